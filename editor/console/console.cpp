@@ -1,0 +1,255 @@
+// The emulated text console: cells, cursor, text window and key queue.
+// Everything here works on the emulated machine only; the terminal side
+// (terminal.cpp) is reached through present and poll, nowhere else.
+#include "console/console.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "console/terminal.h"
+
+Console console;
+
+namespace {
+
+std::chrono::steady_clock::time_point last_present;
+
+void power_on(ConsoleHost host) {
+    for (auto& row : console.cells)
+        for (auto& cell : row) cell = Cell{' ', 0x07};
+    console.cursor_x = 0;
+    console.cursor_y = 0;
+    console.cursor_shape = CURSOR_OVERWRITE;  // the usual underline
+    console.win_left = 1;
+    console.win_top = 1;
+    console.win_right = SCREEN_COLS;
+    console.win_bottom = SCREEN_ROWS;
+    console.attr = 0x07;
+    console.keys.clear();
+    console.host = host;
+    console.input_closed = false;
+}
+
+void fill_row(int y, int x0, int x1, uint8_t attr) {
+    for (int x = x0; x <= x1; ++x) console.cells[y][x] = Cell{' ', attr};
+}
+
+// Moves rows first..last (0-based) of columns left..right one row up or down,
+// blanking the freed row with attr.
+void scroll_region(int left, int top, int right, int bottom, int direction, uint8_t attr) {
+    int width = right - left + 1;
+    if (direction > 0) {
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(&console.cells[y][left], &console.cells[y + 1][left], width * sizeof(Cell));
+        fill_row(bottom, left, right, attr);
+    } else {
+        for (int y = bottom; y > top; --y)
+            std::memcpy(&console.cells[y][left], &console.cells[y - 1][left], width * sizeof(Cell));
+        fill_row(top, left, right, attr);
+    }
+}
+
+// Writes one glyph at the cursor inside the window, advancing and wrapping
+// at the window's right edge, scrolling the window at its bottom.
+void window_put(uint8_t ch) {
+    console.cells[console.cursor_y][console.cursor_x] = Cell{ch, console.attr};
+    if (++console.cursor_x > console.win_right - 1) {
+        console.cursor_x = console.win_left - 1;
+        if (++console.cursor_y > console.win_bottom - 1) {
+            console.cursor_y = console.win_bottom - 1;
+            scroll_region(console.win_left - 1, console.win_top - 1, console.win_right - 1,
+                          console.win_bottom - 1, 1, console.attr);
+        }
+    }
+}
+
+bool poll_terminal(int timeout_ms) {
+    if (console.host != ConsoleHost::Terminal || console.input_closed) return false;
+    if (!terminal_poll_keys(timeout_ms)) console.input_closed = true;
+    return !console.keys.empty();
+}
+
+}  // namespace
+
+void console_reset_queue() { power_on(ConsoleHost::Queue); }
+
+bool console_open_terminal() {
+    power_on(ConsoleHost::Queue);
+    if (!terminal_open()) return false;
+    console.host = ConsoleHost::Terminal;
+    return true;
+}
+
+void console_close() {
+    if (console.host == ConsoleHost::Terminal) terminal_close();
+    console.host = ConsoleHost::Queue;
+}
+
+void set_colors(int foreground, int background) {
+    console.attr = static_cast<uint8_t>(((background & 15) << 4) | (foreground & 15));
+}
+
+void clear_screen() {
+    for (int y = console.win_top - 1; y <= console.win_bottom - 1; ++y)
+        fill_row(y, console.win_left - 1, console.win_right - 1, console.attr);
+    console.cursor_x = console.win_left - 1;
+    console.cursor_y = console.win_top - 1;
+    console_present_throttled();
+}
+
+void clear_to_eol() {
+    fill_row(console.cursor_y, console.cursor_x, console.win_right - 1, console.attr);
+}
+
+void text_window(int left, int top, int right, int bottom) {
+    if (left < 1 || top < 1 || right > SCREEN_COLS || bottom > SCREEN_ROWS || left > right ||
+        top > bottom)
+        return;
+    console.win_left = left;
+    console.win_top = top;
+    console.win_right = right;
+    console.win_bottom = bottom;
+    console.cursor_x = left - 1;
+    console.cursor_y = top - 1;
+}
+
+void move_cursor(int col, int row) {
+    int x = console.win_left - 1 + col - 1;
+    int y = console.win_top - 1 + row - 1;
+    if (col < 1 || row < 1 || x > console.win_right - 1 || y > console.win_bottom - 1) return;
+    console.cursor_x = x;
+    console.cursor_y = y;
+}
+
+int where_x() { return console.cursor_x - (console.win_left - 1) + 1; }
+int where_y() { return console.cursor_y - (console.win_top - 1) + 1; }
+
+void cprintf(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if (n >= static_cast<int>(sizeof text)) n = sizeof text - 1;
+    for (int i = 0; i < n; ++i) window_put(static_cast<uint8_t>(text[i]));
+    console_present_throttled();
+}
+
+void put_colored(int foreground, int background, const char* text) {
+    uint8_t attr = static_cast<uint8_t>(((background & 15) << 4) | (foreground & 15));
+    int x = console.cursor_x;
+    int y = console.cursor_y;
+    for (const char* p = text; *p && y < SCREEN_ROWS; ++p) {
+        console.cells[y][x] = Cell{static_cast<uint8_t>(*p), attr};
+        if (++x == SCREEN_COLS) {
+            x = 0;
+            ++y;
+        }
+    }
+    if (y >= SCREEN_ROWS) {  // the cursor cannot stand below the screen
+        y = SCREEN_ROWS - 1;
+        x = SCREEN_COLS - 1;
+    }
+    console.cursor_x = x;
+    console.cursor_y = y;
+    console_present_throttled();
+}
+
+uint16_t set_cursor_shape(uint16_t shape) {
+    if (shape == 0) return console.cursor_shape;
+    console.cursor_shape = shape;
+    return shape;
+}
+
+void scroll_up_one() { scroll_region(0, 1, SCREEN_COLS - 1, SCREEN_ROWS - 2, 1, 0x03); }
+void scroll_down_one() { scroll_region(0, 1, SCREEN_COLS - 1, SCREEN_ROWS - 2, -1, 0x03); }
+
+bool input_ended() {
+    if (!console.keys.empty()) return false;
+    return console.host == ConsoleHost::Queue || console.input_closed;
+}
+
+bool key_available() {
+    if (!console.keys.empty()) return true;
+    console_present_throttled();
+    return poll_terminal(0);
+}
+
+bool wait_key_available() {
+    if (!console.keys.empty()) return true;
+    console_present();
+    while (console.keys.empty() && !input_ended()) poll_terminal(-1);
+    return !console.keys.empty();
+}
+
+uint8_t read_key() {
+    if (!wait_key_available()) return 27;
+    uint8_t code = console.keys.front();
+    console.keys.pop_front();
+    return code;
+}
+
+void push_keys(const uint8_t* codes, int count) {
+    console.keys.insert(console.keys.end(), codes, codes + count);
+}
+
+void read_reply(char* buffer, int size) {
+    int start_x = console.cursor_x;
+    int y = console.cursor_y;
+    int visible = SCREEN_COLS - 1 - start_x;  // keep the last column for the cursor
+    if (visible < 1) visible = 1;
+    int len = 0;
+    buffer[0] = 0;
+    auto echo = [&]() {
+        int first = len > visible ? len - visible : 0;  // long replies scroll inside the row
+        for (int i = 0; i < visible; ++i) {
+            int k = first + i;
+            console.cells[y][start_x + i] = Cell{
+                k < len ? static_cast<uint8_t>(buffer[k]) : static_cast<uint8_t>(' '), console.attr};
+        }
+        console.cursor_x = start_x + (len - first);
+        console.cursor_y = y;
+    };
+    echo();
+    for (;;) {
+        if (input_ended()) {
+            buffer[0] = 0;
+            return;
+        }
+        uint8_t key = read_key();
+        if (key == 0) {
+            read_key();  // an extended key has no meaning here
+            continue;
+        }
+        if (key == 13) break;
+        if (key == 27) {
+            len = 0;
+            buffer[0] = 0;
+            echo();
+            break;
+        }
+        if (key == 8 || key == 127) {
+            if (len > 0) buffer[--len] = 0;
+        } else if (key >= 32 && len < size - 1) {
+            buffer[len++] = static_cast<char>(key);
+            buffer[len] = 0;
+        }
+        echo();
+    }
+    buffer[len] = 0;
+}
+
+void console_present() {
+    if (console.host != ConsoleHost::Terminal) return;
+    terminal_present(console);
+    last_present = std::chrono::steady_clock::now();
+}
+
+void console_present_throttled() {
+    if (console.host != ConsoleHost::Terminal) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_present >= std::chrono::milliseconds(20)) console_present();
+}

@@ -1,0 +1,76 @@
+// The emulated PC text console: an 80 x 25 screen of (character, attribute)
+// cells, a cursor with position and shape, a text window, and a keyboard queue
+// of PC key codes (an extended key is 0 followed by its scan code).
+// The editor sees only this; which host shows the cells and feeds the keys
+// (a terminal, or a test that fills the queue) is plain data in `console.host`.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+constexpr int SCREEN_COLS = 80;
+constexpr int SCREEN_ROWS = 25;
+
+constexpr uint16_t CURSOR_HIDDEN = 0x2000;
+constexpr uint16_t CURSOR_INSERT = 0x0207;
+constexpr uint16_t CURSOR_OVERWRITE = 0x0607;
+
+struct Cell {
+    uint8_t ch;
+    uint8_t attr;  // background * 16 + foreground
+};
+
+enum class ConsoleHost {
+    Queue,     // keys come only from the queue; an empty queue is the end of input
+    Terminal,  // keys come from the terminal; the screen is shown there
+};
+
+struct Console {
+    Cell cells[SCREEN_ROWS][SCREEN_COLS];
+    int cursor_x;  // 0-based, absolute
+    int cursor_y;
+    uint16_t cursor_shape;
+    int win_left, win_top, win_right, win_bottom;  // 1-based, inclusive
+    uint8_t attr;                                  // current colours
+    std::deque<uint8_t> keys;
+    ConsoleHost host;
+    bool input_closed;  // the terminal has gone (end of file on the keyboard)
+};
+
+extern Console console;
+
+// Host selection. `console_open_terminal` returns false when no usable
+// terminal is there; `console_close` restores the terminal in every case.
+void console_reset_queue();
+bool console_open_terminal();
+void console_close();
+
+// Screen operations.
+void set_colors(int foreground, int background);
+void clear_screen();
+void clear_to_eol();
+void text_window(int left, int top, int right, int bottom);
+void move_cursor(int col, int row);  // window-relative, 1-based
+int where_x();                       // window-relative, 1-based
+int where_y();
+void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void put_colored(int foreground, int background, const char* text);
+uint16_t set_cursor_shape(uint16_t shape);  // 0 returns the current shape
+void scroll_up_one();
+void scroll_down_one();
+
+// Keyboard.
+uint8_t read_key();        // waits; returns 27 once input has ended
+bool key_available();      // at once
+bool wait_key_available(); // waits until a key is there; false when input has ended
+bool input_ended();
+void push_keys(const uint8_t* codes, int count);
+
+// Reads a reply at the cursor with echo; Backspace edits, Enter ends, Esc
+// gives the reply up. Stores at most size - 1 bytes and the terminator.
+void read_reply(char* buffer, int size);
+
+// Presents the screen to the host now (before a wait), or at most every 20 ms
+// while the program draws.
+void console_present();
+void console_present_throttled();
