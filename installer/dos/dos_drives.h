@@ -1,0 +1,88 @@
+// The emulated DOS drives: letters mapped to host folders, the current drive,
+// a current directory per drive, and the resolution of DOS paths to host paths.
+// A DOS path never reaches outside its drive's folder: ".." stops at the root,
+// and a host link that points out of the folder is not followed.
+// Names match the host's entries without regard to case, an exact match first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int DOS_DRIVE_COUNT = 26;     // A to Z
+constexpr int DOS_DIR_MAX = 128;        // a current directory text, terminator included
+constexpr int DOS_PATH_MAX = 260;       // a full DOS path text, terminator included
+
+// DOS error numbers, kept in `dos.last_error` after a failed call.
+constexpr int DOS_ERR_FILE_NOT_FOUND = 2;
+constexpr int DOS_ERR_PATH_NOT_FOUND = 3;
+constexpr int DOS_ERR_TOO_MANY_FILES = 4;
+constexpr int DOS_ERR_ACCESS_DENIED = 5;
+constexpr int DOS_ERR_INVALID_HANDLE = 6;
+constexpr int DOS_ERR_INVALID_DRIVE = 15;
+constexpr int DOS_ERR_DISK_FULL = 39;
+constexpr int DOS_ERR_EXISTS = 80;
+
+struct DosDrive {
+    bool mapped;
+    std::string host_root;     // the folder, as the host's real path
+    char cwd[DOS_DIR_MAX];     // as DOS reports it: no drive, no leading backslash
+    int64_t free_space;        // bytes a write may still take; -1 = no limit
+};
+
+struct DosMachine {
+    DosDrive drives[DOS_DRIVE_COUNT];
+    int current_drive;         // 0 = A
+    std::string path_env;      // the DOS PATH variable, never the host's
+    int last_error;
+};
+
+extern DosMachine dos;
+
+// A DOS path taken apart: its drive, its canonical text and its host path.
+struct DosResolved {
+    int drive;
+    char dos_path[DOS_PATH_MAX];   // "C:\QM\QM.BAT", names upper-cased
+    std::string host_path;
+    bool exists;                   // every component was found on the host
+};
+
+// Unmaps every drive, closes every file, empties the PATH; drive A current.
+void dos_reset();
+// Maps a drive letter (0 = A) to an existing host folder. 0, or -1.
+int dos_map_drive(int drive, const char* host_dir);
+// Maps from an option text "X=DIR". 0, or -1 when the text or folder is wrong.
+int dos_map_option(const char* text);
+bool dos_drive_mapped(int drive);
+
+// DOS function 0Eh: an unmapped drive leaves the current drive as it was.
+void dos_set_drive(int drive);
+int dos_get_drive();
+// The current directory of a drive, DOS form ("INSTALL\SUB", "" at the root).
+// 0, or -1 for an unmapped drive.
+int dos_get_cwd(int drive, char* out, int size);
+
+// Resolves a DOS path (drive letter optional, relative to that drive's
+// current directory). 0, or -1 for an unmapped drive or an invalid name.
+int dos_resolve(const char* path, DosResolved* out);
+// The canonical full DOS form of a path ("C:\QM"). 0, or -1.
+int dos_full_path(const char* path, char* out, int size);
+
+// Changes the current directory of the path's drive (not the current drive).
+int dos_chdir(const char* path);
+// Makes one directory; its parent must exist and the name must be free.
+int dos_mkdir(const char* path);
+// Deletes a file (never a directory).
+int dos_delete(const char* path);
+// 1 when the path names an existing file (a directory does not count).
+int dos_file_exists(const char* path);
+// 1 when the path names an existing directory.
+int dos_dir_exists(const char* path);
+// 1 when both paths name the same existing host file or directory.
+int dos_same_entry(const char* a, const char* b);
+
+// The host folder of the current directory of the current drive.
+std::string dos_host_cwd();
+
+// A nearly full disk: writes on the drive may take only this many more bytes
+// (-1: no limit); deleting or emptying a file gives its bytes back.
+void dos_set_free_space(int drive, int64_t bytes);

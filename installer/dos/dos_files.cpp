@@ -1,0 +1,286 @@
+// DOS file handles over host file descriptors, with text-mode translation
+// and the free-space limit of a drive. Reads go through a small buffer per
+// handle; writes go straight to the host, so a failure shows at the call.
+#include "dos/dos_files.h"
+
+#include "dos/dos_drives.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int READ_BUFFER = 512;
+constexpr unsigned char CTRL_Z = 26;
+
+struct DosHandle {
+    bool open;
+    int fd;
+    int drive;
+    bool text;
+    bool at_end;          // Ctrl-Z met in text mode, or the host's end
+    bool write_failed;
+    bool stamp_pending;
+    DosFileTime stamp;
+    unsigned char buffer[READ_BUFFER];
+    int buffer_pos;
+    int buffer_len;
+};
+
+DosHandle handles[DOS_HANDLE_COUNT];
+
+int fail(int error)
+{
+    dos.last_error = error;
+    return -1;
+}
+
+DosHandle* handle_of(int handle)
+{
+    if (handle < 0 || handle >= DOS_HANDLE_COUNT || !handles[handle].open) return nullptr;
+    return &handles[handle];
+}
+
+// Next raw byte through the read buffer: the byte, -1 at the end, -2 failed.
+int next_byte(DosHandle* h, bool consume)
+{
+    if (h->buffer_pos >= h->buffer_len) {
+        ssize_t got;
+        do {
+            got = read(h->fd, h->buffer, READ_BUFFER);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) return -2;
+        h->buffer_pos = 0;
+        h->buffer_len = static_cast<int>(got);
+        if (got == 0) return -1;
+    }
+    int c = h->buffer[h->buffer_pos];
+    if (consume) ++h->buffer_pos;
+    return c;
+}
+
+// Next byte as the program sees it: CR LF as one line break in text mode,
+// and Ctrl-Z as the end of the file.
+int next_char(DosHandle* h)
+{
+    if (h->at_end) return -1;
+    int c = next_byte(h, true);
+    if (c == -1) h->at_end = true;
+    if (c < 0 || !h->text) return c;
+    if (c == CTRL_Z) {
+        h->at_end = true;
+        return -1;
+    }
+    if (c == '\r') {
+        int following = next_byte(h, false);
+        if (following == -2) return -2;
+        if (following == '\n') {
+            ++h->buffer_pos;
+            return '\n';
+        }
+    }
+    return c;
+}
+
+// Writes all bytes, or as many as the drive's free space takes.
+// The count written, or -1 when the host refused the write.
+int put_bytes(DosHandle* h, const unsigned char* data, int count)
+{
+    int64_t& free_space = dos.drives[h->drive].free_space;
+    int allowed = count;
+    if (free_space >= 0 && free_space < allowed) allowed = static_cast<int>(free_space);
+    int done = 0;
+    while (done < allowed) {
+        ssize_t put = write(h->fd, data + done, static_cast<size_t>(allowed - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) {
+            if (errno != ENOSPC || done == 0) {
+                h->write_failed = true;
+                return done > 0 ? done : -1;
+            }
+            break;
+        }
+        done += static_cast<int>(put);
+    }
+    if (free_space >= 0) free_space -= done;
+    if (done < count) h->write_failed = true;
+    return done;
+}
+
+}  // namespace
+
+int dos_open(const char* path, int mode)
+{
+    DosResolved r;
+    if (dos_resolve(path, &r) != 0) return -1;
+    int slot = 0;
+    while (slot < DOS_HANDLE_COUNT && handles[slot].open) ++slot;
+    if (slot == DOS_HANDLE_COUNT) return fail(DOS_ERR_TOO_MANY_FILES);
+    bool create = (mode & 0x0F) == DOS_CREATE;
+    struct stat st;
+    bool existed = r.exists && stat(r.host_path.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) return fail(DOS_ERR_ACCESS_DENIED);
+    if (!create && !existed) return fail(DOS_ERR_FILE_NOT_FOUND);
+    int fd = create ? ::open(r.host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                    : ::open(r.host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno == ENOENT || errno == ENOTDIR ? DOS_ERR_PATH_NOT_FOUND : DOS_ERR_ACCESS_DENIED);
+    if (create && existed) dos_give_back_space(r.drive, st.st_size);
+    DosHandle& h = handles[slot];
+    h = DosHandle{};
+    h.open = true;
+    h.fd = fd;
+    h.drive = r.drive;
+    h.text = (mode & DOS_TEXT) != 0;
+    return slot;
+}
+
+int dos_close(int handle)
+{
+    DosHandle* h = handle_of(handle);
+    if (h == nullptr) return fail(DOS_ERR_INVALID_HANDLE);
+    int result = 0;
+    if (h->stamp_pending) {
+        struct timespec times[2];
+        times[0].tv_sec = h->stamp.seconds;
+        times[0].tv_nsec = h->stamp.nanoseconds;
+        times[1] = times[0];
+        if (futimens(h->fd, times) != 0) result = fail(DOS_ERR_ACCESS_DENIED);
+    }
+    if (::close(h->fd) != 0) result = fail(DOS_ERR_ACCESS_DENIED);
+    h->open = false;
+    return result;
+}
+
+void dos_close_all()
+{
+    for (int i = 0; i < DOS_HANDLE_COUNT; ++i) {
+        if (handles[i].open) dos_close(i);
+    }
+}
+
+int dos_read(int handle, void* buffer, int count)
+{
+    DosHandle* h = handle_of(handle);
+    if (h == nullptr) return fail(DOS_ERR_INVALID_HANDLE);
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    int got = 0;
+    if (!h->text) {
+        // Byte for byte: what the buffer holds, then straight from the host.
+        while (got < count && h->buffer_pos < h->buffer_len) out[got++] = h->buffer[h->buffer_pos++];
+        while (got < count) {
+            ssize_t n = ::read(h->fd, out + got, static_cast<size_t>(count - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return fail(DOS_ERR_ACCESS_DENIED);
+            if (n == 0) break;
+            got += static_cast<int>(n);
+        }
+        return got;
+    }
+    while (got < count) {
+        int c = next_char(h);
+        if (c == -2) return fail(DOS_ERR_ACCESS_DENIED);
+        if (c < 0) break;
+        out[got++] = static_cast<unsigned char>(c);
+    }
+    return got;
+}
+
+int dos_write(int handle, const void* buffer, int count)
+{
+    DosHandle* h = handle_of(handle);
+    if (h == nullptr) return fail(DOS_ERR_INVALID_HANDLE);
+    const unsigned char* data = static_cast<const unsigned char*>(buffer);
+    if (!h->text) {
+        int put = put_bytes(h, data, count);
+        if (put >= 0 && put < count) dos.last_error = DOS_ERR_DISK_FULL;
+        return put;
+    }
+    // Text mode: each line break goes out as CR LF; the count is of the
+    // caller's bytes, so a break cut in half counts as not written.
+    int done = 0;
+    static const unsigned char crlf[2] = {'\r', '\n'};
+    while (done < count) {
+        int run = 0;
+        while (done + run < count && data[done + run] != '\n') ++run;
+        if (run > 0) {
+            int put = put_bytes(h, data + done, run);
+            if (put < 0) return done > 0 ? done : -1;
+            done += put;
+            if (put < run) break;
+        }
+        if (done < count) {
+            int put = put_bytes(h, crlf, 2);
+            if (put < 0) return done > 0 ? done : -1;
+            if (put < 2) break;
+            ++done;
+        }
+    }
+    if (done < count) dos.last_error = DOS_ERR_DISK_FULL;
+    return done;
+}
+
+int dos_write_text(int handle, const char* text)
+{
+    int count = static_cast<int>(std::strlen(text));
+    return dos_write(handle, text, count) == count ? 0 : -1;
+}
+
+int dos_read_line(int handle, char* out, int size)
+{
+    DosHandle* h = handle_of(handle);
+    if (h == nullptr) return fail(DOS_ERR_INVALID_HANDLE);
+    int got = 0;
+    while (got < size - 1) {
+        int c = next_char(h);
+        if (c == -2) return fail(DOS_ERR_ACCESS_DENIED);
+        if (c < 0) break;
+        out[got++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (size > 0) out[got] = '\0';
+    return got;
+}
+
+int dos_write_failed(int handle)
+{
+    DosHandle* h = handle_of(handle);
+    return h == nullptr || h->write_failed ? 1 : 0;
+}
+
+int64_t dos_file_length(int handle)
+{
+    DosHandle* h = handle_of(handle);
+    if (h == nullptr) return fail(DOS_ERR_INVALID_HANDLE);
+    struct stat st;
+    if (fstat(h->fd, &st) != 0) return fail(DOS_ERR_ACCESS_DENIED);
+    return st.st_size;
+}
+
+int dos_get_time(int handle, DosFileTime* stamp)
+{
+    DosHandle* h = handle_of(handle);
+    if (h == nullptr) return fail(DOS_ERR_INVALID_HANDLE);
+    struct stat st;
+    if (fstat(h->fd, &st) != 0) return fail(DOS_ERR_ACCESS_DENIED);
+    stamp->seconds = st.st_mtim.tv_sec;
+    stamp->nanoseconds = st.st_mtim.tv_nsec;
+    return 0;
+}
+
+int dos_set_time(int handle, const DosFileTime* stamp)
+{
+    DosHandle* h = handle_of(handle);
+    if (h == nullptr) return fail(DOS_ERR_INVALID_HANDLE);
+    h->stamp = *stamp;
+    h->stamp_pending = true;
+    return 0;
+}
+
+void dos_give_back_space(int drive, int64_t bytes)
+{
+    if (drive < 0 || drive >= DOS_DRIVE_COUNT) return;
+    if (dos.drives[drive].free_space >= 0 && bytes > 0) dos.drives[drive].free_space += bytes;
+}

@@ -1,0 +1,168 @@
+// DOS paths over host folders: resolution stays inside a drive's folder,
+// names match without regard to case (an exact match first), each drive keeps
+// its own current directory, and make, change and delete behave as on DOS.
+#include "dos/dos_drives.h"
+#include "dos/dos_files.h"
+#include "dos_test_util.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+struct DosDrives : ::testing::Test {
+    TempTree tree;
+    void SetUp() override
+    {
+        dos_reset();
+        tree.dir("c/DOS");
+        tree.dir("c/Qm/Sub");
+        tree.dir("d");
+        tree.write("c/AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+        ASSERT_EQ(dos_map_drive(2, tree.path("c").c_str()), 0);
+        ASSERT_EQ(dos_map_drive(3, tree.path("d").c_str()), 0);
+        dos_set_drive(2);
+    }
+    void TearDown() override { dos_reset(); }
+};
+
+TEST_F(DosDrives, ResolvesPathsInsideTheDrive)
+{
+    ASSERT_EQ(dos_chdir("C:\\QM"), 0);
+    struct Case {
+        const char* path;
+        const char* dos_text;
+        const char* host_rel;  // below the tree root
+        bool exists;
+    } cases[] = {
+        {"C:\\..\\..", "C:\\", "c", true},
+        {"C:\\QM\\..\\..\\..\\DOS", "C:\\DOS", "c/DOS", true},
+        {"SUB", "C:\\QM\\SUB", "c/Qm/Sub", true},
+        {"C:sub\\.\\..\\SUB", "C:\\QM\\SUB", "c/Qm/Sub", true},
+        {"..\\autoexec.bat", "C:\\AUTOEXEC.BAT", "c/AUTOEXEC.BAT", true},
+        {"\\dos/", "C:\\DOS", "c/DOS", true},
+        {"c:/qm/sub", "C:\\QM\\SUB", "c/Qm/Sub", true},
+        {"C:\\QM\\NEW.TXT", "C:\\QM\\NEW.TXT", "c/Qm/NEW.TXT", false},
+        {"C:\\Missing\\x.txt", "C:\\MISSING\\X.TXT", "c/Missing/x.txt", false},
+        {"d:", "D:\\", "d", true},
+    };
+    for (const Case& c : cases) {
+        DosResolved r;
+        ASSERT_EQ(dos_resolve(c.path, &r), 0) << c.path;
+        EXPECT_STREQ(r.dos_path, c.dos_text) << c.path;
+        EXPECT_EQ(r.host_path, tree.path(c.host_rel)) << c.path;
+        EXPECT_EQ(r.exists, c.exists) << c.path;
+    }
+}
+
+TEST_F(DosDrives, RefusesUnmappedDrivesAndBadNames)
+{
+    DosResolved r;
+    for (const char* bad : {"E:\\QM", "B:", "C:\\A*B", "C:\\Q?M\\X", "C:\\A\"B"}) {
+        EXPECT_EQ(dos_resolve(bad, &r), -1) << bad;
+    }
+    EXPECT_EQ(dos_resolve("E:\\QM", &r), -1);
+    EXPECT_EQ(dos.last_error, DOS_ERR_INVALID_DRIVE);
+}
+
+TEST_F(DosDrives, ExactNameWinsOverOtherCase)
+{
+    tree.write("c/readme", "lower");
+    tree.write("c/README", "upper");
+    tree.write("c/ReadMe", "mixed");
+    struct Case {
+        const char* path;
+        const char* host_name;
+    } cases[] = {{"C:\\readme", "readme"}, {"C:\\README", "README"}, {"C:\\rEADME", "README"}};
+    for (const Case& c : cases) {
+        DosResolved r;
+        ASSERT_EQ(dos_resolve(c.path, &r), 0);
+        EXPECT_EQ(r.host_path, tree.path("c/") + c.host_name) << c.path;
+    }
+}
+
+TEST_F(DosDrives, LinksLeavingTheDriveAreNotFollowed)
+{
+    tree.write("outside/SECRET.TXT", "x");
+    ASSERT_EQ(symlink(tree.path("outside").c_str(), tree.path("c/OUT").c_str()), 0);
+    ASSERT_EQ(symlink(tree.path("c/DOS").c_str(), tree.path("c/INSIDE").c_str()), 0);
+    DosResolved r;
+    EXPECT_EQ(dos_resolve("C:\\OUT\\SECRET.TXT", &r), -1);
+    EXPECT_EQ(dos_file_exists("C:\\OUT\\SECRET.TXT"), 0);
+    EXPECT_EQ(dos_open("C:\\OUT\\SECRET.TXT", DOS_READ), -1);
+    EXPECT_EQ(dos_resolve("C:\\INSIDE", &r), 0);
+    EXPECT_EQ(dos_dir_exists("C:\\INSIDE"), 1);
+}
+
+TEST_F(DosDrives, EachDriveKeepsItsCurrentDirectory)
+{
+    char cwd[DOS_DIR_MAX];
+    tree.dir("d/WORK");
+    ASSERT_EQ(dos_chdir("D:\\work"), 0);
+    EXPECT_EQ(dos_get_drive(), 2);  // changing D's directory leaves C current
+    ASSERT_EQ(dos_chdir("qm\\sub"), 0);
+    ASSERT_EQ(dos_get_cwd(2, cwd, sizeof cwd), 0);
+    EXPECT_STREQ(cwd, "QM\\SUB");
+    ASSERT_EQ(dos_get_cwd(3, cwd, sizeof cwd), 0);
+    EXPECT_STREQ(cwd, "WORK");
+    EXPECT_EQ(dos_chdir("C:\\NOWHERE"), -1);
+    EXPECT_EQ(dos_chdir("C:\\AUTOEXEC.BAT"), -1);
+    ASSERT_EQ(dos_get_cwd(2, cwd, sizeof cwd), 0);
+    EXPECT_STREQ(cwd, "QM\\SUB");
+
+    dos_set_drive(7);  // H is not mapped: DOS keeps the drive
+    EXPECT_EQ(dos_get_drive(), 2);
+    dos_set_drive(3);
+    EXPECT_EQ(dos_get_drive(), 3);
+    EXPECT_EQ(dos_host_cwd(), tree.path("d/WORK"));
+}
+
+TEST_F(DosDrives, MakeDirectoryMakesOnlyTheLastLevel)
+{
+    EXPECT_EQ(dos_mkdir("C:\\NEW\\QM"), -1);
+    EXPECT_FALSE(tree.exists("c/NEW"));
+    EXPECT_EQ(dos_mkdir("C:\\NEW"), 0);
+    EXPECT_EQ(dos_mkdir("C:\\NEW\\QM"), 0);
+    EXPECT_EQ(dos_dir_exists("C:\\new\\qm"), 1);
+    EXPECT_TRUE(tree.exists("c/NEW/QM"));
+    EXPECT_EQ(dos_mkdir("C:\\qm"), -1);            // already there, other case
+    EXPECT_EQ(dos_mkdir("C:\\AUTOEXEC.BAT"), -1);  // a file of that name
+    EXPECT_EQ(dos_mkdir("C:\\"), -1);
+}
+
+TEST_F(DosDrives, DeleteRemovesFilesOnly)
+{
+    EXPECT_EQ(dos_delete("C:\\autoexec.bat"), 0);
+    EXPECT_FALSE(tree.exists("c/AUTOEXEC.BAT"));
+    EXPECT_EQ(dos_delete("C:\\AUTOEXEC.BAT"), -1);
+    EXPECT_EQ(dos.last_error, DOS_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(dos_delete("C:\\DOS"), -1);
+    EXPECT_TRUE(tree.exists("c/DOS"));
+}
+
+TEST_F(DosDrives, SameEntryFollowsTheHostNotTheText)
+{
+    EXPECT_EQ(dos_same_entry("C:\\QM", "c:\\qm\\sub\\.."), 1);
+    EXPECT_EQ(dos_same_entry("C:\\QM", "C:\\DOS"), 0);
+    EXPECT_EQ(dos_same_entry("C:\\QM", "C:\\NONE"), 0);
+}
+
+TEST(DosMapping, OptionTextsAndFolders)
+{
+    TempTree tree;
+    dos_reset();
+    tree.dir("x");
+    tree.write("file", "");
+    EXPECT_EQ(dos_map_option(("c=" + tree.path("x")).c_str()), 0);
+    EXPECT_TRUE(dos_drive_mapped(2));
+    EXPECT_EQ(dos_map_option(("Q=" + tree.path("none")).c_str()), -1);
+    EXPECT_EQ(dos_map_option(("Q=" + tree.path("file")).c_str()), -1);
+    EXPECT_EQ(dos_map_option("C"), -1);
+    EXPECT_EQ(dos_map_option("C="), -1);
+    EXPECT_EQ(dos_map_option(("1=" + tree.path("x")).c_str()), -1);
+    EXPECT_EQ(dos_map_option(("CD=" + tree.path("x")).c_str()), -1);
+    EXPECT_FALSE(dos_drive_mapped(16));
+    dos_reset();
+}
+
+}  // namespace
