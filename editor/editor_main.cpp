@@ -1,1 +1,34 @@
-// placeholder
+// Start-up in the fixed order, the key loop, and the normal end. Nothing runs
+// between keys: every command reads what more it needs itself.
+#include "editor_main.h"
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "file_io.h"
+#include "keymap.h"
+#include "line_store.h"
+#include "screen.h"
+
+int qme_run(int argc, char** argv) {
+    editor_state_reset();
+    editor.start_cursor_shape = set_cursor_shape(0);
+    set_colors(CYAN, BLACK);
+    clear_screen();
+    draw_key_bar();
+    if (argc > 1) {
+        std::snprintf(editor.file_name, sizeof editor.file_name, "%s", argv[1]);
+    } else {
+        prompt_reply("Enter filename: ", editor.file_name, REPLY_SIZE);
+    }
+    if (!editor.file_name[0]) {
+        clear_screen();
+        return 1;
+    }
+    load_file();
+    while (!editor.exit_requested && !input_ended()) dispatch_key(read_key());
+    if (editor.exit_code != 0 || !editor.exit_requested) return editor.exit_code;
+    set_colors(LIGHT_GREY, BLACK);
+    clear_screen();
+    return 0;
+}

@@ -1,1 +1,190 @@
-// placeholder
+// File load and save. A load turns bytes into 160-column lines with tab runs;
+// a save trims each line, turns its tab runs back into TABs and writes CR LF
+// between lines (none after the last), through the safe writer.
+#include "file_io.h"
+
+#include <cstring>
+
+#include "console/console.h"
+#include "cursor.h"
+#include "screen.h"
+
+namespace {
+
+void store_byte(TextLine* line, int* index, int byte) {
+    if (byte == 9 || byte == TAB_FILL) {
+        int stop = (*index / 8 + 1) * 8;
+        while (*index < stop && *index < LINE_WIDTH) line->text[(*index)++] = TAB_FILL;
+    } else if (byte == 0) {
+        line->text[(*index)++] = ' ';
+    } else {
+        line->text[(*index)++] = static_cast<uint8_t>(byte);
+    }
+}
+
+void lower_case(char* name) {
+    for (char* p = name; *p; ++p)
+        if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+}
+
+void append_line(TextLine** last, TextLine* line) {
+    if (*last)
+        link_after(*last, line);
+    else
+        editor.first_line = line;
+    *last = line;
+}
+
+void fail_to_open() {
+    clear_screen();
+    editor.exit_text = "\nUnable to open file.\n";
+    editor.exit_code = 1;
+    editor.exit_requested = 1;
+}
+
+}  // namespace
+
+LineEnd read_text_line(ReadStream* stream, TextLine* line) {
+    int index = 0;
+    while (index < LINE_WIDTH) {
+        int byte = stream_getc(stream);
+        if (byte < 0) return LineEnd::EndOfFile;
+        if (byte == 13) {
+            int after = stream_getc(stream);
+            if (after < 0) return LineEnd::EndOfFile;
+            // The byte after a lone CR takes the same rules as any other, so
+            // that no 0 byte or stray tab fill reaches the text.
+            if (after != 10) store_byte(line, &index, after);
+            return LineEnd::Break;
+        }
+        store_byte(line, &index, byte);
+    }
+    return LineEnd::Full;
+}
+
+void load_file() {
+    if (editor.file_loaded) release_list();
+    editor.new_file = editor.long_lines = editor.changed = editor.read_only = 0;
+    editor.block_begin = editor.block_end = nullptr;
+    editor.block_marked = 0;
+    lower_case(editor.file_name);
+    resolve_name(editor.file_name, editor.disk_name, sizeof editor.disk_name);
+
+    static ReadStream stream;
+    bool opened = open_read_stream(&stream, editor.disk_name, OpenMode::Update);
+    if (!opened) {
+        opened = open_read_stream(&stream, editor.disk_name, OpenMode::ReadOnly);
+        if (opened) editor.read_only = 1;
+    }
+    if (!opened) {
+        if (!create_empty_file(editor.disk_name)) {
+            fail_to_open();
+            return;
+        }
+        editor.new_file = 1;
+        editor.first_line = new_blank_line(true);
+    } else {
+        show_message("Reading file...");
+        console_present();
+        TextLine* last = nullptr;
+        for (;;) {
+            TextLine* line = new_blank_line(last == nullptr);
+            if (!line) {
+                press_any_key("* Not enough memory to load entire file * - Press any key...");
+                editor.read_only = 1;
+                break;
+            }
+            LineEnd end = read_text_line(&stream, line);
+            if (end == LineEnd::Full) editor.long_lines = editor.read_only = 1;
+            append_line(&last, line);
+            if (end == LineEnd::EndOfFile) break;
+        }
+        bool read_failed = stream.failed;
+        close_read_stream(&stream);
+        if (read_failed) {
+            // What was read stays on screen, but the file on disk must not be
+            // replaced by a part of it.
+            editor.read_only = 1;
+            press_any_key("* Unable to read entire file * - Press any key...");
+        }
+        if (editor.long_lines) press_any_key("Long lines. Press any key...");
+    }
+    editor.file_loaded = 1;
+    editor.top_line = editor.current_line = editor.first_line;
+    editor.cursor_col = 1;
+    editor.scroll_col = 0;
+    editor.cursor_row = 2;
+    editor.top_line_index = 0;
+    move_cursor(1, 2);
+    draw_status(1);
+    redraw_window();
+    take_undo_copy();
+}
+
+void write_lines(const TextLine* first, const TextLine* last, SafeWriter* stream) {
+    show_message("Saving...");
+    uint8_t* copy = reinterpret_cast<uint8_t*>(editor.work_buffer);
+    for (const TextLine* line = first; line; line = line->next) {
+        int n = line_length(line);
+        int out = 0;
+        // A run of tab fill becomes one TAB per group of up to 8 bytes: runs
+        // end on tab stops, so this is the number of tabs that made the run.
+        for (int i = 0; i < n;) {
+            if (line->text[i] != TAB_FILL) {
+                copy[out++] = line->text[i++];
+                continue;
+            }
+            int run = 0;
+            while (i < n && line->text[i] == TAB_FILL) ++i, ++run;
+            for (int tabs = (run + 7) / 8; tabs > 0; --tabs) copy[out++] = 9;
+        }
+        bool final_line = line == last || !line->next;
+        if (!final_line) {
+            copy[out++] = 13;
+            copy[out++] = 10;
+        }
+        safe_writer_put(stream, copy, out);
+        if (final_line) break;
+    }
+}
+
+int save_file() {
+    if (editor.read_only) return 1;
+    static SafeWriter writer;
+    if (!safe_writer_open(&writer, editor.disk_name)) {
+        press_any_key("Unable to open file for save. Press any key...");
+        return 1;
+    }
+    write_lines(editor.first_line, nullptr, &writer);
+    if (!safe_writer_commit(&writer)) {
+        press_any_key("Unable to write file for save. Press any key...");
+        return 1;
+    }
+    editor.new_file = 0;
+    editor.changed = 0;
+    draw_status(1);
+    return 0;
+}
+
+int ask_save_changes() {
+    if (editor.changed && !editor.read_only) {
+        show_message("File changed. Save? (Y,n,ESC): ");
+        for (;;) {
+            if (input_ended()) return 0;
+            uint8_t key = read_key();
+            if (key == 0) {
+                read_key();
+                continue;
+            }
+            if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+            if (key == 27) {
+                draw_status(1);
+                return 0;
+            }
+            if (key == 'Y' || key == 13) return save_file() == 0 ? 1 : 0;  // a failed save stays
+            if (key == 'N') break;
+        }
+    }
+    if (editor.new_file) delete_file(editor.disk_name);
+    return 1;
+}

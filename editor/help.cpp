@@ -1,1 +1,4 @@
-// placeholder
+// The help screen (to be built).
+#include "help.h"
+
+void show_help() {}

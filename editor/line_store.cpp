@@ -1,1 +1,139 @@
-// placeholder
+// The line store: a pool of fixed-size line records, the list operations and
+// the global EditorState. Records come from large chunks and go back to a free
+// list, so a line costs its record and nothing more; records never move.
+#include "line_store.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+EditorState editor;
+
+namespace {
+
+constexpr int CHUNK_RECORDS = 8192;
+
+struct LinePool {
+    std::vector<TextLine*> chunks;
+    TextLine* free_list = nullptr;  // linked through `next`
+    int chunk_used = CHUNK_RECORDS;
+    long live = 0;
+    long limit = 0;
+};
+
+LinePool pool;
+
+TextLine* take_record() {
+    if (pool.free_list) {
+        TextLine* line = pool.free_list;
+        pool.free_list = line->next;
+        return line;
+    }
+    if (pool.chunk_used == CHUNK_RECORDS) {
+        auto* chunk = new (std::nothrow) TextLine[CHUNK_RECORDS];
+        if (!chunk) return nullptr;
+        pool.chunks.push_back(chunk);
+        pool.chunk_used = 0;
+    }
+    return &pool.chunks.back()[pool.chunk_used++];
+}
+
+}  // namespace
+
+void editor_state_reset() {
+    for (TextLine* chunk : pool.chunks) delete[] chunk;
+    pool.chunks.clear();
+    pool.free_list = nullptr;
+    pool.chunk_used = CHUNK_RECORDS;
+    pool.live = 0;
+    std::memset(&editor, 0, sizeof editor);
+    editor.cursor_col = 1;
+    editor.cursor_row = 2;
+}
+
+TextLine* new_blank_line(bool must) {
+    if (!must && pool.limit > 0 && pool.live >= pool.limit) return nullptr;
+    TextLine* line = take_record();
+    if (!line) return nullptr;
+    std::memset(line->text, ' ', LINE_WIDTH);
+    line->terminator = 0;
+    line->in_block = 0;
+    line->prev = nullptr;
+    line->next = nullptr;
+    ++pool.live;
+    return line;
+}
+
+void release_line(TextLine* line) {
+    line->prev = nullptr;
+    line->next = pool.free_list;
+    pool.free_list = line;
+    --pool.live;
+}
+
+void set_line_limit(long limit) { pool.limit = limit; }
+long live_line_count() { return pool.live; }
+
+void link_after(TextLine* at, TextLine* fresh) {
+    fresh->prev = at;
+    fresh->next = at->next;
+    if (at->next) at->next->prev = fresh;
+    at->next = fresh;
+}
+
+void link_before(TextLine* at, TextLine* fresh) {
+    fresh->next = at;
+    fresh->prev = at->prev;
+    if (at->prev) at->prev->next = fresh;
+    at->prev = fresh;
+    if (editor.first_line == at) editor.first_line = fresh;
+    if (editor.top_line == at) editor.top_line = fresh;
+}
+
+void unlink_line(TextLine* line) {
+    TextLine* neighbour = line->next ? line->next : line->prev;
+    if (line->prev) line->prev->next = line->next;
+    if (line->next) line->next->prev = line->prev;
+    if (editor.first_line == line) editor.first_line = line->next;
+    if (editor.top_line == line) editor.top_line = neighbour;
+    if (editor.current_line == line) editor.current_line = neighbour;
+
+    if (line == editor.block_begin && line == editor.block_end) {
+        editor.block_begin = editor.block_end = nullptr;
+        editor.block_marked = 0;
+    } else if (line == editor.block_begin) {
+        editor.block_begin = line->next;
+    } else if (line == editor.block_end) {
+        editor.block_end = line->prev;
+    }
+    release_line(line);
+}
+
+void release_list() {
+    TextLine* line = editor.first_line;
+    while (line) {
+        TextLine* next = line->next;
+        release_line(line);
+        line = next;
+    }
+    editor.first_line = editor.top_line = editor.current_line = nullptr;
+    editor.block_begin = editor.block_end = nullptr;
+    editor.block_marked = 0;
+}
+
+void clear_block_flags() {
+    for (TextLine* line = editor.first_line; line; line = line->next) line->in_block = 0;
+}
+
+void adopt_block_flag(TextLine* fresh) {
+    fresh->in_block = (fresh->next && fresh->next->in_block) ? 1 : 0;
+    if (fresh->in_block && fresh->next == editor.block_begin) editor.block_begin = fresh;
+}
+
+int line_length(const TextLine* line) {
+    int n = LINE_WIDTH;
+    while (n > 0 && (line->text[n - 1] == ' ' || line->text[n - 1] == TAB_FILL)) --n;
+    return n;
+}
+
+long cursor_line_number() { return editor.cursor_row + editor.top_line_index - 1; }

@@ -30,6 +30,7 @@ void power_on(ConsoleHost host) {
     console.keys.clear();
     console.host = host;
     console.input_closed = false;
+    console.end_seen = false;
 }
 
 void fill_row(int y, int x0, int x1, uint8_t attr) {
@@ -164,8 +165,8 @@ uint16_t set_cursor_shape(uint16_t shape) {
     return shape;
 }
 
-void scroll_up_one() { scroll_region(0, 1, SCREEN_COLS - 1, SCREEN_ROWS - 2, 1, 0x03); }
-void scroll_down_one() { scroll_region(0, 1, SCREEN_COLS - 1, SCREEN_ROWS - 2, -1, 0x03); }
+void scroll_rows_up() { scroll_region(0, 1, SCREEN_COLS - 1, SCREEN_ROWS - 2, 1, 0x03); }
+void scroll_rows_down() { scroll_region(0, 1, SCREEN_COLS - 1, SCREEN_ROWS - 2, -1, 0x03); }
 
 bool input_ended() {
     if (!console.keys.empty()) return false;
@@ -186,7 +187,11 @@ bool wait_key_available() {
 }
 
 uint8_t read_key() {
-    if (!wait_key_available()) return 27;
+    if (!wait_key_available()) {
+        if (!console.end_seen) std::memcpy(console.cells_at_end, console.cells, sizeof console.cells);
+        console.end_seen = true;
+        return 27;
+    }
     uint8_t code = console.keys.front();
     console.keys.pop_front();
     return code;
@@ -194,6 +199,7 @@ uint8_t read_key() {
 
 void push_keys(const uint8_t* codes, int count) {
     console.keys.insert(console.keys.end(), codes, codes + count);
+    console.end_seen = false;
 }
 
 void read_reply(char* buffer, int size) {

@@ -35,6 +35,10 @@ struct Console {
     std::deque<uint8_t> keys;
     ConsoleHost host;
     bool input_closed;  // the terminal has gone (end of file on the keyboard)
+    // The screen as it stood when a wait for a key first found the input
+    // ended: what a user would have seen at that prompt or message.
+    Cell cells_at_end[SCREEN_ROWS][SCREEN_COLS];
+    bool end_seen;
 };
 
 extern Console console;
@@ -56,8 +60,8 @@ int where_y();
 void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void put_colored(int foreground, int background, const char* text);
 uint16_t set_cursor_shape(uint16_t shape);  // 0 returns the current shape
-void scroll_up_one();
-void scroll_down_one();
+void scroll_rows_up();    // rows 2 to 24, freed row blank in cyan on black
+void scroll_rows_down();
 
 // Keyboard.
 uint8_t read_key();        // waits; returns 27 once input has ended

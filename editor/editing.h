@@ -1,0 +1,19 @@
+// Character and line editing: typing, Tab, the literal prefix, Del and
+// Backspace with joins, delete to end of line, Enter, insert and delete line,
+// undo line. Text behind an edit keeps its tab column (realign_tab_run).
+#pragma once
+
+#include <cstdint>
+
+#include "line_store.h"
+
+void realign_tab_run(TextLine* line, int p, int old_width);
+void type_char(uint8_t ch);
+void literal_char();  // Ctrl-P
+void delete_char(int from_backspace);
+void backspace();
+void delete_to_eol();
+void split_line();
+void insert_line();
+void delete_line();
+void undo_line();

@@ -1,0 +1,4 @@
+// The help screen of F1.
+#pragma once
+
+void show_help();

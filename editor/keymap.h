@@ -1,0 +1,11 @@
+// The key map: tables from PC key codes to commands, the Ctrl-K and Ctrl-Q
+// prefix tables beside them, and the one dispatcher the key loop calls.
+#pragma once
+
+#include <cstdint>
+
+// Carries out one key whose first byte has been read; an extended key's scan
+// code is read here.
+void dispatch_key(uint8_t key);
+void toggle_insert();
+void load_another_file();

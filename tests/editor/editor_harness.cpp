@@ -1,0 +1,162 @@
+// The editor test harness: runs the editor over the console's key queue.
+#include "editor_harness.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "editor_main.h"
+
+Keys text_keys(const std::string& text) { return Keys(text.begin(), text.end()); }
+Keys ext(uint8_t scan) { return {0, scan}; }
+Keys operator+(Keys a, const Keys& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+namespace {
+std::vector<std::string> saved_args;
+}
+
+int run_editor(const std::vector<std::string>& args, const Keys& keys) {
+    console_reset_queue();
+    push_keys(keys.data(), static_cast<int>(keys.size()));
+    saved_args = args;
+    saved_args.insert(saved_args.begin(), "qme");
+    std::vector<char*> argv;
+    for (auto& a : saved_args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return qme_run(static_cast<int>(saved_args.size()), argv.data());
+}
+
+void more_keys(const Keys& keys) {
+    push_keys(keys.data(), static_cast<int>(keys.size()));
+    extern void dispatch_key(uint8_t);
+    while (!editor.exit_requested && !input_ended()) dispatch_key(read_key());
+}
+
+std::string screen_text(int row, int col, int length) {
+    std::string s;
+    for (int i = 0; i < length && col - 1 + i < SCREEN_COLS; ++i)
+        s += static_cast<char>(console.cells[row - 1][col - 1 + i].ch);
+    return s;
+}
+std::string row_at_end(int row) {
+    std::string s;
+    for (int i = 0; i < SCREEN_COLS; ++i) s += static_cast<char>(console.cells_at_end[row - 1][i].ch);
+    return s;
+}
+std::string screen_row(int row) { return screen_text(row, 1, SCREEN_COLS); }
+uint8_t attr_at(int col, int row) { return console.cells[row - 1][col - 1].attr; }
+int cursor_col_on_screen() { return console.cursor_x + 1; }
+int cursor_row_on_screen() { return console.cursor_y + 1; }
+
+std::string line_text(const TextLine* line) {
+    std::string s;
+    int n = line_length(line);
+    for (int i = 0; i < n; ++i) s += line->text[i] == TAB_FILL ? '~' : static_cast<char>(line->text[i]);
+    return s;
+}
+
+std::vector<std::string> all_lines() {
+    std::vector<std::string> out;
+    for (TextLine* l = editor.first_line; l; l = l->next) out.push_back(line_text(l));
+    return out;
+}
+
+TextLine* line_at(long index) {
+    TextLine* l = editor.first_line;
+    while (l && index-- > 0) l = l->next;
+    return l;
+}
+
+TempDir::TempDir() {
+    // Lower case only: the editor shows and matches names in lower case.
+    static unsigned counter = 0;
+    for (;;) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/tmp/qme-test-%d-%u-%x", getpid(), counter++,
+                      static_cast<unsigned>(std::rand()));
+        if (mkdir(name, 0755) == 0) {
+            path = name;
+            return;
+        }
+    }
+}
+TempDir::~TempDir() {
+    std::string cmd = "chmod -R u+w '" + path + "' 2>/dev/null; rm -rf '" + path + "'";
+    if (std::system(cmd.c_str()) != 0) std::perror("rm");
+}
+std::string TempDir::file(const std::string& name) const { return path + "/" + name; }
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+bool file_exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string check_invariants() {
+    std::ostringstream err;
+    if (!editor.first_line) return "empty list";
+    if (editor.first_line->prev) err << "first_line has a prev; ";
+    long index = 0, top_index = -1, current_index = -1;
+    bool in_marked = false, seen_begin = false, seen_end = false;
+    for (TextLine* l = editor.first_line; l; l = l->next, ++index) {
+        if (l->next && l->next->prev != l) err << "broken link after line " << index << "; ";
+        if (l->terminator != 0) err << "terminator on line " << index << "; ";
+        if (l == editor.top_line) top_index = index;
+        if (l == editor.current_line) current_index = index;
+        for (int i = 0; i < LINE_WIDTH; ++i) {
+            if (l->text[i] == 0) err << "0 byte on line " << index << "; ";
+            bool run_ends = l->text[i] == TAB_FILL && (i + 1 == LINE_WIDTH || l->text[i + 1] != TAB_FILL);
+            if (run_ends && i % 8 != 7)
+                err << "tab run not on a stop, line " << index << " col " << i + 1 << "; ";
+        }
+        if (editor.block_marked) {
+            if (l == editor.block_begin) in_marked = true, seen_begin = true;
+            if (in_marked != (l->in_block != 0))
+                err << "block flag " << int(l->in_block) << " on line " << index << "; ";
+            if (l == editor.block_end) {
+                if (!seen_begin) err << "block end before begin; ";
+                in_marked = false;
+                seen_end = true;
+            }
+        }
+    }
+    if (editor.block_marked && (!seen_begin || !seen_end)) err << "block end not in the list; ";
+    if (!editor.block_marked) {
+        bool begin_ok = !editor.block_begin, end_ok = !editor.block_end;
+        for (TextLine* l = editor.first_line; l; l = l->next) {
+            begin_ok = begin_ok || l == editor.block_begin;
+            end_ok = end_ok || l == editor.block_end;
+        }
+        if (!begin_ok || !end_ok) err << "a remembered block end names no line; ";
+    }
+    if (top_index < 0) err << "top_line not in the list; ";
+    if (current_index < 0) err << "current_line not in the list; ";
+    if (top_index >= 0 && top_index != editor.top_line_index)
+        err << "top_line_index " << editor.top_line_index << " but top_line is " << top_index << "; ";
+    if (current_index - top_index != editor.cursor_row - 2)
+        err << "current_line is not cursor_row - 2 after top_line; ";
+    if (editor.cursor_row < 2 || editor.cursor_row > 24) err << "cursor_row " << editor.cursor_row << "; ";
+    if (editor.cursor_col < 1 || editor.cursor_col > 80) err << "cursor_col " << editor.cursor_col << "; ";
+    int text_col = editor.cursor_col + editor.scroll_col;
+    if (text_col < 1 || text_col > 160) err << "text column " << text_col << "; ";
+    if (editor.scroll_col % 8 != 0 || editor.scroll_col < 0 || editor.scroll_col > 80)
+        err << "scroll_col " << editor.scroll_col << "; ";
+    return err.str();
+}

@@ -1,0 +1,65 @@
+// Test harness for the editor in-process: PC key codes into the console's
+// queue, the editor run until the queue is empty, and readers for the
+// emulated screen. Also temporary folders and file helpers.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "line_store.h"
+
+// Key sequences: ordinary keys are their code, extended keys 0 + scan code.
+using Keys = std::vector<uint8_t>;
+Keys text_keys(const std::string& text);
+Keys ext(uint8_t scan);
+Keys operator+(Keys a, const Keys& b);
+namespace key {
+inline const Keys F1 = {0, 0x3B}, F2 = {0, 0x3C}, F3 = {0, 0x3D}, F4 = {0, 0x3E}, F5 = {0, 0x3F},
+                  F6 = {0, 0x40}, F7 = {0, 0x41}, F8 = {0, 0x42}, F9 = {0, 0x43}, F10 = {0, 0x44},
+                  Home = {0, 0x47}, Up = {0, 0x48}, PgUp = {0, 0x49}, Left = {0, 0x4B},
+                  Right = {0, 0x4D}, End = {0, 0x4F}, Down = {0, 0x50}, PgDn = {0, 0x51},
+                  Ins = {0, 0x52}, Del = {0, 0x53}, CtrlPgDn = {0, 0x76}, CtrlPgUp = {0, 0x84},
+                  AltF = {0, 0x21}, AltN = {0, 0x31}, AltR = {0, 0x13}, AltS = {0, 0x1F},
+                  AltW = {0, 0x11}, AltX = {0, 0x2D}, Esc = {27}, Enter = {13}, Tab = {9},
+                  Backspace = {8};
+inline Keys ctrl(char letter) { return {static_cast<uint8_t>(letter & 0x1F)}; }
+}  // namespace key
+
+// Starts the editor on a fresh console with the given arguments (argv[0] is
+// added) and keys; returns its exit code. The state stays for inspection, and
+// `more_keys` goes on from where the run stopped.
+int run_editor(const std::vector<std::string>& args, const Keys& keys);
+void more_keys(const Keys& keys);
+
+// The screen: rows and columns 1-based as the editor counts them.
+std::string screen_row(int row);
+std::string screen_text(int row, int col, int length);
+uint8_t attr_at(int col, int row);
+// Row text as it stood when the keys ran out inside a wait (a message or prompt).
+std::string row_at_end(int row);
+int cursor_col_on_screen();
+int cursor_row_on_screen();
+
+// The text of a line record without trailing blanks, tab fill shown as '~'.
+std::string line_text(const TextLine* line);
+std::vector<std::string> all_lines();
+TextLine* line_at(long index);  // 0-based
+
+// A temporary folder removed with the object.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    std::string file(const std::string& name) const;
+};
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+// Checks every relation that must hold between commands: the list's links,
+// the window (current_line after top_line, top_line_index), the cursor's
+// limits, scroll_col, tab runs, and the block. Returns "" or what is wrong.
+std::string check_invariants();

@@ -1,0 +1,202 @@
+// Load and save: DOS text into lines and back, byte for byte, the flags a
+// load decides, new files, read-only files, and saves that fail.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <dirent.h>
+
+#include "editor_harness.h"
+#include "file_io.h"
+
+namespace {
+
+struct RoundTrip {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // as loaded, tab fill as '~'
+    std::string saved;               // after F2
+    bool read_only;
+};
+
+TEST(FileIo, LoadAndSaveRoundTrips) {
+    std::string line159(159, 'a'), line160(160, 'b'), line161(161, 'c'), line200(200, 'd');
+    const RoundTrip cases[] = {
+        {"empty file", "", {""}, "", false},
+        {"abc CR LF", "abc\r\n", {"abc", ""}, "abc\r\n", false},
+        {"no final CR LF", "one\r\ntwo", {"one", "two"}, "one\r\ntwo", false},
+        {"LF only stays in the text", "a\nb\n", {"a\nb\n"}, "a\nb\n", false},
+        {"tab at column 1", "\tx\r\n", {"~~~~~~~~x", ""}, "\tx\r\n", false},
+        {"two tabs", "\t\tx", {"~~~~~~~~~~~~~~~~x"}, "\t\tx", false},
+        {"tab at column 6", "abcde\tf", {"abcde~~~f"}, "abcde\tf", false},
+        {"0xFF reads as a tab", "ab\xFFz", {"ab~~~~~~z"}, "ab\tz", false},
+        {"trailing blanks and tab trimmed", "ab  \t\r\ncd   ", {"ab", "cd"}, "ab\r\ncd", false},
+        {"NUL becomes a blank", std::string("a\0b", 3), {"a b"}, "a b", false},
+        {"Ctrl-Z stays a character", "end\x1a", {"end\x1a"}, "end\x1a", false},
+        {"lone CR then a byte", "ab\rcd", {"abc", "d"}, "abc\r\nd", false},
+        {"line of 159", line159, {line159}, line159, false},
+        {"line of 160", line160 + "\r\nz", {line160, "", "z"}, "", true},
+        {"line of 161", line161, {std::string(160, 'c'), "c"}, "", true},
+        {"line of 200", line200, {std::string(160, 'd'), std::string(40, 'd')}, "", true},
+    };
+    for (const RoundTrip& c : cases) {
+        TempDir dir;
+        std::string path = dir.file("t.txt");
+        write_file(path, c.bytes);
+        // A long line asks for a key after the load; F2 is then refused.
+        run_editor({path}, c.read_only ? key::Enter + key::F2 : key::F2);
+        EXPECT_EQ(editor.read_only, c.read_only ? 1 : 0) << c.name;
+        EXPECT_EQ(editor.long_lines, c.read_only ? 1 : 0) << c.name;
+        EXPECT_EQ(check_invariants(), "") << c.name;
+        // Lines as loaded (after the save, which does not change them).
+        EXPECT_EQ(all_lines(), c.lines) << c.name;
+        EXPECT_EQ(read_file(path), c.read_only ? c.bytes : c.saved) << c.name;
+    }
+}
+
+TEST(FileIo, LongLinesAreReportedAfterTheLoad) {
+    TempDir dir;
+    write_file(dir.file("l.txt"), std::string(170, 'x'));
+    run_editor({dir.file("l.txt")}, {});
+    EXPECT_EQ(row_at_end(1).substr(1, 28), "Long lines. Press any key...");
+    EXPECT_EQ(editor.read_only, 1);
+}
+
+TEST(FileIo, NewFileIsCreatedAndRemovedWhenLeftUnsaved) {
+    TempDir dir;
+    std::string path = dir.file("fresh.txt");
+    run_editor({path}, {});
+    EXPECT_TRUE(file_exists(path));
+    EXPECT_EQ(editor.new_file, 1);
+    EXPECT_EQ(screen_text(1, 23, 3), "New");
+    more_keys(key::Esc);
+    EXPECT_TRUE(editor.exit_requested);
+    EXPECT_FALSE(file_exists(path));
+
+    run_editor({path}, key::F2 + key::Esc);
+    EXPECT_TRUE(file_exists(path));
+    EXPECT_EQ(read_file(path), "");
+}
+
+TEST(FileIo, ReadOnlyFileRefusesEditingAndSave) {
+    TempDir dir;
+    std::string path = dir.file("ro.txt");
+    write_file(path, "keep me");
+    chmod(path.c_str(), 0444);
+    run_editor({path}, text_keys("xyz") + key::ctrl('Y') + key::ctrl('N') + key::F2);
+    EXPECT_EQ(editor.read_only, 1);
+    EXPECT_EQ(editor.changed, 0);
+    EXPECT_EQ(all_lines(), std::vector<std::string>{"keep me"});
+    EXPECT_EQ(screen_text(2, 1, 7), "keep me");
+    EXPECT_EQ(read_file(path), "keep me");
+    // Ctrl-K D on a read-only file leaves without asking.
+    more_keys(key::ctrl('K') + text_keys("d"));
+    EXPECT_TRUE(editor.exit_requested);
+}
+
+TEST(FileIo, NameIsShownInLowerCaseAndReachesTheFileWhateverItsCase) {
+    TempDir dir;
+    mkdir(dir.file("Docs").c_str(), 0755);
+    write_file(dir.file("Docs/ReadMe.TXT"), "found");
+    run_editor({dir.file("DOCS/README.txt")}, {});
+    EXPECT_EQ(std::string(editor.file_name), dir.file("docs/readme.txt"));
+    EXPECT_EQ(editor.new_file, 0);
+    EXPECT_EQ(screen_text(2, 1, 5), "found");
+    // A new name is created in lower case, inside the folder that matched.
+    run_editor({dir.file("DOCS/New.txt")}, {});
+    EXPECT_TRUE(file_exists(dir.file("Docs/new.txt")));
+}
+
+TEST(FileIo, SaveReplacesTheFileAndKeepsItsMode) {
+    TempDir dir;
+    std::string path = dir.file("m.txt");
+    write_file(path, "old");
+    chmod(path.c_str(), 0640);
+    run_editor({path}, {});
+    editor.first_line->text[0] = 'n';  // an edit, made directly while editing commands are elsewhere
+    editor.changed = 1;
+    more_keys(key::F2);
+    EXPECT_EQ(read_file(path), "nld");
+    struct stat info;
+    stat(path.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(editor.changed, 0);
+}
+
+int count_entries(const std::string& folder) {
+    int n = 0;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) n += e->d_name[0] != '.' || std::string(e->d_name).size() > 2;
+        closedir(d);
+    }
+    return n;
+}
+
+TEST(FileIo, SaveIntoAFullDiskLeavesTheOldFileAndStaysOpen) {
+    TempDir dir;
+    std::string path = dir.file("full.txt");
+    std::string old;
+    for (int i = 0; i < 100; ++i) old += std::string(48, 'o') + "\r\n";
+    write_file(path, old);
+    run_editor({path}, {});
+    for (TextLine* l = editor.first_line; l; l = l->next) l->text[0] = 'N';
+    // Grow the text past the limit: 40 lines of 150 characters.
+    for (int i = 0; i < 40; ++i) {
+        TextLine* line = new_blank_line();
+        std::memset(line->text, 'w', 150);
+        link_after(editor.first_line, line);
+    }
+    editor.changed = 1;
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);
+    more_keys(key::F2 + key::Enter + key::Esc + key::Enter);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(read_file(path), old);
+    EXPECT_EQ(editor.changed, 1);
+    EXPECT_FALSE(editor.exit_requested);  // Esc, then Y (Enter) failed again: the editor stays
+    EXPECT_EQ(count_entries(dir.path), 1);  // no temporary file left behind
+    EXPECT_EQ(row_at_end(1).substr(1, 47), "Unable to write file for save. Press any key...");
+}
+
+TEST(FileIo, SaveWhereNoFileCanBeMadeSaysSo) {
+    TempDir dir;
+    std::string folder = dir.file("gone");
+    mkdir(folder.c_str(), 0755);
+    std::string path = folder + "/x.txt";
+    write_file(path, "abc");
+    run_editor({path}, {});
+    unlink(path.c_str());
+    rmdir(folder.c_str());  // even root cannot make a file in a folder that is gone
+    editor.changed = 1;
+    more_keys(key::F2);
+    EXPECT_EQ(row_at_end(1).substr(1, 46), "Unable to open file for save. Press any key...");
+    EXPECT_EQ(editor.changed, 1);
+}
+
+TEST(FileIo, OutOfRecordsWhileLoading) {
+    TempDir dir;
+    write_file(dir.file("m.txt"), "1\r\n2\r\n3\r\n4\r\n5");
+    set_line_limit(3);
+    run_editor({dir.file("m.txt")}, key::Enter);
+    set_line_limit(0);
+    EXPECT_EQ(all_lines(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(editor.read_only, 1);
+    EXPECT_EQ(check_invariants(), "");
+}
+
+TEST(FileIo, EmptyExistingFileWithNoRecordsLeftStillHasOneLine) {
+    TempDir dir;
+    write_file(dir.file("e.txt"), "abc");
+    set_line_limit(1);
+    run_editor({dir.file("e.txt")}, {});
+    more_keys(key::F3 + text_keys(dir.file("e.txt")) + key::Enter);
+    set_line_limit(0);
+    EXPECT_EQ(all_lines(), std::vector<std::string>{"abc"});
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The fixed screen layout: key bar, status line fields and colours, window.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "editor_harness.h"
+#include "screen.h"
+
+namespace {
+
+constexpr uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + fg); }
+
+TEST(Screen, KeyBarLabelsAndColours) {
+    TempDir dir;
+    write_file(dir.file("a.txt"), "x");
+    run_editor({dir.file("a.txt")}, {});
+    EXPECT_EQ(screen_row(25),
+              " F1-Hlp F2-Save F3-File F4-Goto F5-BegB F6-EndB F7-HidB F8-DelB F9-CopB F0-MovB ");
+    // Each label white on blue, each name light cyan on blue.
+    for (int col : {1, 2, 3, 8, 9, 10, 72, 73, 74}) EXPECT_EQ(attr_at(col, 25), attr(15, 1)) << col;
+    for (int col : {4, 7, 11, 75, 80}) EXPECT_EQ(attr_at(col, 25), attr(11, 1)) << col;
+}
+
+TEST(Screen, StatusLineFieldsOnAFreshFile) {
+    TempDir dir;
+    write_file(dir.file("notes.txt"), "hello\r\nworld");
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    run_editor({"Notes.TXT"}, {});
+    std::string row = screen_row(1);
+    EXPECT_EQ(row.substr(1, 10), "QM Editor ");
+    EXPECT_EQ(row.substr(11, 8), "  1:1   ");  // the position readout, 8 columns
+    EXPECT_EQ(row.substr(22, 16), "                ");
+    EXPECT_EQ(row.substr(39, 41), "notes.txt" + std::string(32, ' '));
+    EXPECT_EQ(attr_at(1, 1), attr(11, 1));
+    EXPECT_EQ(attr_at(2, 1), attr(15, 1));
+    EXPECT_EQ(attr_at(12, 1), attr(7, 1));
+    EXPECT_EQ(attr_at(40, 1), attr(11, 1));
+    // The window: lines cyan on black, rows after the end blank.
+    EXPECT_EQ(screen_text(2, 1, 6), "hello ");
+    EXPECT_EQ(screen_text(3, 1, 6), "world ");
+    EXPECT_EQ(attr_at(1, 2), attr(3, 0));
+    EXPECT_EQ(attr_at(80, 24), attr(3, 0));
+    EXPECT_EQ(screen_row(4), std::string(80, ' '));
+    EXPECT_EQ(cursor_col_on_screen(), 1);
+    EXPECT_EQ(cursor_row_on_screen(), 2);
+    EXPECT_EQ(console.attr, attr(3, 0));
+}
+
+TEST(Screen, LongNamesShowTheirEnd) {
+    TempDir dir;
+    std::string name = dir.file("a-rather-long-folder-name-for-notes/todo.txt");
+    mkdir(dir.file("a-rather-long-folder-name-for-notes").c_str(), 0755);
+    run_editor({name}, {});
+    std::string shown = screen_text(1, 40, 38);
+    EXPECT_EQ(shown, "..." + name.substr(name.size() - 35));
+    EXPECT_EQ(screen_text(1, 78, 3), "   ");
+}
+
+TEST(Screen, FlagsInsAndNewAndReadOnly) {
+    TempDir dir;
+    run_editor({dir.file("new.txt")}, key::Ins);
+    EXPECT_EQ(screen_text(1, 23, 7), "New Ins");
+    EXPECT_EQ(attr_at(27, 1), attr(7, 1));
+    EXPECT_EQ(console.cursor_shape, CURSOR_INSERT);
+    more_keys(key::Ins);
+    EXPECT_EQ(screen_text(1, 27, 3), "   ");
+    EXPECT_EQ(console.cursor_shape, editor.start_cursor_shape);  // Ins twice: as at start-up
+
+    write_file(dir.file("ro.txt"), "text");
+    chmod(dir.file("ro.txt").c_str(), 0444);
+    run_editor({dir.file("ro.txt")}, {});
+    EXPECT_EQ(screen_text(1, 31, 3), "R/O");
+}
+
+TEST(Screen, LongLineNumbersWidenThePositionField) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 123456; ++i) text += "x\r\n";
+    write_file(dir.file("big.txt"), text);
+    run_editor({dir.file("big.txt")}, {});
+    editor.top_line_index = 123455;  // as if the cursor stood on the last line
+    editor.cursor_row = 2;
+    show_position();
+    EXPECT_EQ(screen_text(1, 12, 11), "  1:123456 ");
+    editor.top_line_index = 8;
+    show_position();
+    EXPECT_EQ(screen_text(1, 12, 11), "  1:9      ");  // no digits left behind
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Start-up, the prompt, the prefix keys and the ways out with their exit codes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "editor_harness.h"
+#include "screen.h"
+
+namespace {
+
+TEST(Startup, PromptForANameAndEmptyReplyExitsWithOne) {
+    int code = run_editor({}, key::Enter);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(screen_row(1), std::string(80, ' '));  // the screen was cleared
+}
+
+TEST(Startup, PromptEchoesAndBackspaceEdits) {
+    TempDir dir;
+    write_file(dir.file("ab.txt"), "content");
+    std::string name = dir.file("ab.txt");
+    // Type the name with a typo, mend it with Backspace, then Enter.
+    Keys keys = text_keys(name.substr(0, name.size() - 1)) + text_keys("q") + key::Backspace +
+                text_keys("t") + key::Enter;
+    run_editor({}, keys);
+    EXPECT_EQ(std::string(editor.file_name), name);
+    EXPECT_EQ(screen_text(2, 1, 7), "content");
+}
+
+TEST(Startup, PromptReplyNeverPassesItsBuffer) {
+    console_reset_queue();
+    std::string typed(200, 'a');
+    push_keys(reinterpret_cast<const uint8_t*>(typed.data()), 200);
+    uint8_t enter = 13;
+    push_keys(&enter, 1);
+    char buffer[REPLY_SIZE + 8];
+    std::memset(buffer, 'Z', sizeof buffer);
+    move_cursor(20, 1);
+    read_reply(buffer, REPLY_SIZE);
+    EXPECT_EQ(std::string(buffer), std::string(REPLY_SIZE - 1, 'a'));
+    EXPECT_EQ(buffer[REPLY_SIZE], 'Z');
+    EXPECT_EQ(cursor_row_on_screen(), 1);  // the echo stays on its row
+}
+
+TEST(Startup, EscOnAnUnchangedFileExitsAndClearsInLightGrey) {
+    TempDir dir;
+    write_file(dir.file("a.txt"), "abc");
+    EXPECT_EQ(run_editor({dir.file("a.txt")}, key::Esc), 0);
+    EXPECT_EQ(screen_row(2), std::string(80, ' '));
+    EXPECT_EQ(attr_at(1, 1), 0x07);
+}
+
+TEST(Startup, LeavingKeys) {
+    struct Case {
+        const char* name;
+        Keys keys;
+    };
+    const Case cases[] = {{"Esc", key::Esc},
+                          {"Alt-X", key::AltX},
+                          {"Ctrl-K Q", key::ctrl('K') + text_keys("q")},
+                          {"Ctrl-K D", key::ctrl('K') + text_keys("D")},
+                          {"Ctrl-K X", key::ctrl('K') + text_keys("x")}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_file(dir.file("a.txt"), "abc");
+        EXPECT_EQ(run_editor({dir.file("a.txt")}, c.keys), 0) << c.name;
+        EXPECT_TRUE(editor.exit_requested) << c.name;
+        EXPECT_EQ(read_file(dir.file("a.txt")), "abc") << c.name;
+    }
+}
+
+TEST(Startup, PrefixShowsItsMarkAndOnlyPlainKeysMatch) {
+    TempDir dir;
+    write_file(dir.file("a.txt"), "abc");
+    run_editor({dir.file("a.txt")}, key::ctrl('K'));
+    // The queue ran dry while the prefix waited: the mark was shown, then wiped.
+    EXPECT_EQ(screen_text(1, 78, 2), "  ");
+    // Ctrl-K F1 does nothing: no help, nothing typed; Ctrl-K Ctrl-Q matches nothing.
+    more_keys(key::ctrl('K') + key::F1 + key::ctrl('K') + key::ctrl('Q'));
+    EXPECT_FALSE(editor.exit_requested);
+    EXPECT_EQ(screen_text(2, 1, 3), "abc");
+    EXPECT_EQ(screen_text(1, 2, 9), "QM Editor");
+}
+
+TEST(Startup, NameThatCannotBeOpenedOrCreated) {
+    int code = run_editor({"/nonexistent-folder/x.txt"}, {});
+    EXPECT_EQ(code, 1);
+    ASSERT_NE(editor.exit_text, nullptr);
+    EXPECT_STREQ(editor.exit_text, "\nUnable to open file.\n");
+}
+
+TEST(Startup, F3LoadsAnotherFileAndEmptyReplyKeepsTheCurrentOne) {
+    TempDir dir;
+    write_file(dir.file("one.txt"), "first");
+    write_file(dir.file("two.txt"), "second");
+    run_editor({dir.file("one.txt")}, key::F3 + key::Enter);
+    EXPECT_EQ(screen_text(2, 1, 5), "first");
+    EXPECT_EQ(screen_text(1, 2, 9), "QM Editor");
+    more_keys(key::F3 + text_keys(dir.file("two.txt")) + key::Enter);
+    EXPECT_EQ(screen_text(2, 1, 6), "second");
+    EXPECT_EQ(std::string(editor.file_name), dir.file("two.txt"));
+    EXPECT_EQ(screen_row(3), std::string(80, ' '));
+}
+
+}  // namespace
