@@ -1,0 +1,31 @@
+// The emulated BIOS keyboard: a queue of PC key codes, read the way the
+// installer reads keys. A character key is its code; an extended key is a 0
+// followed by its scan code, read as two codes.
+#pragma once
+
+#include <cstdint>
+
+// Scan codes of the extended keys the installer's widgets know.
+constexpr int SCAN_HOME = 71;
+constexpr int SCAN_UP = 72;
+constexpr int SCAN_PGUP = 73;
+constexpr int SCAN_LEFT = 75;
+constexpr int SCAN_RIGHT = 77;
+constexpr int SCAN_END = 79;
+constexpr int SCAN_DOWN = 80;
+constexpr int SCAN_PGDN = 81;
+constexpr int SCAN_INSERT = 82;
+constexpr int SCAN_DELETE = 83;
+
+// Whether a key code is waiting. Each call is the input check of a polling
+// pass (host_poll_input). Answers 0 once the input has ended.
+int key_waiting();
+// The next key code, waiting for one if none is there; 0 once the input has
+// ended (a 0 and then 0 again reads as an extended key that nothing knows).
+int read_bios_key();
+
+// Host side: appends one character code, or an extended key (0, scan code).
+void keyboard_push(uint8_t code);
+void keyboard_push_extended(uint8_t scan);
+int keyboard_pending();  // codes queued, not yet read
+void keyboard_clear();
