@@ -1,0 +1,177 @@
+// The file copy: copy_file for every copy of the run, and the copy screen of
+// the nine distribution files with its File and Total bars. The bars are
+// computed in 64 bits and held inside their frames, whatever the file sizes.
+#include "file_copy.h"
+
+#include "dos/dos_drives.h"
+#include "dos/dos_files.h"
+#include "installer_state.h"
+#include "start_location.h"
+#include "ui/graphics.h"
+#include "ui/host.h"
+#include "ui/message_box.h"
+#include "ui/panels.h"
+#include "wait_choice.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char* const DISTRIBUTION_FILES[DISTRIBUTION_FILE_COUNT] = {
+    "QUILLMAR.EXE", "QMINST.EXE", "QUILLMAR.DOC", "QME.EXE", "ZOBIX.EXE",
+    "VEXT.EXE",     "INFONOTE",   "ORDERFRM",     "ORDERFRM.DOD",
+};
+
+namespace {
+
+constexpr int BAR_LEFT = 141;
+constexpr int BAR_RIGHT = 544;   // the last column inside a bar's frame
+constexpr int BAR_SPAN = 403;
+
+int bar_end(int32_t done, int32_t whole)
+{
+    int64_t x = BAR_LEFT + static_cast<int64_t>(done) * BAR_SPAN / whole;
+    if (x > BAR_RIGHT) x = BAR_RIGHT;
+    if (x < BAR_LEFT) x = BAR_LEFT;
+    return static_cast<int>(x);
+}
+
+void fill(int l, int t, int r, int b, int colour)
+{
+    pointer(0);
+    set_fill_style(SOLID_FILL, colour);
+    bar(l, t, r, b);
+    pointer(1);
+}
+
+void say(int colour, const char* text)
+{
+    set_color(colour);
+    out_text(text);
+}
+
+}  // namespace
+
+void join_path(char* out, int size, const char* dir, const char* name)
+{
+    size_t len = std::strlen(dir);
+    const char* sep = len > 0 && dir[len - 1] == '\\' ? "" : "\\";
+    std::snprintf(out, static_cast<size_t>(size), "%s%s%s", dir, sep, name);
+}
+
+void no_progress() {}
+
+void show_copy_progress()
+{
+    pointer(0);
+    set_fill_style(SOLID_FILL, 1);
+    if (installer.file_size == 0) installer.file_size = 1;
+    if (installer.total_expected == 0) installer.total_expected = 1;
+    bar(BAR_LEFT, 251, bar_end(installer.file_done, installer.file_size), 259);
+    bar(BAR_LEFT, 266, bar_end(installer.total_done, installer.total_expected), 274);
+    pointer(1);
+}
+
+int copy_file(const char* source, const char* destination, uint8_t* buffer, int size, CopyProgress progress)
+{
+    int in = dos_open(source, DOS_READ);
+    if (in < 0) return COPY_NO_SOURCE;
+    if (dos_same_entry(source, destination)) {
+        // Deleting the destination would delete the source: the file is
+        // already where it should be.
+        int64_t length = dos_file_length(in);
+        dos_close(in);
+        installer.file_size = static_cast<int32_t>(length);
+        installer.file_done = installer.file_size;
+        installer.total_done += installer.file_size;
+        progress();
+        return COPY_OK;
+    }
+    dos_delete(destination);
+    int out = dos_open(destination, DOS_CREATE);
+    if (out < 0) {
+        dos_close(in);
+        return COPY_NO_DESTINATION;
+    }
+    installer.file_size = static_cast<int32_t>(dos_file_length(in));
+    installer.file_done = 0;
+    DosFileTime stamp;
+    bool stamped = dos_get_time(in, &stamp) == 0;
+    int code = COPY_OK;
+    for (;;) {
+        int got = dos_read(in, buffer, size);
+        if (got < 0) {
+            code = COPY_READ_FAILED;
+            break;
+        }
+        if (got == 0) {
+            progress();
+            break;
+        }
+        int put = dos_write(out, buffer, got);
+        if (put < 0) {
+            code = COPY_WRITE_FAILED;
+            break;
+        }
+        if (put < got) {
+            code = COPY_SHORT_WRITE;
+            break;
+        }
+        installer.file_done += got;
+        installer.total_done += got;
+        progress();
+        // A closed window stops a watched copy; the unwatched copies of
+        // AUTOEXEC.BAT always run to their end.
+        if (progress != no_progress && host_input_ended()) {
+            code = COPY_STOPPED;
+            break;
+        }
+    }
+    dos_close(in);
+    if (stamped) dos_set_time(out, &stamp);
+    if (dos_close(out) != 0 && code == COPY_OK) code = COPY_WRITE_FAILED;
+    if (code != COPY_OK) dos_delete(destination);  // no partial copy is left
+    return code;
+}
+
+int copy_distribution()
+{
+    installer.total_expected = DISTRIBUTION_TOTAL;
+    installer.total_done = 0;
+    clear_panel();
+    draw_bevel(80, 240, 560, 284, BEVEL_SUNKEN);
+    set_color(4);
+    rectangle(140, 250, 545, 260);
+    rectangle(140, 265, 545, 275);
+    set_color(0);
+    out_text_xy(100, 251, "File");
+    out_text_xy(92, 266, "Total");
+    for (int row = 0; row < DISTRIBUTION_FILE_COUNT; ++row) {
+        const char* name = DISTRIBUTION_FILES[row];
+        char source[DOS_PATH_MAX];
+        char destination[DOS_PATH_MAX];
+        join_path(source, sizeof source, current_source(), name);
+        join_path(destination, sizeof destination, installer.target_path, name);
+        int y = 70 + 18 * row;
+        move_to(50, y);
+        say(0, "Installing ");
+        say(1, destination);
+        say(0, " ... ");
+        int after_x = screen.cur_x;
+        fill(BAR_LEFT, 251, BAR_RIGHT, 259, 7);
+        int code = copy_file(source, destination, installer.copy_buffer, COPY_BUFFER_SIZE, show_copy_progress);
+        move_to(after_x, y);
+        if (code == COPY_STOPPED) return 1;
+        if (code != COPY_OK) {
+            say(4, "Error");
+            char text[48];
+            std::snprintf(text, sizeof text, "Unable to copy [%s]", name);
+            message_box(text);
+            return 1;
+        }
+        say(0, "Done.");
+        if (row == DISTRIBUTION_FILE_COUNT - 1) fill(BAR_LEFT, 266, BAR_RIGHT, 274, 1);
+        delay_ms(1000);
+        if (host_input_ended()) return 1;  // the window was closed meanwhile
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+// The one routine by which the installer copies a file, and the copy of the
+// nine distribution files with a line of text and two progress bars each.
+// A copy keeps the source's date and time; a failed copy leaves no partial
+// file behind.
+#pragma once
+
+#include <cstdint>
+
+// Results of copy_file.
+constexpr int COPY_OK = 0;
+constexpr int COPY_NO_SOURCE = 1;
+constexpr int COPY_NO_DESTINATION = 2;
+constexpr int COPY_SHORT_WRITE = 3;  // the disk is full
+constexpr int COPY_READ_FAILED = 4;
+constexpr int COPY_WRITE_FAILED = 5;
+constexpr int COPY_STOPPED = 6;      // the window was closed during the copy
+
+constexpr int DISTRIBUTION_FILE_COUNT = 9;
+constexpr int32_t DISTRIBUTION_TOTAL = 387225;
+extern const char* const DISTRIBUTION_FILES[DISTRIBUTION_FILE_COUNT];
+
+using CopyProgress = void (*)();
+
+// Copies source to destination (DOS paths) through the buffer, calling the
+// callback after every block and once at the end. A result code above.
+int copy_file(const char* source, const char* destination, uint8_t* buffer, int size, CopyProgress progress);
+
+// The copy screen and the nine files from source_path to target_path.
+// 0 when all were copied, 1 after the first failure.
+int copy_distribution();
+
+// Draws the File and Total bars from the progress counters.
+void show_copy_progress();
+// Draws nothing: the callback of the copies no one watches.
+void no_progress();
+
+// "X:\DIR" and a backslash unless the directory ends with one, then the name.
+void join_path(char* out, int size, const char* dir, const char* name);

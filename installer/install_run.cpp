@@ -1,0 +1,156 @@
+// Start-up, welcome, the install sequence and the finish. Every later screen
+// reuses the one panel drawn here. A closed window ends the run at once with
+// code 1: nothing more is written, and the closing advice is not printed,
+// since the installation did not finish.
+#include "install_run.h"
+
+#include "autoexec.h"
+#include "config_record.h"
+#include "dos/dos_drives.h"
+#include "dos/dos_search.h"
+#include "dos/dos_startup.h"
+#include "file_copy.h"
+#include "installer_state.h"
+#include "locations.h"
+#include "start_files.h"
+#include "start_location.h"
+#include "ui/graphics.h"
+#include "ui/host.h"
+#include "ui/mouse.h"
+#include "ui/panels.h"
+#include "wait_choice.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum Choice { CHOOSE_INSTALL, CHOOSE_CANCEL };
+
+void refuse_graphics()
+{
+    dos_clear_text_screen();
+    std::fputs("\nQuillmar 3.0 requires a graphics adapter with at least\n", stdout);
+    std::fputs("640 X 350 EGA/VGA resolution. It has been determined that\n", stdout);
+    std::fputs("the current system will not support this requirement.\n\n", stdout);
+    std::fputs("It is suggested that the latest text version of Quillmar\n", stdout);
+    std::fputs("be used instead.\n\n", stdout);
+    std::fflush(stdout);
+}
+
+void label(int x, int y, int colour, const char* text)
+{
+    set_color(colour);
+    out_text_xy(x, y, text);
+}
+
+// Source and target name one directory when their texts are equal, and also
+// when two texts reach the same host folder (C:\QM and C:\QM\.): copying a
+// file onto itself would delete it.
+bool same_place(const char* source, const char* target)
+{
+    return std::strcmp(source, target) == 0 || dos_same_entry(source, target) == 1;
+}
+
+// The window was closed, or the script ran out, while the run waited: it
+// stops where it was, and the user stays where the run began.
+int stop_run()
+{
+    bool headless = host.options.headless;
+    graphics_close();
+    std::fprintf(stderr, "qminst: %s; the installation was not finished\n", host_end_reason());
+    return headless ? HOST_INPUT_ENDED_EXIT : 1;
+}
+
+}  // namespace
+
+void show_welcome()
+{
+    pointer(0);
+    label(220, 70, 4, "Welcome to Quillmar 3.0 !");
+    label(90, 100, 0, "This product was designed to maximize your productivity");
+    label(90, 110, 0, "by minimizing the time and trouble often encountered when");
+    label(90, 120, 0, "accessing the software on your hard drive. If you don't");
+    label(90, 130, 0, "have the time or the desire to worry about a program's");
+    label(90, 140, 0, "specific startup requirements each time you sit down to");
+    label(90, 150, 0, "do some serious work (or serious play), Quillmar can be");
+    label(90, 160, 0, "the easiest way to make life easier.");
+    draw_bevel(80, 200, 560, 290, BEVEL_SUNKEN);
+    draw_button(205, 220, 2);
+    draw_button(365, 220, 2);
+    label(213, 228, 4, "I");
+    label(screen.cur_x, 228, 0, "nstall");
+    label(198, 254, 1, "Install the");
+    label(186, 264, 1, "Quillmar Files");
+    label(377, 228, 4, "C");
+    label(screen.cur_x, 228, 0, "ancel");
+    label(355, 254, 1, "Quit, do not");
+    label(351, 264, 1, "install files");
+}
+
+void remove_stale_jump()
+{
+    char found[DOS_PATH_MAX];
+    if (dos_search("JUMP.BAT", found, sizeof found) == 0) dos_delete(found);
+}
+
+int run_install()
+{
+    if (ask_locations() != 0) return 1;
+    if (!same_place(current_source(), installer.target_path)) {
+        if (copy_distribution() != 0) return 1;
+    }
+    installer.files_installed = 1;
+    remove_stale_jump();
+    if (update_autoexec() != 0) return 1;
+    return write_start_files();
+}
+
+int finish_installer(int code)
+{
+    graphics_close();
+    if (installer.files_installed) {
+        dos_set_drive(installer.target_path[0] - 'A');
+        dos_chdir(installer.target_path);
+        std::fputs("To use Quillmar, type 'QM' at any DOS prompt.\n\n", stdout);
+        if (installer.autoexec_changed) {
+            std::fputs("Changes have been made to the AUTOEXEC.BAT file.\n", stdout);
+            std::fputs("Re-boot your system now to allow changes to take effect.\n\n", stdout);
+        }
+    }
+    std::fflush(stdout);
+    return code;
+}
+
+int run_installer()
+{
+    read_start_location();
+    if (graphics_open() != 0) {
+        refuse_graphics();
+        return 1;
+    }
+    installer.mouse_present = static_cast<int16_t>(mouse_init());
+    set_default_colours();
+    set_fill_style(HATCH_FILL, 8);
+    bar(0, 0, 636, 348);
+    draw_panel(30, 30, 610, 320, 1, 7);
+    set_color(15);
+    move_to(204, 36);
+    out_text("Installation for Quillmar 3.0");
+    show_welcome();
+    pointer(1);
+    static const HotRect rects[] = {{205, 220, 275, 242, CHOOSE_INSTALL}, {365, 220, 435, 242, CHOOSE_CANCEL}};
+    static const HotKey keys[] = {{'I', CHOOSE_INSTALL}, {'C', CHOOSE_CANCEL}, {27, CHOOSE_CANCEL}};
+    int choice = wait_choice(rects, 2, keys, 3);
+    if (choice < 0) return stop_run();
+    pointer(0);
+    if (choice == CHOOSE_CANCEL) {
+        draw_bevel(365, 220, 435, 242, BEVEL_SUNKEN);
+        delay_ms(100);
+        return finish_installer(0);
+    }
+    draw_bevel(205, 220, 275, 242, BEVEL_SUNKEN);
+    delay_ms(100);
+    if (run_install() != 0) return host_input_ended() ? stop_run() : finish_installer(1);
+    return finish_installer(0);
+}

@@ -1,0 +1,192 @@
+// The source and target dialog and the making of the target directory. The
+// source line shows the default source whole, as far as the panel reaches;
+// only the entry field, 30 cells wide, cuts it.
+#include "locations.h"
+
+#include "dos/dos_drives.h"
+#include "installer_state.h"
+#include "start_location.h"
+#include "ui/edit_field.h"
+#include "ui/graphics.h"
+#include "ui/host.h"
+#include "ui/message_box.h"
+#include "ui/panels.h"
+#include "wait_choice.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int FIELD_WIDTH = 30;
+constexpr int FIELD_X = 322;
+constexpr int LINE_RIGHT = 562;     // where a 30-character path ends
+constexpr int CLIENT_RIGHT = 606;   // the panel's client area ends here
+constexpr int WORK_SIZE = 256;
+
+enum Choice { CHOOSE_SOURCE, CHOOSE_TARGET, CHOOSE_OK };
+
+const char* DEFAULT_TARGET = "C:\\QM";
+
+// Copies a text into a path field, cut to the field.
+void set_path(char* field, size_t size, const char* text)
+{
+    size_t n = strnlen(text, size - 1);
+    std::memcpy(field, text, n);
+    field[n] = '\0';
+}
+
+// Draws a path at (322, y) in colour 1, as much of it as the panel holds.
+// The x of the last column drawn.
+int show_path(int y, const char* path)
+{
+    std::string shown = path;
+    size_t room = static_cast<size_t>((CLIENT_RIGHT + 1 - FIELD_X) / 8);
+    if (shown.size() > room) shown.resize(room);
+    set_color(1);
+    out_text_xy(FIELD_X, y, shown.c_str());
+    return FIELD_X + 8 * static_cast<int>(shown.size()) - 1;
+}
+
+// Wipes a path line and draws the path anew; the wipe reaches as far as the
+// longest text drawn on the line before.
+void redraw_path(int y, const char* path, int* drawn_right)
+{
+    pointer(0);
+    set_fill_style(SOLID_FILL, 7);
+    bar(FIELD_X, y, *drawn_right > LINE_RIGHT ? *drawn_right : LINE_RIGHT, y + 8);
+    *drawn_right = show_path(y, path);
+}
+
+void draw_screen(int* source_right, int* target_right)
+{
+    clear_panel();
+    set_color(0);
+    out_text_xy(125, 80, "Please verify the location of the Source files");
+    out_text_xy(125, 90, "and the Target Quillmar drive and directory.");
+    out_text_xy(130, 140, "Source drive/directory: ");
+    *source_right = show_path(140, current_source());
+    set_color(0);
+    out_text_xy(130, 160, "Target drive/directory: ");
+    *target_right = show_path(160, installer.target_path);
+    draw_bevel(80, 220, 560, 284, BEVEL_SUNKEN);
+    draw_button(135, 240, 2);
+    draw_button(285, 240, 2);
+    draw_button(435, 240, 2);
+    set_color(4);
+    out_text_xy(147, 248, "S");
+    set_color(0);
+    out_text("ource");
+    set_color(4);
+    out_text_xy(297, 248, "T");
+    set_color(0);
+    out_text("arget");
+    set_color(4);
+    out_text_xy(463, 248, "Ok");
+    pointer(1);
+}
+
+// S: edits the source; Escape keeps the one there was.
+void change_source(int* drawn_right)
+{
+    pointer(0);
+    draw_bevel(135, 240, 205, 262, BEVEL_SUNKEN);
+    char work[WORK_SIZE];
+    std::snprintf(work, sizeof work, "%s", current_source());
+    if (edit_field(FIELD_WIDTH, FIELD_X, 140, 15, 1, FIELD_UPPER_CASE, work) == 0 && !host_input_ended()) {
+        normalise_path(work, sizeof work);
+        set_path(installer.source_path, sizeof installer.source_path, work);
+        source_changed();
+    }
+    redraw_path(140, current_source(), drawn_right);
+    draw_bevel(135, 240, 205, 262, BEVEL_RAISED);
+    pointer(1);
+}
+
+// T: the field always opens with the default, and Escape leaves the default.
+void change_target(int* drawn_right)
+{
+    pointer(0);
+    draw_bevel(285, 240, 355, 262, BEVEL_SUNKEN);
+    char work[WORK_SIZE];
+    std::snprintf(work, sizeof work, "%s", DEFAULT_TARGET);
+    set_path(installer.target_path, sizeof installer.target_path, DEFAULT_TARGET);
+    if (edit_field(FIELD_WIDTH, FIELD_X, 160, 15, 1, FIELD_UPPER_CASE, work) == 0 && !host_input_ended()) {
+        normalise_path(work, sizeof work);
+        set_path(installer.target_path, sizeof installer.target_path, work);
+    }
+    redraw_path(160, installer.target_path, drawn_right);
+    draw_bevel(285, 240, 355, 262, BEVEL_RAISED);
+    pointer(1);
+}
+
+// Ok: 0 when the target is accepted; otherwise the reason is shown.
+int accept_target()
+{
+    pointer(0);
+    draw_bevel(435, 240, 505, 262, BEVEL_SUNKEN);
+    char drive = installer.target_path[0];
+    if (drive == 'A' || drive == 'B') {
+        message_box("Target must be a hard drive.");
+        return 1;
+    }
+    if (make_target_dir(installer.target_path) != 0) {
+        message_box("Unable to create Target.");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void normalise_path(char* path, int size)
+{
+    size_t len = std::strlen(path);
+    if (len >= 2 && path[len - 1] == '\\' && path[len - 2] != ':') {
+        path[len - 1] = '\0';
+    } else if (len >= 1 && path[len - 1] == ':' && static_cast<int>(len) + 1 < size) {
+        path[len] = '\\';
+        path[len + 1] = '\0';
+    }
+}
+
+int make_target_dir(const char* path)
+{
+    int drive = path[0] - 'A';
+    dos_set_drive(drive);
+    if (dos_get_drive() != drive) return 1;
+    const char* colon = std::strrchr(path, ':');
+    const char* dir = colon != nullptr ? colon + 1 : path;
+    int result = 0;
+    if (dos_chdir(dir) != 0 && dos_mkdir(dir) != 0) result = 1;
+    dos_set_drive(installer.start_drive);
+    if (result == 0) {
+        std::string start = std::string("\\") + whole_start_dir();
+        dos_chdir(start.c_str());
+    }
+    return result;
+}
+
+int ask_locations()
+{
+    set_default_source();
+    set_path(installer.target_path, sizeof installer.target_path, DEFAULT_TARGET);
+    int source_right = 0;
+    int target_right = 0;
+    draw_screen(&source_right, &target_right);
+    static const HotRect rects[] = {
+        {135, 240, 205, 262, CHOOSE_SOURCE}, {130, 140, 562, 148, CHOOSE_SOURCE},
+        {285, 240, 355, 262, CHOOSE_TARGET}, {130, 160, 562, 168, CHOOSE_TARGET},
+        {435, 240, 505, 262, CHOOSE_OK},
+    };
+    static const HotKey keys[] = {{'S', CHOOSE_SOURCE}, {'T', CHOOSE_TARGET}, {13, CHOOSE_OK}};
+    for (;;) {
+        int choice = wait_choice(rects, 5, keys, 3);
+        if (choice < 0) return -1;
+        if (choice == CHOOSE_SOURCE) change_source(&source_right);
+        if (choice == CHOOSE_TARGET) change_target(&target_right);
+        if (choice == CHOOSE_OK && accept_target() == 0) return 0;
+        if (host_input_ended()) return -1;
+    }
+}

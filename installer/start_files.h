@@ -1,0 +1,13 @@
+// The three files the menu program is started and configured by, written
+// into the target directory at the end of an installation: QM.BAT,
+// QUILLMAR.DAT and CONFIG.QM. Usable ones already there are kept.
+#pragma once
+
+// QM.BAT, then QUILLMAR.DAT, then CONFIG.QM. 0 when all three are in place;
+// 1 after a file could not be made (its message box has been shown).
+int write_start_files();
+
+// Each step alone, as write_start_files runs them: 0, or 1.
+int write_qm_bat();
+int write_data_file();
+int write_config_file();
