@@ -1,5 +1,130 @@
-// Find and find next (to be built).
+// Find and find next: a forward, case-insensitive search for a plain string,
+// from the cursor to the last line, with no wrap-around. Only letters a to z
+// fold; the text itself is never changed. A search that finds nothing leaves
+// the cursor and the window exactly as they were.
 #include "find.h"
 
-void find_prompt() {}
-void find_next() {}
+#include <cstring>
+
+#include "console/console.h"
+#include "cursor.h"
+#include "line_store.h"
+#include "screen.h"
+
+namespace {
+
+uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+
+// A match that ends at text column 160 leaves the cursor on its last
+// character, as there is no column behind it. The next search from that spot
+// starts on the following line, so that find next never finds it again.
+const TextLine* stopped_at_line_end = nullptr;
+
+struct SavedPosition {
+    TextLine* current_line;
+    TextLine* top_line;
+    int cursor_col;
+    int scroll_col;
+    long top_line_index;
+};
+
+// The leftmost match in the upper-cased copy of a line at or after index
+// `from`, or -1. Matching starts no further left than `from` even where the
+// find string holds tab-fill bytes, so that no match lies left of the cursor.
+int find_in_line(const TextLine* line, int from, const uint8_t* pattern, int n) {
+    uint8_t* copy = reinterpret_cast<uint8_t*>(editor.work_buffer);
+    std::memset(copy, TAB_FILL, from);
+    for (int i = from; i < LINE_WIDTH; ++i) copy[i] = upper(line->text[i]);
+    copy[LINE_WIDTH] = 0;
+    for (int i = from; i + n <= LINE_WIDTH; ++i) {
+        const void* hit = std::memchr(copy + i, pattern[0], LINE_WIDTH - n + 1 - i);
+        if (!hit) return -1;
+        i = static_cast<int>(static_cast<const uint8_t*>(hit) - copy);
+        if (std::memcmp(copy + i, pattern, n) == 0) return i;
+    }
+    return -1;
+}
+
+// Places the window so that the match ends at or before screen column 79,
+// paints it black on cyan and leaves the cursor just behind it. A match that
+// ends at text column 160 would need scroll_col 88 and a cursor behind the
+// line: the window stops at scroll_col 80 and the cursor on column 160, the
+// match's last character.
+void show_match(int i, int n) {
+    draw_status(1);
+    editor.cursor_col = i + 1;
+    editor.scroll_col = 0;
+    while (i + n >= editor.scroll_col + SCREEN_COLS && editor.scroll_col < LINE_WIDTH - SCREEN_COLS) {
+        editor.scroll_col += 8;
+        editor.cursor_col -= 8;
+    }
+    redraw_window();
+    move_cursor(editor.cursor_col, editor.cursor_row);
+    set_colors(BLACK, CYAN);
+    for (int k = 0; k < n; ++k) cprintf("%c", editor.current_line->text[i + k]);
+    editor.cursor_col += n;
+    if (editor.cursor_col > SCREEN_COLS) {
+        editor.cursor_col = SCREEN_COLS;
+        stopped_at_line_end = editor.current_line;
+    }
+    set_colors(CYAN, BLACK);
+    draw_status(1);
+
+    // The key that ends the highlight is left for the key loop to carry out.
+    // When no key will ever come the highlight stays: it is the last screen.
+    if (wait_key_available()) {
+        move_cursor(1, editor.cursor_row);
+        draw_line(editor.current_line);
+    }
+    take_undo_copy();
+    show_position();
+}
+
+}  // namespace
+
+void find_prompt() {
+    prompt_reply("Enter find string: ", editor.find_text, sizeof editor.find_text);
+    if (!editor.find_text[0]) {
+        draw_status(1);
+        return;
+    }
+    for (char* p = editor.find_text; *p; ++p) *p = static_cast<char>(upper(static_cast<uint8_t>(*p)));
+    find_next();
+}
+
+void find_next() {
+    if (!editor.find_text[0]) {
+        press_any_key("No Find string specified. Press any key...");
+        return;
+    }
+    show_message("Searching...");
+    console_present();
+    SavedPosition saved = {editor.current_line, editor.top_line, editor.cursor_col, editor.scroll_col,
+                           editor.top_line_index};
+
+    const uint8_t* pattern = reinterpret_cast<const uint8_t*>(editor.find_text);
+    int n = static_cast<int>(std::strlen(editor.find_text));
+    int from = editor.cursor_col + editor.scroll_col - 1;
+    if (editor.current_line == stopped_at_line_end && from == LINE_WIDTH - 1) from = LINE_WIDTH;
+    stopped_at_line_end = nullptr;
+    for (;;) {
+        int i = find_in_line(editor.current_line, from, pattern, n);
+        if (i >= 0) {
+            show_match(i, n);
+            return;
+        }
+        if (!editor.current_line->next) break;
+        // top_line moves with the cursor line, so the match lands on the
+        // cursor's screen row.
+        editor.current_line = editor.current_line->next;
+        editor.top_line = editor.top_line->next;
+        ++editor.top_line_index;
+        from = 0;
+    }
+    editor.current_line = saved.current_line;
+    editor.top_line = saved.top_line;
+    editor.cursor_col = saved.cursor_col;
+    editor.scroll_col = saved.scroll_col;
+    editor.top_line_index = saved.top_line_index;
+    press_any_key("String not found. Press any key...");
+}
