@@ -1,4 +1,54 @@
-// The help screen (to be built).
+// The help screen of F1: a fixed table of the commands and their keys over
+// the text window, black on light grey, until a key is pressed. Nothing is
+// saved under it: the window is drawn again from the line list afterwards.
 #include "help.h"
 
-void show_help() {}
+#include "console/console.h"
+#include "screen.h"
+
+namespace {
+
+constexpr int HELP_COL = 10;
+constexpr int HELP_FIRST_ROW = 3;
+
+const char* const help_lines[] = {
+    "Block begin ...... F5                Find next ........ Alt-N",
+    "                   ^KB                                  ^L",
+    "Block copy ....... F9                Goto beg file .... ^PgUp",
+    "                   ^KC               Goto beg line .... Home",
+    "Block delete ..... F8                Goto end file .... ^PgDn",
+    "                   ^KY               Goto end line .... End",
+    "Block end ........ F6                Goto line ........ F4",
+    "                   ^KK                                  ^QI",
+    "Block hide ....... F7                Goto marker ...... ^Q(1-4)",
+    "                   ^KH               Help ............. F1",
+    "Block move ....... F10               Insert line ...... ^N",
+    "                   ^KV               Literal .......... ^P",
+    "Delete line ...... ^Y                Load file ........ F3",
+    "Delete to eol .... ^E                Read in file ..... Alt-R",
+    "                   ^QY                                  ^KR",
+    "Exit ............. ESC               Save file ........ F2",
+    "                   ^KQ                                  ^KS",
+    "Exit w/save ...... ^KD               Set marker ....... ^K(1-4)",
+    "                   ^KX               Undo line ........ ^U",
+    "Find ............. Alt-F             Write to file .... Alt-W",
+    "                   ^QF                                  ^KW",
+};
+
+}  // namespace
+
+void show_help() {
+    text_window(1, TEXT_TOP, SCREEN_COLS, TEXT_BOTTOM);
+    set_colors(BLACK, LIGHT_GREY);
+    clear_screen();
+    text_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
+    int row = HELP_FIRST_ROW;
+    for (const char* line : help_lines) {
+        move_cursor(HELP_COL, row++);
+        put_colored(BLACK, LIGHT_GREY, line);
+    }
+    show_message("Press any key...");
+    read_key_whole();
+    draw_status(1);
+    redraw_window();
+}

@@ -1,0 +1,123 @@
+// The help screen: the 21 lines at their rows and columns, light grey rows 2
+// to 24, the key bar untouched, and the window given back exactly as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor_harness.h"
+#include "screen.h"
+
+namespace {
+
+constexpr uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + fg); }
+
+const std::vector<std::string> expected_help = {
+    "Block begin ...... F5                Find next ........ Alt-N",
+    "                   ^KB                                  ^L",
+    "Block copy ....... F9                Goto beg file .... ^PgUp",
+    "                   ^KC               Goto beg line .... Home",
+    "Block delete ..... F8                Goto end file .... ^PgDn",
+    "                   ^KY               Goto end line .... End",
+    "Block end ........ F6                Goto line ........ F4",
+    "                   ^KK                                  ^QI",
+    "Block hide ....... F7                Goto marker ...... ^Q(1-4)",
+    "                   ^KH               Help ............. F1",
+    "Block move ....... F10               Insert line ...... ^N",
+    "                   ^KV               Literal .......... ^P",
+    "Delete line ...... ^Y                Load file ........ F3",
+    "Delete to eol .... ^E                Read in file ..... Alt-R",
+    "                   ^QY                                  ^KR",
+    "Exit ............. ESC               Save file ........ F2",
+    "                   ^KQ                                  ^KS",
+    "Exit w/save ...... ^KD               Set marker ....... ^K(1-4)",
+    "                   ^KX               Undo line ........ ^U",
+    "Find ............. Alt-F             Write to file .... Alt-W",
+    "                   ^QF                                  ^KW",
+};
+
+std::string numbered(long n) {
+    std::string out;
+    for (long i = 1; i <= n; ++i) out += "line " + std::to_string(i) + (i < n ? "\r\n" : "");
+    return out;
+}
+
+TEST(Help, TableOnLightGreyAndTheMessage) {
+    TempDir dir;
+    write_file(dir.file("h.txt"), numbered(40));
+    run_editor({dir.file("h.txt")}, key::F1);
+    // What stood on the screen while the help waited for its key.
+    auto cell = [](int col, int row) { return console.cells_at_end[row - 1][col - 1]; };
+    for (int row = 2; row <= 24; ++row) {
+        std::string text = row_at_end(row);
+        std::string want(80, ' ');
+        if (row >= 3 && row <= 23) want.replace(9, expected_help[row - 3].size(), expected_help[row - 3]);
+        EXPECT_EQ(text, want) << "row " << row;
+        for (int col = 1; col <= 80; ++col)
+            ASSERT_EQ(cell(col, row).attr, attr(BLACK, LIGHT_GREY)) << col << ":" << row;
+    }
+    std::string message = "Press any key...";
+    EXPECT_EQ(row_at_end(1), " " + message + std::string(80 - 1 - message.size(), ' '));
+    EXPECT_EQ(cell(2, 1).attr, attr(WHITE, BLUE));
+    EXPECT_EQ(cell(40, 1).attr, attr(LIGHT_CYAN, BLUE));
+    EXPECT_EQ(row_at_end(25).substr(0, 7), " F1-Hlp");
+    EXPECT_EQ(cell(2, 25).attr, attr(WHITE, BLUE));
+}
+
+TEST(Help, GivesTheWindowBackAsItWas) {
+    TempDir dir;
+    write_file(dir.file("h.txt"), numbered(60));
+    chmod(dir.file("h.txt").c_str(), 0444);  // help works read-only too
+    run_editor({dir.file("h.txt")}, {});
+    // A scrolled window with lines 11 to 33, lines 15 to 17 marked, the cursor
+    // in the middle of the window.
+    auto place = [](long line, int row) {
+        editor.cursor_row = row;
+        editor.top_line_index = line - (row - 1);
+        editor.top_line = line_at(editor.top_line_index);
+        editor.current_line = line_at(line - 1);
+        editor.cursor_col = 4;
+    };
+    place(15, 6);
+    more_keys(key::F5);
+    place(17, 8);
+    more_keys(key::F6);
+    draw_status(1);
+    ASSERT_EQ(editor.block_marked, 1);
+    Cell before[SCREEN_ROWS][SCREEN_COLS];
+    std::memcpy(before, console.cells, sizeof before);
+    int col = cursor_col_on_screen(), row = cursor_row_on_screen();
+    uint16_t shape = console.cursor_shape;
+
+    more_keys(key::F1 + key::Down);  // an extended key closes the help, read whole
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c) {
+            ASSERT_EQ(console.cells[r - 1][c - 1].ch, before[r - 1][c - 1].ch) << c << ":" << r;
+            ASSERT_EQ(console.cells[r - 1][c - 1].attr, before[r - 1][c - 1].attr) << c << ":" << r;
+        }
+    EXPECT_EQ(cursor_col_on_screen(), col);
+    EXPECT_EQ(cursor_row_on_screen(), row);
+    EXPECT_EQ(console.cursor_shape, shape);
+    EXPECT_EQ(console.attr, attr(CYAN, BLACK));
+    EXPECT_EQ(screen_text(1, 31, 3), "R/O");
+    EXPECT_EQ(check_invariants(), "");
+}
+
+TEST(Help, TheClosingKeyDoesNothingElse) {
+    TempDir dir;
+    write_file(dir.file("h.txt"), numbered(20));
+    // Marker 2 on line 7. Alt-W closes the help; were only its leading 0
+    // taken, its scan code 17 would run as Ctrl-Q and the 2 would go to line 7.
+    run_editor({dir.file("h.txt")}, key::F4 + text_keys("7") + key::Enter + key::ctrl('K') + text_keys("2") +
+                                        key::F4 + text_keys("1") + key::Enter + key::F1 + key::AltW +
+                                        text_keys("2"));
+    EXPECT_EQ(editor.marker_line[1], 7);
+    EXPECT_EQ(cursor_line_number(), 1);
+    // Esc closes the help and does not leave the editor.
+    run_editor({dir.file("h.txt")}, key::F1 + key::Esc);
+    EXPECT_FALSE(editor.exit_requested);
+}
+
+}  // namespace
