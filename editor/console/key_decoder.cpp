@@ -1,0 +1,373 @@
+// Key decoding from terminal bytes to PC codes: xterm, VT220, rxvt and Linux
+// console sequences, Esc as a prefix for Alt, the meta bit, and UTF-8 text
+// mapped to code page 437. Every sequence is taken whole: a key the PC has no
+// code for vanishes instead of leaking its bytes into the text.
+#include "console/key_decoder.h"
+
+#include <cstring>
+
+#include "console/cp437.h"
+
+namespace {
+
+// A decoded key as the BIOS gives it: scan code in the high byte and
+// character in the low byte; an extended key has character 0.
+using PcKey = uint16_t;
+constexpr PcKey NO_KEY = 0xFFFF;
+constexpr PcKey extended(int scan) { return static_cast<PcKey>(scan << 8); }
+
+constexpr uint8_t ESC = 27;
+
+// The PC codes of one special key: plain (and shifted), with Ctrl, with Alt.
+struct SpecialKey {
+    uint8_t plain, ctrl, alt;
+};
+
+enum Special {
+    K_HOME, K_UP, K_PGUP, K_LEFT, K_RIGHT, K_END, K_DOWN, K_PGDN, K_INS, K_DEL,
+    K_F1, K_F2, K_F3, K_F4, K_F5, K_F6, K_F7, K_F8, K_F9, K_F10, K_F11, K_F12,
+    K_NONE,
+};
+
+const SpecialKey special_keys[] = {
+    {71, 119, 151},  // Home
+    {72, 141, 152},  // Up
+    {73, 132, 153},  // PgUp
+    {75, 115, 155},  // Left
+    {77, 116, 157},  // Right
+    {79, 117, 159},  // End
+    {80, 145, 160},  // Down
+    {81, 118, 161},  // PgDn
+    {82, 146, 162},  // Ins
+    {83, 147, 163},  // Del
+};
+
+// Modifier bits as xterm encodes them in its second parameter, less one.
+constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_META = 8;
+
+PcKey special_code(Special key, int modifiers) {
+    if (key == K_NONE) return NO_KEY;
+    bool alt = modifiers & (MOD_ALT | MOD_META);
+    bool ctrl = modifiers & MOD_CTRL;
+    if (key >= K_F1 && key <= K_F10) {
+        int n = key - K_F1;
+        if (alt) return extended(104 + n);
+        if (ctrl) return extended(94 + n);
+        if (modifiers & MOD_SHIFT) return extended(84 + n);
+        return extended(59 + n);
+    }
+    if (key == K_F11 || key == K_F12) {
+        int n = key - K_F11;
+        if (alt) return extended(139 + n);
+        if (ctrl) return extended(137 + n);
+        if (modifiers & MOD_SHIFT) return extended(135 + n);
+        return extended(133 + n);
+    }
+    const SpecialKey& codes = special_keys[key];
+    return extended(alt ? codes.alt : ctrl ? codes.ctrl : codes.plain);
+}
+
+// Alt with an ASCII key, by the PC's scan codes; NO_KEY where the PC has none.
+PcKey alt_code(uint8_t c) {
+    static const uint8_t letter_scan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    if (c >= 'a' && c <= 'z') return extended(letter_scan[c - 'a']);
+    if (c >= 'A' && c <= 'Z') return extended(letter_scan[c - 'A']);
+    if (c >= '1' && c <= '9') return extended(120 + (c - '1'));
+    switch (c) {
+    case '0': return extended(129);
+    case '-': return extended(130);
+    case '=': return extended(131);
+    case '[': return extended(26);
+    case ']': return extended(27);
+    case ';': return extended(39);
+    case '\'': return extended(40);
+    case '`': return extended(41);
+    case '\\': return extended(43);
+    case ',': return extended(51);
+    case '.': return extended(52);
+    case '/': return extended(53);
+    case 8:
+    case 127: return extended(14);  // Alt-Backspace
+    case 9: return extended(165);   // Alt-Tab
+    case 13: return extended(28);   // Alt-Enter
+    default: return NO_KEY;
+    }
+}
+
+// A plain byte below 0x80. Backspace is 8 whichever byte the terminal sends,
+// and Ctrl-@ (a 0 byte) is the PC's extended 0,3 so that it cannot pose as
+// the lead byte of an extended key.
+PcKey plain_code(uint8_t b) {
+    if (b == 0) return extended(3);
+    if (b == 127) return 8;
+    return b;
+}
+
+// Length of the UTF-8 sequence that starts with b; 0 when b cannot start one.
+int utf8_length(uint8_t b) {
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    if (b >= 0xE0 && b <= 0xEF) return 3;
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    return 0;
+}
+
+// A typed character as the byte of its glyph. Characters whose byte is a
+// control code (the pictures of 1-31 and 127) are refused: typed as codes
+// they would run commands, and a pasted "§" would undo a line.
+PcKey character_code(char32_t code_point) {
+    int byte = unicode_to_cp437(code_point);
+    if (byte < 0x20 || byte == 0x7F) return NO_KEY;
+    return static_cast<PcKey>(byte);
+}
+
+struct Step {
+    int consumed;  // 0: the bytes so far may still grow into a key
+    PcKey key;
+    bool overflow = false;  // a sequence longer than any key: skip to its end
+};
+
+constexpr Step need_more{0, NO_KEY};
+constexpr Step too_long{KEY_DECODER_MAX_PENDING, NO_KEY, true};
+
+int number_at(const uint8_t* p, int len, int& i) {
+    int n = 0;
+    while (i < len && p[i] >= '0' && p[i] <= '9') {
+        if (n < 10000) n = n * 10 + (p[i] - '0');
+        ++i;
+    }
+    return n;
+}
+
+// Splits the parameter bytes of a sequence into up to two numbers; absent
+// ones stay at their defaults.
+void read_params(const uint8_t* p, int len, int& first, int& second) {
+    int i = 0;
+    if (i < len && p[i] != ';') first = number_at(p, len, i);
+    if (i < len && p[i] == ';') {
+        ++i;
+        second = number_at(p, len, i);
+    }
+}
+
+Special tilde_key(int n) {
+    switch (n) {
+    case 1:
+    case 7: return K_HOME;
+    case 2: return K_INS;
+    case 3: return K_DEL;
+    case 4:
+    case 8: return K_END;
+    case 5: return K_PGUP;
+    case 6: return K_PGDN;
+    case 11: case 12: case 13: case 14: case 15: return static_cast<Special>(K_F1 + n - 11);
+    case 17: case 18: case 19: case 20: case 21: return static_cast<Special>(K_F6 + n - 17);
+    case 23: return K_F11;
+    case 24: return K_F12;
+    default: return K_NONE;
+    }
+}
+
+Special letter_key(uint8_t final_byte) {
+    switch (final_byte) {
+    case 'A': return K_UP;
+    case 'B': return K_DOWN;
+    case 'C': return K_RIGHT;
+    case 'D': return K_LEFT;
+    case 'H': return K_HOME;
+    case 'F': return K_END;
+    case 'P': return K_F1;
+    case 'Q': return K_F2;
+    case 'R': return K_F3;
+    case 'S': return K_F4;
+    default: return K_NONE;
+    }
+}
+
+int xterm_modifiers(int param) { return param > 1 ? param - 1 : 0; }
+
+// ESC [ ...: a control sequence, the most common form of special keys.
+Step decode_csi(const uint8_t* p, int len, bool final) {
+    if (len >= 3 && p[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
+        if (len == 3) return final ? Step{3, NO_KEY} : need_more;
+        uint8_t c = p[3];
+        PcKey key = (c >= 'A' && c <= 'E') ? extended(59 + (c - 'A')) : NO_KEY;
+        return Step{4, key};
+    }
+    int i = 2;
+    while (i < len && p[i] >= 0x30 && p[i] <= 0x3F) ++i;
+    int params_end = i;
+    // rxvt ends shifted keys with '$', which is an intermediate byte elsewhere.
+    bool rxvt_shift = i < len && p[i] == '$' && params_end > 2;
+    if (!rxvt_shift)
+        while (i < len && p[i] >= 0x20 && p[i] <= 0x2F) ++i;
+    if (i >= len) {
+        if (len >= KEY_DECODER_MAX_PENDING) return too_long;
+        if (!final) return need_more;
+        return len == 2 ? Step{2, alt_code('[')} : Step{len, NO_KEY};
+    }
+    uint8_t last = p[i];
+    if (last < 0x40 || last > 0x7E) {
+        if (!rxvt_shift) return Step{i, NO_KEY};  // broken off; the byte starts anew
+    }
+    int consumed = i + 1;
+    int first = 1, second = 1;
+    read_params(p + 2, params_end - 2, first, second);
+    if (params_end > 2 && p[2] >= 0x3C) return Step{consumed, NO_KEY};  // private: not a key
+    switch (last) {
+    case '~': return Step{consumed, special_code(tilde_key(first), xterm_modifiers(second))};
+    case '^': return Step{consumed, special_code(tilde_key(first), MOD_CTRL)};  // rxvt
+    case '@': return Step{consumed, special_code(tilde_key(first), MOD_CTRL | MOD_SHIFT)};
+    case '$': return Step{consumed, special_code(tilde_key(first), MOD_SHIFT)};
+    case 'Z': return Step{consumed, extended(15)};  // Shift-Tab
+    case 'a': return Step{consumed, special_code(K_UP, MOD_SHIFT)};  // rxvt shifted arrows
+    case 'b': return Step{consumed, special_code(K_DOWN, MOD_SHIFT)};
+    case 'c': return Step{consumed, special_code(K_RIGHT, MOD_SHIFT)};
+    case 'd': return Step{consumed, special_code(K_LEFT, MOD_SHIFT)};
+    default: break;
+    }
+    // ESC [ A and its modified form ESC [ 1 ; 5 A.
+    int modifiers = params_end > 2 ? xterm_modifiers(second) : 0;
+    return Step{consumed, special_code(letter_key(last), modifiers)};
+}
+
+// ESC O ...: the keypad's application mode and VT100 function keys.
+Step decode_ss3(const uint8_t* p, int len, bool final) {
+    int i = 2;
+    while (i < len && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';')) ++i;
+    if (i >= len) {
+        if (len >= KEY_DECODER_MAX_PENDING) return too_long;
+        if (!final) return need_more;
+        return len == 2 ? Step{2, alt_code('O')} : Step{len, NO_KEY};
+    }
+    uint8_t last = p[i];
+    if (last < 0x40 || last > 0x7E) return Step{i, NO_KEY};
+    int consumed = i + 1;
+    // Modifiers come as ESC O 5 P or ESC O 1 ; 5 P: the last number counts.
+    int first = 1, second = 1;
+    read_params(p + 2, i - 2, first, second);
+    int modifiers = xterm_modifiers(i - 2 > 0 && second == 1 ? first : second);
+    switch (last) {
+    case 'a': return Step{consumed, special_code(K_UP, MOD_CTRL)};  // rxvt Ctrl-arrows
+    case 'b': return Step{consumed, special_code(K_DOWN, MOD_CTRL)};
+    case 'c': return Step{consumed, special_code(K_RIGHT, MOD_CTRL)};
+    case 'd': return Step{consumed, special_code(K_LEFT, MOD_CTRL)};
+    case 'M': return Step{consumed, 13};  // keypad Enter
+    case 'X': return Step{consumed, '='};
+    case 'j': return Step{consumed, '*'};
+    case 'k': return Step{consumed, '+'};
+    case 'l': return Step{consumed, ','};
+    case 'm': return Step{consumed, '-'};
+    case 'n': return Step{consumed, '.'};
+    case 'o': return Step{consumed, '/'};
+    default: break;
+    }
+    if (last >= 'p' && last <= 'y') return Step{consumed, static_cast<PcKey>('0' + (last - 'p'))};
+    return Step{consumed, special_code(letter_key(last), modifiers)};
+}
+
+// A byte of 0x80 or more that is not UTF-8: a letter with the meta bit is
+// Alt and that letter. Anything else is a broken character and goes.
+PcKey meta_code(uint8_t b) {
+    uint8_t c = b & 0x7F;
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return letter ? alt_code(c) : NO_KEY;
+}
+
+// Bytes from a UTF-8 lead: the character, or (when they are not UTF-8) a
+// meta-bit Alt key.
+Step decode_utf8(const uint8_t* p, int len, bool final) {
+    int need = utf8_length(p[0]);
+    if (need == 0) return Step{1, meta_code(p[0])};
+    // A lead followed at once by something else was a meta-bit key; one cut
+    // off after some of its continuation bytes was a broken character.
+    for (int i = 1; i < need; ++i) {
+        if (i >= len && !final) return need_more;
+        if (i >= len || (p[i] & 0xC0) != 0x80)
+            return i == 1 ? Step{1, meta_code(p[0])} : Step{i, NO_KEY};
+    }
+    char32_t cp = p[0] & (0x7F >> need);
+    for (int i = 1; i < need; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+    bool overlong = (need == 3 && cp < 0x800) || (need == 4 && cp < 0x10000);
+    bool invalid = overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
+    return Step{need, invalid ? NO_KEY : character_code(cp)};
+}
+
+// Decodes one key from the front of p.
+Step decode_one(const uint8_t* p, int len, bool final) {
+    uint8_t b = p[0];
+    if (b >= 0x80) return decode_utf8(p, len, final);
+    if (b != ESC) return Step{1, plain_code(b)};
+    if (len == 1) return final ? Step{1, ESC} : need_more;
+    uint8_t c = p[1];
+    if (c == '[') return decode_csi(p, len, final);
+    if (c == 'O') return decode_ss3(p, len, final);
+    if (c == ESC) {
+        // Either Esc pressed twice, or Alt with a special key (ESC ESC [ A):
+        // the PC has no code for the latter, so it goes whole.
+        if (len == 2) return final ? Step{1, ESC} : need_more;
+        if (p[2] == '[' || p[2] == 'O') {
+            Step inner = decode_one(p + 1, len - 1, final);
+            if (inner.consumed == 0) return need_more;
+            return Step{inner.consumed + 1, NO_KEY, inner.overflow};
+        }
+        return Step{1, ESC};
+    }
+    if (c < 0x80) return Step{2, alt_code(c)};
+    // Alt with a non-ASCII character: no PC code; drop the character whole.
+    Step inner = decode_utf8(p + 1, len - 1, final);
+    if (inner.consumed == 0) return need_more;
+    return Step{inner.consumed + 1, NO_KEY};
+}
+
+void emit(PcKey key, std::deque<uint8_t>& out) {
+    if (key == NO_KEY) return;
+    uint8_t ch = key & 0xFF;
+    if (ch != 0) {
+        out.push_back(ch);
+    } else {
+        out.push_back(0);
+        out.push_back(static_cast<uint8_t>(key >> 8));
+    }
+}
+
+void drain(KeyDecoder& decoder, bool final, std::deque<uint8_t>& out) {
+    while (decoder.pending_count > 0) {
+        Step step = decode_one(decoder.pending, decoder.pending_count, final);
+        if (step.consumed == 0 && decoder.pending_count == KEY_DECODER_MAX_PENDING)
+            step = too_long;
+        if (step.consumed == 0) return;
+        if (step.overflow) decoder.skipping = true;
+        emit(step.key, out);
+        decoder.pending_count -= step.consumed;
+        std::memmove(decoder.pending, decoder.pending + step.consumed, decoder.pending_count);
+    }
+}
+
+}  // namespace
+
+void key_decoder_reset(KeyDecoder& decoder) {
+    decoder.pending_count = 0;
+    decoder.skipping = false;
+}
+
+void key_decoder_feed(KeyDecoder& decoder, const uint8_t* bytes, int count,
+                      std::deque<uint8_t>& out) {
+    for (int i = 0; i < count; ++i) {
+        uint8_t b = bytes[i];
+        if (decoder.skipping) {
+            // The rest of an overlong sequence: its parameters, then its end.
+            if (b >= 0x20 && b <= 0x3F) continue;
+            decoder.skipping = false;
+            if (b >= 0x40 && b <= 0x7E) continue;
+        }
+        decoder.pending[decoder.pending_count++] = b;
+        drain(decoder, false, out);
+    }
+}
+
+bool key_decoder_pending(const KeyDecoder& decoder) { return decoder.pending_count > 0; }
+
+void key_decoder_flush(KeyDecoder& decoder, std::deque<uint8_t>& out) {
+    drain(decoder, true, out);
+}

@@ -1,0 +1,27 @@
+// Turns the bytes a terminal sends into PC key codes: an ordinary key is its
+// character code, an extended key 0 followed by its scan code. Pure code, no
+// clock and no terminal: the caller says when a pause ended a sequence.
+// A sequence that means no PC key is dropped whole, never typed as text.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+constexpr int KEY_DECODER_MAX_PENDING = 32;
+
+struct KeyDecoder {
+    uint8_t pending[KEY_DECODER_MAX_PENDING];  // bytes of a key not yet complete
+    int pending_count;
+    bool skipping;  // inside a sequence too long to be a key, until its end
+};
+
+void key_decoder_reset(KeyDecoder& decoder);
+// Decodes what can be decoded and appends the PC codes to out; bytes that may
+// still grow into a longer key stay pending.
+void key_decoder_feed(KeyDecoder& decoder, const uint8_t* bytes, int count,
+                      std::deque<uint8_t>& out);
+// True while bytes wait for the rest of their key (a lone Esc, for one).
+bool key_decoder_pending(const KeyDecoder& decoder);
+// The pause after the pending bytes was long enough: nothing more belongs to
+// them. A lone Esc becomes the Esc key; an unfinished sequence is dropped.
+void key_decoder_flush(KeyDecoder& decoder, std::deque<uint8_t>& out);
