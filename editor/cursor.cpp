@@ -1,11 +1,39 @@
-// Cursor movement. The undo copy and the tab snap are shared by every command
-// that lands the cursor on a line.
+// Cursor movement: the moving keys over the 23 x 80 window, sideways scrolling
+// in steps of 8 columns, and the undo copy that every arrival on another line
+// takes. The cursor rests only where an edit can start: on a byte that is not
+// tab fill, or on the first byte of a tab, and never past text column 160.
 #include "cursor.h"
 
 #include <cstring>
 
 #include "line_store.h"
 #include "screen.h"
+
+namespace {
+
+constexpr int WINDOW_COLS = 80;
+
+int cursor_index() { return editor.cursor_col + editor.scroll_col - 1; }
+
+uint8_t byte_under_cursor() { return editor.current_line->text[cursor_index()]; }
+
+// One column to the right; past screen column 80 the window shifts 8 columns
+// and the cursor keeps its text column.
+void step_right() {
+    if (++editor.cursor_col > WINDOW_COLS) {
+        editor.cursor_col = WINDOW_COLS - 7;
+        scroll_horizontal(+1);
+    }
+}
+
+// After landing on another line the cursor may stand inside a tab.
+void arrive() {
+    snap_to_tab_start();
+    show_position();
+    take_undo_copy();
+}
+
+}  // namespace
 
 void take_undo_copy() {
     std::memcpy(editor.undo_text, editor.current_line->text, LINE_WIDTH + 1);
@@ -24,14 +52,139 @@ void scroll_horizontal(int direction) {
     redraw_window();
 }
 
-void cursor_up() {}
-void cursor_down() {}
-void cursor_left() {}
-void cursor_right() {}
-void cursor_home() {}
-void go_end_of_line() {}
-void page_up() {}
-void page_down() {}
-void start_of_file() {}
-void end_of_file() {}
-void tab_forward() {}
+void cursor_up() {
+    TextLine* line = editor.current_line;
+    if (!line->prev) return;
+    editor.current_line = line->prev;
+    if (--editor.cursor_row < TEXT_TOP) {
+        editor.cursor_row = TEXT_TOP;
+        scroll_down_one();
+    }
+    arrive();
+}
+
+void cursor_down() {
+    TextLine* line = editor.current_line;
+    if (!line->next) return;
+    editor.current_line = line->next;
+    if (++editor.cursor_row > TEXT_BOTTOM) {
+        editor.cursor_row = TEXT_BOTTOM;
+        scroll_up_one();
+    }
+    arrive();
+}
+
+void cursor_left() {
+    if (cursor_index() == 0) return;
+    if (--editor.cursor_col < 1) {
+        // The cursor lands on the first column of the band that comes into view.
+        editor.cursor_col = 1;
+        scroll_horizontal(-1);
+    }
+    snap_to_tab_start();
+    show_position();
+}
+
+void cursor_right() {
+    int index = cursor_index();
+    if (index + 1 >= LINE_WIDTH) return;
+    if (byte_under_cursor() == TAB_FILL) {
+        // A tab is crossed whole. The last tab of the line ends at column 160:
+        // there is nothing behind it, so the cursor stays on it.
+        int band_end = index | 7;
+        if (band_end + 1 >= LINE_WIDTH) return;
+        editor.cursor_col += band_end - index;
+    }
+    step_right();
+    show_position();
+}
+
+void cursor_home() {
+    editor.cursor_col = 1;
+    if (editor.scroll_col != 0) {
+        editor.scroll_col = 0;
+        redraw_window();
+    } else {
+        show_position();
+    }
+}
+
+void go_end_of_line() {
+    int length = line_length(editor.current_line);
+    int target = length == 0 ? 1 : length == LINE_WIDTH ? LINE_WIDTH : length + 1;
+    if (target > editor.scroll_col + WINDOW_COLS) {
+        int scroll = target - 72 - target % 8;
+        editor.scroll_col = scroll > 80 ? 80 : scroll;
+        editor.cursor_col = target - editor.scroll_col;
+        redraw_window();
+    } else if (target > editor.scroll_col) {
+        editor.cursor_col = target - editor.scroll_col;
+        show_position();
+    } else {
+        editor.scroll_col = 0;
+        editor.cursor_col = target;
+        redraw_window();
+    }
+}
+
+void page_down() {
+    for (int i = 0; i < TEXT_ROWS && editor.current_line->next; ++i) {
+        editor.top_line = editor.top_line->next;
+        editor.current_line = editor.current_line->next;
+        ++editor.top_line_index;
+    }
+    redraw_window();
+    arrive();
+}
+
+void page_up() {
+    for (int i = 0; i < TEXT_ROWS && editor.current_line->prev; ++i) {
+        if (editor.top_line->prev) {
+            editor.top_line = editor.top_line->prev;
+            --editor.top_line_index;
+        } else {
+            --editor.cursor_row;
+        }
+        editor.current_line = editor.current_line->prev;
+    }
+    redraw_window();
+    arrive();
+}
+
+void start_of_file() {
+    editor.top_line = editor.current_line = editor.first_line;
+    editor.cursor_col = 1;
+    editor.scroll_col = 0;
+    editor.cursor_row = TEXT_TOP;
+    editor.top_line_index = 0;
+    redraw_window();
+    arrive();
+}
+
+void end_of_file() {
+    while (editor.top_line->next) {
+        editor.top_line = editor.top_line->next;
+        ++editor.top_line_index;
+    }
+    editor.current_line = editor.top_line;
+    editor.cursor_row = TEXT_TOP;
+    redraw_window();
+    arrive();
+}
+
+void tab_forward() {
+    int text_col = editor.cursor_col + editor.scroll_col;
+    editor.cursor_col += 8 - (text_col - 1) % 8;
+    if (editor.cursor_col > WINDOW_COLS) {
+        if (editor.scroll_col < 80) {
+            editor.cursor_col = WINDOW_COLS - 7;
+            scroll_horizontal(+1);
+        } else {
+            editor.cursor_col = WINDOW_COLS;  // text column 160
+        }
+    }
+    // Column 160 is no tab stop: inside the line's last tab the cursor goes
+    // back to that tab's first byte.
+    snap_to_tab_start();
+    show_position();
+}

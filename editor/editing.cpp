@@ -1,13 +1,390 @@
-// Character and line editing (to be built).
+// Character and line editing: typing, Tab, the literal prefix, Del and
+// Backspace with joins, delete to end of line, Enter, insert and delete line,
+// undo line. Text behind an edit keeps its tab column (realign_tab_run), and
+// no edit drops a character off the end of the 160-column line: an edit that
+// would is refused, silently, like the other column-limit refusals.
 #include "editing.h"
 
-void realign_tab_run(TextLine*, int, int) {}
-void type_char(uint8_t) {}
-void literal_char() {}
-void delete_char(int) {}
-void backspace() {}
-void delete_to_eol() {}
-void split_line() {}
-void insert_line() {}
-void delete_line() {}
-void undo_line() {}
+#include <cstring>
+
+#include "console/console.h"
+#include "cursor.h"
+#include "screen.h"
+
+namespace {
+
+constexpr int WINDOW_COLS = 80;
+
+// Shifts and realignments work on a copy with room past column 160, so that
+// text pushed out by one step and pulled back by the next is not lost, and so
+// that what would really fall off the end can be seen before the line changes.
+constexpr int WIDE = 2 * LINE_WIDTH + 16;
+struct WideText {
+    uint8_t text[WIDE];
+};
+
+int cursor_index() { return editor.cursor_col + editor.scroll_col - 1; }
+
+WideText widen(const uint8_t* text) {
+    WideText wide;
+    std::memcpy(wide.text, text, LINE_WIDTH);
+    std::memset(wide.text + LINE_WIDTH, ' ', WIDE - LINE_WIDTH);
+    return wide;
+}
+
+// True when a character (not a blank, not tab fill) stands past column 160.
+bool drops_text(const WideText& wide) {
+    for (int i = LINE_WIDTH; i < WIDE; ++i)
+        if (wide.text[i] != ' ' && wide.text[i] != TAB_FILL) return true;
+    return false;
+}
+
+// Back into the line; a tab that reaches past column 160 ends on its last stop.
+void narrow(const WideText& wide, TextLine* line) { std::memcpy(line->text, wide.text, LINE_WIDTH); }
+
+void remove_bytes(uint8_t* text, int width, int at, int count) {
+    std::memmove(text + at, text + at + count, width - at - count);
+    std::memset(text + width - count, ' ', count);
+}
+
+void insert_bytes(uint8_t* text, int width, int at, int count, uint8_t byte) {
+    std::memmove(text + at + count, text + at, width - at - count);
+    std::memset(text + at, byte, count);
+}
+
+// The run to realign: the first tab-fill byte at or after `from`, or -1.
+int find_run(const uint8_t* text, int from) {
+    for (int i = from; i < LINE_WIDTH; ++i)
+        if (text[i] == TAB_FILL) return i;
+    return -1;
+}
+
+int run_width(int p) { return 8 - p % 8; }
+
+// The given rule over a text of any width. A run that was pushed out of the
+// text, wholly or in part, is only as wide as what is left of it; without
+// that cut, the bytes blanked "at the end" would be text left of the run.
+void realign_in(uint8_t* text, int width, int p, int old_width) {
+    if (p < 0 || p >= width) return;
+    if (old_width > width - p) old_width = width - p;
+    int new_width = run_width(p);
+    if (old_width > new_width)
+        remove_bytes(text, width, p, old_width - new_width);
+    else if (old_width < new_width)
+        insert_bytes(text, width, p, new_width - old_width, TAB_FILL);
+}
+
+// Moves the cursor `count` columns right after typing; past screen column 80
+// the window shifts 8 columns and the cursor keeps its text column.
+void advance_cursor(int count) {
+    editor.cursor_col += count;
+    if (editor.cursor_col > WINDOW_COLS) {
+        editor.cursor_col -= 8;
+        scroll_horizontal(+1);
+    }
+}
+
+void redraw_current_line() {
+    move_cursor(1, editor.cursor_row);
+    draw_line(editor.current_line);
+}
+
+void use_line_colours(const TextLine* line) {
+    if (line->in_block)
+        set_colors(BLACK, GREEN);
+    else
+        set_colors(CYAN, BLACK);
+}
+
+bool rest_is_blank(const TextLine* line, int from) {
+    for (int i = from; i < LINE_WIDTH; ++i)
+        if (line->text[i] != ' ') return false;
+    return true;
+}
+
+void insert_typed(TextLine* line, int index, uint8_t ch) {
+    uint8_t byte = ch;
+    int count = 1;
+    if (ch == 9) {
+        byte = TAB_FILL;
+        count = run_width(index);
+        // A tab in the last band would end past column 160 or off its stop.
+        if (index + 1 + count > LINE_WIDTH) return;
+    }
+    int run = find_run(line->text, index);
+    WideText wide = widen(line->text);
+    insert_bytes(wide.text, WIDE, index, count, byte);
+    if (run >= 0) realign_in(wide.text, WIDE, run + count, run_width(run));
+    if (drops_text(wide)) return;
+    narrow(wide, line);
+    advance_cursor(count);
+    redraw_current_line();
+    mark_changed();
+}
+
+void overwrite_typed(TextLine* line, int index, uint8_t ch) {
+    if (line->text[index] == TAB_FILL) {
+        // The character takes the whole tab's place; the text behind the tab
+        // closes up, and the next tab keeps what follows it in its column.
+        int after = 7 - index % 8;
+        int run = find_run(line->text, index + 1 + after);
+        WideText wide = widen(line->text);
+        remove_bytes(wide.text, WIDE, index + 1, after);
+        wide.text[index] = ch;
+        if (run >= 0) realign_in(wide.text, WIDE, run - after, run_width(run));
+        narrow(wide, line);
+        redraw_current_line();
+    } else {
+        move_cursor(editor.cursor_col, editor.cursor_row);
+        use_line_colours(line);
+        cprintf("%c", ch);
+        set_colors(CYAN, BLACK);
+        line->text[index] = ch;
+    }
+    advance_cursor(1);
+    mark_changed();
+}
+
+void join_next_line(TextLine* line, int index) {
+    TextLine* next = line->next;
+    int run = find_run(next->text, 0);
+    WideText wide = widen(line->text);
+    std::memcpy(wide.text + index, next->text, LINE_WIDTH);
+    if (run >= 0) realign_in(wide.text, WIDE, index + run, run_width(run));
+    if (drops_text(wide)) return;  // the lines do not fit into one
+    narrow(wide, line);
+    unlink_line(next);
+    editor.changed = 1;
+    draw_status(0);
+    redraw_window();
+    take_undo_copy();
+}
+
+void delete_at_cursor(TextLine* line, int index) {
+    bool on_tab = line->text[index] == TAB_FILL;
+    int count = on_tab ? run_width(index) : 1;
+    int run = find_run(line->text, on_tab ? index + count : index);
+    WideText wide = widen(line->text);
+    remove_bytes(wide.text, WIDE, index, count);
+    if (run >= 0) realign_in(wide.text, WIDE, run - count, run_width(run));
+    narrow(wide, line);
+    redraw_current_line();
+    mark_changed();
+}
+
+// Steps 5 and 7 of a split or an append: the cursor goes to column 1 of the
+// new line below.
+void enter_new_line(TextLine* fresh) {
+    editor.changed = 1;
+    editor.cursor_col = 1;
+    editor.scroll_col = 0;
+    editor.current_line = fresh;
+    if (++editor.cursor_row > TEXT_BOTTOM) {
+        editor.cursor_row = TEXT_BOTTOM;
+        ++editor.top_line_index;
+        editor.top_line = editor.top_line->next;
+    }
+    draw_status(0);
+    redraw_window();
+    take_undo_copy();
+}
+
+void no_memory_to_add() {
+    press_any_key("* Not enough memory to add line * - Press any key...");
+    show_position();
+    take_undo_copy();
+}
+
+void split_at_cursor(TextLine* line, int index) {
+    // Also a rest of only tab fill is realigned, so that its run ends on a stop.
+    int run = find_run(line->text, index);
+    TextLine* fresh = new_blank_line();
+    if (!fresh) {
+        no_memory_to_add();
+        return;
+    }
+    WideText wide;
+    std::memset(wide.text, ' ', WIDE);
+    std::memcpy(wide.text, line->text + index, LINE_WIDTH - index);
+    // The new line has `index` blank columns at its end, more than the run
+    // can grow, so nothing falls off here.
+    if (run >= 0) realign_in(wide.text, WIDE, run - index, run_width(run));
+    narrow(wide, fresh);
+    std::memset(line->text + index, ' ', LINE_WIDTH - index);
+    link_after(line, fresh);
+    adopt_block_flag(fresh);
+    enter_new_line(fresh);
+}
+
+void move_down_to_next_line() {
+    editor.cursor_col = 1;
+    editor.current_line = editor.current_line->next;
+    ++editor.cursor_row;
+    if (editor.scroll_col != 0) {
+        if (editor.cursor_row > TEXT_BOTTOM) {
+            editor.cursor_row = TEXT_BOTTOM;
+            editor.top_line = editor.top_line->next;
+            ++editor.top_line_index;
+        }
+        editor.scroll_col = 0;
+        redraw_window();
+    } else {
+        if (editor.cursor_row > TEXT_BOTTOM) {
+            editor.cursor_row = TEXT_BOTTOM;
+            scroll_up_one();
+        }
+        show_position();
+    }
+    take_undo_copy();
+}
+
+}  // namespace
+
+void realign_tab_run(TextLine* line, int p, int old_width) {
+    realign_in(line->text, LINE_WIDTH, p, old_width);
+}
+
+void type_char(uint8_t ch) {
+    // A 0 byte is never text, and a typed 0xFF would pass for tab fill.
+    if (editor.read_only || ch == 0 || ch == TAB_FILL) return;
+    int index = cursor_index();
+    if (index + 1 >= LINE_WIDTH) return;  // at most 159 characters by typing
+    if (editor.insert_mode)
+        insert_typed(editor.current_line, index, ch);
+    else
+        overwrite_typed(editor.current_line, index, ch);
+}
+
+void literal_char() {
+    if (!wait_key_available()) return;  // the keyboard has gone
+    uint8_t ch = read_key();
+    if (ch == 0) {
+        read_key();  // an extended key has no character: its scan code is dropped
+        return;
+    }
+    if (!editor.read_only) type_char(ch);
+}
+
+void delete_char(int from_backspace) {
+    if (editor.read_only) return;
+    TextLine* line = editor.current_line;
+    int index = cursor_index();
+    if (!from_backspace && line->next && rest_is_blank(line, index))
+        join_next_line(line, index);
+    else
+        delete_at_cursor(line, index);
+}
+
+void backspace() {
+    if (editor.cursor_col + editor.scroll_col > 1) {
+        // Also on the window's first column of a shifted window Backspace
+        // takes the character before the cursor; the window shifts back.
+        if (--editor.cursor_col < 1) {
+            editor.cursor_col = 8;
+            scroll_horizontal(-1);
+        }
+        snap_to_tab_start();
+        if (editor.read_only)
+            show_position();
+        else
+            delete_char(1);
+        return;
+    }
+    if (!editor.current_line->prev) return;
+    cursor_up();
+    go_end_of_line();
+    delete_char(0);
+    take_undo_copy();
+}
+
+void delete_to_eol() {
+    if (editor.read_only) return;
+    TextLine* line = editor.current_line;
+    int index = cursor_index();
+    std::memset(line->text + index, ' ', LINE_WIDTH - index);
+    move_cursor(editor.cursor_col, editor.cursor_row);
+    use_line_colours(line);
+    clear_to_eol();
+    set_colors(CYAN, BLACK);
+    mark_changed();
+}
+
+void split_line() {
+    TextLine* line = editor.current_line;
+    if (editor.insert_mode && !editor.read_only) {
+        split_at_cursor(line, cursor_index());
+    } else if (line->next) {
+        move_down_to_next_line();
+    } else if (!editor.read_only) {
+        TextLine* fresh = new_blank_line();
+        if (!fresh) {
+            no_memory_to_add();
+            return;
+        }
+        link_after(line, fresh);
+        fresh->in_block = 0;
+        enter_new_line(fresh);
+    } else {
+        take_undo_copy();
+    }
+}
+
+void insert_line() {
+    if (editor.read_only) return;
+    TextLine* fresh = new_blank_line();
+    if (!fresh) {
+        press_any_key("* Not enough memory to insert line * - Press any key...");
+        show_position();
+        return;
+    }
+    link_before(editor.current_line, fresh);
+    adopt_block_flag(fresh);
+    editor.current_line = fresh;
+    editor.changed = 1;
+    draw_status(0);
+    redraw_window();
+    take_undo_copy();
+}
+
+void delete_line() {
+    if (editor.read_only) return;
+    TextLine* line = editor.current_line;
+    if (line->next) {
+        editor.current_line = line->next;
+        unlink_line(line);
+    } else if (!line->prev) {
+        std::memset(line->text, ' ', LINE_WIDTH);
+        line->terminator = 0;
+        line->in_block = 0;
+        editor.cursor_col = 1;
+        editor.scroll_col = 0;
+        // The blanked line is no longer flagged, so a block on it is gone.
+        if (editor.block_marked) {
+            editor.block_marked = 0;
+            editor.block_begin = editor.block_end = nullptr;
+        }
+    } else {
+        editor.current_line = line->prev;
+        if (editor.cursor_row > TEXT_TOP) {
+            --editor.cursor_row;
+        } else {
+            editor.top_line = editor.top_line->prev;
+            --editor.top_line_index;
+        }
+        unlink_line(line);
+    }
+    editor.changed = 1;
+    snap_to_tab_start();
+    draw_status(0);
+    redraw_window();
+    take_undo_copy();
+}
+
+void undo_line() {
+    if (editor.read_only) return;
+    std::memcpy(editor.current_line->text, editor.undo_text, LINE_WIDTH + 1);
+    // The restored line may have a tab where the cursor stands.
+    snap_to_tab_start();
+    redraw_current_line();
+    show_position();
+}
