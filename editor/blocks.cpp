@@ -1,9 +1,236 @@
-// Line blocks (to be built).
+// Line blocks: marking the two ends, hiding, and delete, copy and move of the
+// marked run. While a block is marked exactly the lines from block_begin to
+// block_end carry in_block; with none marked the ends are only remembered.
+// A block delete releases its own records and then nulls both ends, so no
+// end ever names a released record.
 #include "blocks.h"
 
-void mark_block_begin() {}
-void mark_block_end() {}
-void hide_block() {}
-void delete_block() {}
-void copy_block() {}
-void move_block() {}
+#include <cstring>
+
+#include "console/console.h"
+#include "cursor.h"
+#include "line_store.h"
+#include "screen.h"
+
+namespace {
+
+void flag_run(TextLine* from, const TextLine* to) {
+    for (TextLine* line = from;; line = line->next) {
+        line->in_block = 1;
+        if (line == to) break;
+    }
+}
+
+// A flagged line is met walking back from the cursor line (itself included).
+bool block_at_or_before_cursor() {
+    for (const TextLine* line = editor.current_line; line; line = line->prev)
+        if (line->in_block) return true;
+    return false;
+}
+
+// One line up, the window following when the cursor was on its top row.
+void cursor_one_up() {
+    if (editor.current_line == editor.top_line) {
+        editor.top_line = editor.top_line->prev;
+        --editor.top_line_index;
+    } else {
+        --editor.cursor_row;
+    }
+    editor.current_line = editor.current_line->prev;
+}
+
+// Y, Enter: 1; N, Esc: 0. Other keys, extended ones whole, are ignored.
+int confirm_delete() {
+    show_message("Delete Block (Y/n)? ");
+    for (;;) {
+        uint8_t key = read_key();
+        if (key == 0) {
+            read_key();
+            continue;
+        }
+        if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+        if (key == 'Y' || key == 13) return 1;
+        if (key == 'N' || key == 27) return 0;
+    }
+}
+
+}  // namespace
+
+void mark_block_begin() {
+    clear_block_flags();
+    editor.block_begin = editor.current_line;
+    TextLine* line = editor.current_line;
+    while (line && line != editor.block_end) line = line->next;
+    editor.block_marked = line ? 1 : 0;
+    if (line) flag_run(editor.block_begin, editor.block_end);
+    redraw_window();
+}
+
+void mark_block_end() {
+    clear_block_flags();
+    editor.block_end = editor.current_line;
+    TextLine* line = editor.current_line;
+    while (line && line != editor.block_begin) line = line->prev;
+    editor.block_marked = line ? 1 : 0;
+    if (line) flag_run(editor.block_begin, editor.block_end);
+    redraw_window();
+}
+
+void hide_block() {
+    clear_block_flags();
+    editor.block_marked = 0;
+    redraw_window();
+}
+
+void delete_block() {
+    if (!editor.block_marked || editor.read_only) return;
+    if (!confirm_delete()) {
+        draw_status(1);
+        return;
+    }
+    editor.block_marked = 0;
+    editor.changed = 1;
+
+    // From inside or below the block the cursor goes to the line just above
+    // it, or to the first line when the block starts there.
+    if (block_at_or_before_cursor()) {
+        bool passed_block = false;
+        while (editor.current_line->prev) {
+            if (editor.current_line->in_block)
+                passed_block = true;
+            else if (passed_block)
+                break;
+            cursor_one_up();
+        }
+    }
+    TextLine* first = editor.block_begin;
+    TextLine* last = editor.block_end;
+    if (editor.current_line->in_block && last->next) {
+        editor.current_line = editor.top_line = editor.first_line = last->next;
+    }
+
+    if (first->prev) {
+        first->prev->next = last->next;
+        if (last->next) last->next->prev = first->prev;
+    } else if (last->next) {
+        last->next->prev = nullptr;
+    } else {
+        // The block is the whole text: its first record stays as the one
+        // blank line that the list must keep.
+        TextLine* kept = first;
+        std::memset(kept->text, ' ', LINE_WIDTH);
+        kept->terminator = 0;
+        kept->in_block = 0;
+        if (kept == last) {
+            editor.cursor_col = 1;
+            editor.scroll_col = 0;
+            move_cursor(1, editor.cursor_row);
+            draw_line(kept);
+            draw_status(1);
+            editor.block_begin = editor.block_end = nullptr;
+            take_undo_copy();
+            return;
+        }
+        first = kept->next;
+        kept->next = nullptr;
+    }
+    for (TextLine* line = first;;) {
+        TextLine* next = line->next;
+        bool at_end = line == last;
+        release_line(line);
+        if (at_end) break;
+        line = next;
+    }
+    editor.block_begin = editor.block_end = nullptr;
+    redraw_window();
+    draw_status(1);
+    take_undo_copy();
+}
+
+void copy_block() {
+    if (!editor.block_marked || editor.read_only) return;
+    if (editor.current_line->in_block && editor.current_line != editor.block_begin) return;
+
+    TextLine* target = editor.current_line;
+    TextLine* first_copy = nullptr;
+    TextLine* last_copy = nullptr;
+    for (const TextLine* source = editor.block_begin;; source = source->next) {
+        TextLine* copy = new_blank_line();
+        if (!copy) {
+            press_any_key("* Not enough memory to Copy entire Block * - Press any key...");
+            editor.block_marked = 0;
+            break;
+        }
+        std::memcpy(copy->text, source->text, LINE_WIDTH);
+        copy->in_block = 1;
+        link_before(target, copy);
+        if (!first_copy) first_copy = copy;
+        last_copy = copy;
+        if (source == editor.block_end) break;
+    }
+    for (TextLine* source = editor.block_begin;; source = source->next) {
+        source->in_block = 0;
+        if (source == editor.block_end) break;
+    }
+    if (first_copy) editor.current_line = first_copy;  // it took the cursor line's place
+    editor.changed = 1;
+    draw_status(1);
+    redraw_window();
+    if (first_copy) {
+        editor.block_begin = first_copy;
+        editor.block_end = last_copy;
+        take_undo_copy();
+    }
+}
+
+void move_block() {
+    if (!editor.block_marked || editor.read_only) return;
+    TextLine* target = editor.current_line;
+    TextLine* first = editor.block_begin;
+    TextLine* last = editor.block_end;
+    if (target->in_block || target == last->next) return;
+    bool block_above = block_at_or_before_cursor();
+
+    if (first->prev) {
+        first->prev->next = last->next;
+        if (last->next) last->next->prev = first->prev;
+    } else {
+        last->next->prev = nullptr;  // the cursor line lies outside, so a line follows
+        editor.first_line = last->next;
+    }
+
+    first->prev = target->prev;
+    if (target->prev) {
+        target->prev->next = first;
+    } else {
+        editor.first_line = editor.top_line = first;
+    }
+    target->prev = last;
+    last->next = target;
+    if (editor.top_line == target) editor.top_line = first;
+
+    if (block_above) {
+        // Lines above the cursor have gone: count the window again from the
+        // top, keeping the block's first line on the cursor's row if it can be.
+        int rows_left = editor.cursor_row - TEXT_TOP;
+        editor.cursor_row = TEXT_TOP;
+        editor.top_line_index = 0;
+        editor.top_line = editor.current_line = editor.first_line;
+        while (editor.current_line != first) {
+            if (rows_left > 0) {
+                ++editor.cursor_row;
+                --rows_left;
+            } else {
+                editor.top_line = editor.top_line->next;
+                ++editor.top_line_index;
+            }
+            editor.current_line = editor.current_line->next;
+        }
+    } else {
+        editor.current_line = first;  // the block took the cursor line's place
+    }
+    editor.changed = 1;
+    draw_status(0);
+    redraw_window();
+    take_undo_copy();
+}
