@@ -123,9 +123,28 @@ bool get_cell(const PtyRun& run, int row, int col, VTermScreenCell& cell) {
     return vterm_screen_get_cell(run.screen, pos, &cell) != 0;
 }
 
+std::string row_text(const PtyRun& run, int row, bool trim) {
+    std::string out;
+    size_t kept = 0;
+    for (int col = 1; col <= run.cols; ++col) {
+        VTermScreenCell cell;
+        if (!get_cell(run, row, col, cell)) break;
+        if (cell.width == 0) continue;  // the right half of a wide glyph
+        uint32_t cp = cell.chars[0] ? cell.chars[0] : ' ';
+        append_utf8(out, cp);
+        // Combining marks; an empty cell leaves the rest of chars unset.
+        for (int i = 1; cell.chars[0] && i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+            append_utf8(out, cell.chars[i]);
+        if (cp != ' ' || !trim) kept = out.size();
+    }
+    out.resize(kept);
+    return out;
+}
+
+// Searches whole rows, so that a text may end in blanks ("Enter filename: ").
 bool screen_has(const PtyRun& run, std::string_view text) {
     for (int row = 1; row <= run.rows; ++row)
-        if (pty_row(run, row).find(text) != std::string::npos) return true;
+        if (row_text(run, row, false).find(text) != std::string::npos) return true;
     return false;
 }
 
@@ -263,23 +282,8 @@ int pty_wait_exit(PtyRun& run, int timeout_ms) {
     }
 }
 
-std::string pty_row(const PtyRun& run, int row) {
-    std::string out;
-    size_t kept = 0;
-    for (int col = 1; col <= run.cols; ++col) {
-        VTermScreenCell cell;
-        if (!get_cell(run, row, col, cell)) break;
-        if (cell.width == 0) continue;  // the right half of a wide glyph
-        uint32_t cp = cell.chars[0] ? cell.chars[0] : ' ';
-        append_utf8(out, cp);
-        // Combining marks; an empty cell leaves the rest of chars unset.
-        for (int i = 1; cell.chars[0] && i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-            append_utf8(out, cell.chars[i]);
-        if (cp != ' ') kept = out.size();
-    }
-    out.resize(kept);
-    return out;
-}
+std::string pty_row(const PtyRun& run, int row) { return row_text(run, row, true); }
+
 
 PtyCell pty_cell(const PtyRun& run, int row, int col) {
     PtyCell result{" ", -1, -1, false};

@@ -53,6 +53,15 @@ TEST(TerminalScreen, EveryByteShowsAsItsGlyphAtTheTopLeft) {
     EXPECT_EQ(pty_row(run, 26), "");
 }
 
+TEST(TerminalScreen, GlyphsShowWhereTheEnvironmentNamesNoUtf8Locale) {
+    // Containers and CI often run with LANG unset; the terminal is UTF-8 still.
+    PtyOptions options;
+    options.env = {"LC_ALL=C"};
+    PtyRun run;
+    start_probe(run, options);
+    EXPECT_EQ(pty_row(run, 8), "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀");
+}
+
 TEST(TerminalScreen, BottomRightCellOfAnExactTerminal) {
     PtyRun run;
     start_probe(run);
