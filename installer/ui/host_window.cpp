@@ -135,10 +135,31 @@ bool take(const SDL_Event& e) {
     }
 }
 
+// Starts SDL's video on a real display. Left to itself SDL would fall back to
+// its off-screen driver, and the program would wait for a user who cannot see
+// it; so unless SDL_VIDEODRIVER names a driver, only a display named by the
+// environment (X11, Wayland) or a kernel mode-setting console is tried.
+bool start_video() {
+    const char* forced = SDL_getenv("SDL_VIDEODRIVER");
+    if (forced && *forced) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const char* candidates[3];
+    int n = 0;
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (x11 && *x11) candidates[n++] = "x11";
+    if (wayland && *wayland) candidates[n++] = "wayland";
+    if (n == 0) candidates[n++] = "KMSDRM";
+    for (int i = 0; i < n; ++i) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[i]);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool window_open(int scale, bool aspect) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!start_video()) return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // sharp pixels at any scale
     int w = SCREEN_WIDTH * scale, h = (aspect ? 480 : SCREEN_HEIGHT) * scale;
     window = SDL_CreateWindow("qminst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);

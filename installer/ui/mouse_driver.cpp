@@ -75,13 +75,15 @@ void int33(MouseRegs& r) {
         mouse_driver.y = clamp(static_cast<int16_t>(r.dx), mouse_driver.min_y, mouse_driver.max_y);
         break;
     case 0x06: {  // release data of one button; also the current state
+        // Asked whether a button is still down, the driver answers with what
+        // is held now: a quick click has already been released, so a release
+        // wait must not wait for it (nor take the input that follows it).
         int b = r.bx < 3 ? r.bx : 0;
-        r.ax = static_cast<uint16_t>(reported_state());
+        r.ax = static_cast<uint16_t>(mouse_driver.held);
         r.bx = static_cast<uint16_t>(mouse_driver.release_count[b]);
         r.cx = static_cast<uint16_t>(mouse_driver.release_x[b]);
         r.dx = static_cast<uint16_t>(mouse_driver.release_y[b]);
         mouse_driver.release_count[b] = 0;
-        // A release wait has now seen the quick clicks: they are over.
         mouse_driver.unseen = 0;
         break;
     }
