@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -158,5 +159,38 @@ std::string check_invariants() {
     if (text_col < 1 || text_col > 160) err << "text column " << text_col << "; ";
     if (editor.scroll_col % 8 != 0 || editor.scroll_col < 0 || editor.scroll_col > 80)
         err << "scroll_col " << editor.scroll_col << "; ";
+    return err.str();
+}
+
+Keys repeat_keys(const Keys& keys, int n) {
+    Keys out;
+    for (int i = 0; i < n; ++i) out = out + keys;
+    return out;
+}
+
+std::string check_window() {
+    std::ostringstream err;
+    const TextLine* line = editor.top_line;
+    for (int row = 2; row <= 24; ++row) {
+        uint8_t attr = line && line->in_block ? 0x20 : 0x03;
+        for (int col = 1; col <= SCREEN_COLS; ++col) {
+            uint8_t ch = line ? line->text[editor.scroll_col + col - 1] : ' ';
+            const Cell& cell = console.cells[row - 1][col - 1];
+            if (cell.ch != ch || cell.attr != attr) {
+                err << "row " << row << " col " << col << " shows " << int(cell.ch) << "/" << int(cell.attr)
+                    << ", the text is " << int(ch) << "/" << int(attr) << "; ";
+                break;
+            }
+        }
+        if (line) line = line->next;
+    }
+    char position[32];
+    std::snprintf(position, sizeof position, "%3d:%-4ld", editor.cursor_col + editor.scroll_col,
+                  cursor_line_number());
+    std::string shown = screen_text(1, 12, static_cast<int>(std::strlen(position)));
+    if (shown != position) err << "position field '" << shown << "' for '" << position << "'; ";
+    if (cursor_col_on_screen() != editor.cursor_col || cursor_row_on_screen() != editor.cursor_row)
+        err << "console cursor at " << cursor_col_on_screen() << "," << cursor_row_on_screen()
+            << " for " << editor.cursor_col << "," << editor.cursor_row << "; ";
     return err.str();
 }

@@ -63,3 +63,11 @@ bool file_exists(const std::string& path);
 // the window (current_line after top_line, top_line_index), the cursor's
 // limits, scroll_col, tab runs, and the block. Returns "" or what is wrong.
 std::string check_invariants();
+
+// The key sequence `keys` n times over.
+Keys repeat_keys(const Keys& keys, int n);
+// Checks that the screen shows the state: rows 2 to 24 hold the lines from
+// top_line at scroll_col in their colours (blank cyan rows after the end), the
+// position field reads the cursor, and the console cursor stands on it.
+// Returns "" or what is wrong.
+std::string check_window();
