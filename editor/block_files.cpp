@@ -1,5 +1,88 @@
-// Block files (to be built).
+// Block files: the marked block written to a file of its own through the safe
+// writer (the target is replaced whole or not at all), and a whole file read
+// in above the cursor line as highlighted lines whose first and last lines
+// become the remembered block ends.
 #include "block_files.h"
 
-void write_block() {}
-void read_in_file() {}
+#include "blocks.h"
+#include "cursor.h"
+#include "file_io.h"
+#include "host_files.h"
+#include "line_store.h"
+#include "screen.h"
+
+namespace {
+
+// Asks for a file name; false when the reply is empty (the command is given up).
+bool ask_name(const char* prompt, char* host_name, int size) {
+    prompt_reply(prompt, editor.work_buffer, REPLY_SIZE);
+    if (!editor.work_buffer[0]) {
+        draw_status(1);
+        return false;
+    }
+    resolve_name(editor.work_buffer, host_name, size);
+    return true;
+}
+
+}  // namespace
+
+void write_block() {
+    if (!editor.block_marked) return;
+    static char name[NAME_SIZE];
+    if (!ask_name("Enter name of file to write block to: ", name, sizeof name)) return;
+    static SafeWriter writer;
+    if (!safe_writer_open(&writer, name)) {
+        press_any_key("Unable to open file. Press any key...");
+        return;
+    }
+    write_lines(editor.block_begin, editor.block_end, &writer);
+    if (!safe_writer_commit(&writer)) {
+        press_any_key("Unable to write block to file. Press any key...");
+        return;
+    }
+    draw_status(1);
+}
+
+void read_in_file() {
+    if (editor.read_only) return;
+    static char name[NAME_SIZE];
+    if (!ask_name("Enter name of file to read in: ", name, sizeof name)) return;
+    static ReadStream stream;
+    if (!open_read_stream(&stream, name, OpenMode::ReadOnly)) {
+        press_any_key("Unable to open file. Press any key...");
+        return;
+    }
+    hide_block();
+
+    TextLine* last = nullptr;
+    for (;;) {
+        TextLine* line = new_blank_line();
+        if (!line) {
+            press_any_key("* Not enough memory to load entire file * - Press any key...");
+            break;
+        }
+        LineEnd end = read_text_line(&stream, line);
+        line->in_block = 1;
+        if (last) {
+            link_after(last, line);
+        } else {
+            link_before(editor.current_line, line);
+            editor.current_line = line;  // on the cursor's row: it took the cursor line's place
+            editor.block_begin = line;
+        }
+        last = line;
+        if (end == LineEnd::EndOfFile) break;
+    }
+    bool read_failed = stream.failed;
+    close_read_stream(&stream);
+    // What was read stays in; the user is told that the file was not read whole.
+    if (read_failed) press_any_key("* Unable to read entire file * - Press any key...");
+
+    editor.block_end = last;
+    editor.cursor_col = 1;
+    editor.scroll_col = 0;
+    editor.changed = 1;
+    draw_status(1);
+    redraw_window();
+    take_undo_copy();
+}
