@@ -23,6 +23,7 @@ void reset_state() {
     mouse_driver.x = SCREEN_WIDTH / 2;
     mouse_driver.y = SCREEN_HEIGHT / 2;
     mouse_driver.unseen = 0;
+    mouse_driver.unseen_read = 0;
     for (int i = 0; i < 3; ++i) {
         mouse_driver.release_count[i] = 0;
         mouse_driver.release_x[i] = 0;
@@ -67,6 +68,7 @@ void int33(MouseRegs& r) {
         break;
     case 0x03:  // position and button state
         r.bx = static_cast<uint16_t>(reported_state());
+        mouse_driver.unseen_read |= mouse_driver.unseen;
         r.cx = static_cast<uint16_t>(mouse_driver.x);
         r.dx = static_cast<uint16_t>(mouse_driver.y);
         break;
@@ -77,14 +79,19 @@ void int33(MouseRegs& r) {
     case 0x06: {  // release data of one button; also the current state
         // Asked whether a button is still down, the driver answers with what
         // is held now: a quick click has already been released, so a release
-        // wait must not wait for it (nor take the input that follows it).
+        // wait must not wait for it (nor take the input that follows it). A
+        // press that a position read has reported, or that this wait sees
+        // held, is used up: it is dropped, so the next loop does not take it
+        // again. A click not yet reported (it came with the key just read)
+        // stays for the next pass.
         int b = r.bx < 3 ? r.bx : 0;
         r.ax = static_cast<uint16_t>(mouse_driver.held);
         r.bx = static_cast<uint16_t>(mouse_driver.release_count[b]);
         r.cx = static_cast<uint16_t>(mouse_driver.release_x[b]);
         r.dx = static_cast<uint16_t>(mouse_driver.release_y[b]);
         mouse_driver.release_count[b] = 0;
-        mouse_driver.unseen = 0;
+        mouse_driver.unseen &= ~(mouse_driver.unseen_read | mouse_driver.held);
+        mouse_driver.unseen_read = 0;
         break;
     }
     case 0x07:  // horizontal range; the driver swaps a reversed pair
@@ -131,6 +138,7 @@ void mouse_driver_button(int bit, bool down) {
     if (down) {
         mouse_driver.held |= mask;
         mouse_driver.unseen |= mask;  // stays reported until a pass has seen it
+        mouse_driver.unseen_read &= ~mask;
         return;
     }
     if (!(mouse_driver.held & mask)) return;
@@ -142,6 +150,9 @@ void mouse_driver_button(int bit, bool down) {
     }
 }
 
-void mouse_driver_end_pass() { mouse_driver.unseen = 0; }
+void mouse_driver_end_pass() {
+    mouse_driver.unseen = 0;
+    mouse_driver.unseen_read = 0;
+}
 
 bool mouse_driver_pointer_shown() { return mouse_driver.loaded && mouse_driver.hide_counter == 0; }

@@ -2,7 +2,8 @@
 // vector that tells whether it is loaded. The host feeds it motion and button
 // events in screen pixels; the mouse services call it only through int33().
 // A quick click (press and release between two passes of a polling loop) is
-// kept as held until the pass that follows it has seen it.
+// kept as held until the pass that follows it has seen it, and a release wait
+// drops it only once a position read has reported it.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,8 @@ struct MouseDriver {
     int x, y;             // pointer position, inside the ranges
     int min_x, max_x, min_y, max_y;
     int held;             // bit 0 left, bit 1 right, bit 2 middle: as the host has them
-    int unseen;           // released before any pass saw the press: still reported held
+    int unseen;           // pressed in this pass or since: reported held until the pass ends
+    int unseen_read;      // those of them that a position read has reported
     int release_count[3];
     int release_x[3], release_y[3];
     int speed_h, speed_v, threshold;

@@ -140,6 +140,23 @@ TEST_F(MouseTest, QuickClickCountsForTheWholeNextPass) {
     EXPECT_EQ(mouse_pressed_in(205, 220, 275, 242, MOUSE_LEFT), 0);
 }
 
+// A release wait drops a quick click that a loop has already acted on, so the
+// next loop does not take it again; one that no loop has looked at yet (it came
+// with the key that was just read) is kept for the next pass.
+TEST_F(MouseTest, ReleaseWaitDropsOnlyClicksAlreadyReported) {
+    for (bool reported : {true, false}) {
+        mouse_driver_move(240, 230);
+        mouse_driver_button(0, true);
+        mouse_driver_button(0, false);
+        if (reported) {
+            EXPECT_EQ(mouse_pressed_in(205, 220, 275, 242, MOUSE_LEFT), 1);
+        }
+        mouse_wait_release(MOUSE_LEFT);
+        EXPECT_EQ(mouse_pressed_in(205, 220, 275, 242, MOUSE_LEFT), reported ? 0 : 1) << reported;
+        mouse_driver_end_pass();
+    }
+}
+
 TEST_F(MouseTest, ReleaseWaitTakesScriptedInputUntilTheButtonIsUp) {
     std::string error;
     ASSERT_EQ(script_parse("key A\nmove 10 20\nrelease\nclick 30 30\n", script, error), 0);
