@@ -18,18 +18,18 @@ constexpr PcKey extended(int scan) { return static_cast<PcKey>(scan << 8); }
 
 constexpr uint8_t ESC = 27;
 
-// The PC codes of one special key: plain (and shifted), with Ctrl, with Alt.
-struct SpecialKey {
+// The PC codes of one cursor or editing key: plain (and shifted), with Ctrl, with Alt.
+struct NamedKey {
     uint8_t plain, ctrl, alt;
 };
 
-enum Special {
+enum KeyName {
     K_HOME, K_UP, K_PGUP, K_LEFT, K_RIGHT, K_END, K_DOWN, K_PGDN, K_INS, K_DEL,
     K_F1, K_F2, K_F3, K_F4, K_F5, K_F6, K_F7, K_F8, K_F9, K_F10, K_F11, K_F12,
     K_NONE,
 };
 
-const SpecialKey special_keys[] = {
+const NamedKey named_keys[] = {
     {71, 119, 151},  // Home
     {72, 141, 152},  // Up
     {73, 132, 153},  // PgUp
@@ -45,7 +45,7 @@ const SpecialKey special_keys[] = {
 // Modifier bits as xterm encodes them in its second parameter, less one.
 constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_META = 8;
 
-PcKey special_code(Special key, int modifiers) {
+PcKey named_code(KeyName key, int modifiers) {
     if (key == K_NONE) return NO_KEY;
     bool alt = modifiers & (MOD_ALT | MOD_META);
     bool ctrl = modifiers & MOD_CTRL;
@@ -63,7 +63,7 @@ PcKey special_code(Special key, int modifiers) {
         if (modifiers & MOD_SHIFT) return extended(135 + n);
         return extended(133 + n);
     }
-    const SpecialKey& codes = special_keys[key];
+    const NamedKey& codes = named_keys[key];
     return extended(alt ? codes.alt : ctrl ? codes.ctrl : codes.plain);
 }
 
@@ -114,10 +114,13 @@ int utf8_length(uint8_t b) {
 
 // A typed character as the byte of its glyph. Characters whose byte is a
 // control code (the pictures of 1-31 and 127) are refused: typed as codes
-// they would run commands, and a pasted "§" would undo a line.
+// they would run commands, and a pasted "§" would undo a line. The
+// no-break space is a blank: its byte 0xFF is the editor's tab fill, and a
+// pasted one would be saved as a TAB.
 PcKey character_code(char32_t code_point) {
     int byte = unicode_to_cp437(code_point);
     if (byte < 0x20 || byte == 0x7F) return NO_KEY;
+    if (byte == 0xFF) return ' ';
     return static_cast<PcKey>(byte);
 }
 
@@ -150,7 +153,7 @@ void read_params(const uint8_t* p, int len, int& first, int& second) {
     }
 }
 
-Special tilde_key(int n) {
+KeyName tilde_key(int n) {
     switch (n) {
     case 1:
     case 7: return K_HOME;
@@ -160,15 +163,15 @@ Special tilde_key(int n) {
     case 8: return K_END;
     case 5: return K_PGUP;
     case 6: return K_PGDN;
-    case 11: case 12: case 13: case 14: case 15: return static_cast<Special>(K_F1 + n - 11);
-    case 17: case 18: case 19: case 20: case 21: return static_cast<Special>(K_F6 + n - 17);
+    case 11: case 12: case 13: case 14: case 15: return static_cast<KeyName>(K_F1 + n - 11);
+    case 17: case 18: case 19: case 20: case 21: return static_cast<KeyName>(K_F6 + n - 17);
     case 23: return K_F11;
     case 24: return K_F12;
     default: return K_NONE;
     }
 }
 
-Special letter_key(uint8_t final_byte) {
+KeyName letter_key(uint8_t final_byte) {
     switch (final_byte) {
     case 'A': return K_UP;
     case 'B': return K_DOWN;
@@ -186,7 +189,7 @@ Special letter_key(uint8_t final_byte) {
 
 int xterm_modifiers(int param) { return param > 1 ? param - 1 : 0; }
 
-// ESC [ ...: a control sequence, the most common form of special keys.
+// ESC [ ...: a control sequence, the most common form of function and cursor keys.
 Step decode_csi(const uint8_t* p, int len, bool final) {
     if (len >= 3 && p[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
         if (len == 3) return final ? Step{3, NO_KEY} : need_more;
@@ -215,20 +218,20 @@ Step decode_csi(const uint8_t* p, int len, bool final) {
     read_params(p + 2, params_end - 2, first, second);
     if (params_end > 2 && p[2] >= 0x3C) return Step{consumed, NO_KEY};  // private: not a key
     switch (last) {
-    case '~': return Step{consumed, special_code(tilde_key(first), xterm_modifiers(second))};
-    case '^': return Step{consumed, special_code(tilde_key(first), MOD_CTRL)};  // rxvt
-    case '@': return Step{consumed, special_code(tilde_key(first), MOD_CTRL | MOD_SHIFT)};
-    case '$': return Step{consumed, special_code(tilde_key(first), MOD_SHIFT)};
+    case '~': return Step{consumed, named_code(tilde_key(first), xterm_modifiers(second))};
+    case '^': return Step{consumed, named_code(tilde_key(first), MOD_CTRL)};  // rxvt
+    case '@': return Step{consumed, named_code(tilde_key(first), MOD_CTRL | MOD_SHIFT)};
+    case '$': return Step{consumed, named_code(tilde_key(first), MOD_SHIFT)};
     case 'Z': return Step{consumed, extended(15)};  // Shift-Tab
-    case 'a': return Step{consumed, special_code(K_UP, MOD_SHIFT)};  // rxvt shifted arrows
-    case 'b': return Step{consumed, special_code(K_DOWN, MOD_SHIFT)};
-    case 'c': return Step{consumed, special_code(K_RIGHT, MOD_SHIFT)};
-    case 'd': return Step{consumed, special_code(K_LEFT, MOD_SHIFT)};
+    case 'a': return Step{consumed, named_code(K_UP, MOD_SHIFT)};  // rxvt shifted arrows
+    case 'b': return Step{consumed, named_code(K_DOWN, MOD_SHIFT)};
+    case 'c': return Step{consumed, named_code(K_RIGHT, MOD_SHIFT)};
+    case 'd': return Step{consumed, named_code(K_LEFT, MOD_SHIFT)};
     default: break;
     }
     // ESC [ A and its modified form ESC [ 1 ; 5 A.
     int modifiers = params_end > 2 ? xterm_modifiers(second) : 0;
-    return Step{consumed, special_code(letter_key(last), modifiers)};
+    return Step{consumed, named_code(letter_key(last), modifiers)};
 }
 
 // ESC O ...: the keypad's application mode and VT100 function keys.
@@ -248,10 +251,10 @@ Step decode_ss3(const uint8_t* p, int len, bool final) {
     read_params(p + 2, i - 2, first, second);
     int modifiers = xterm_modifiers(i - 2 > 0 && second == 1 ? first : second);
     switch (last) {
-    case 'a': return Step{consumed, special_code(K_UP, MOD_CTRL)};  // rxvt Ctrl-arrows
-    case 'b': return Step{consumed, special_code(K_DOWN, MOD_CTRL)};
-    case 'c': return Step{consumed, special_code(K_RIGHT, MOD_CTRL)};
-    case 'd': return Step{consumed, special_code(K_LEFT, MOD_CTRL)};
+    case 'a': return Step{consumed, named_code(K_UP, MOD_CTRL)};  // rxvt Ctrl-arrows
+    case 'b': return Step{consumed, named_code(K_DOWN, MOD_CTRL)};
+    case 'c': return Step{consumed, named_code(K_RIGHT, MOD_CTRL)};
+    case 'd': return Step{consumed, named_code(K_LEFT, MOD_CTRL)};
     case 'M': return Step{consumed, 13};  // keypad Enter
     case 'X': return Step{consumed, '='};
     case 'j': return Step{consumed, '*'};
@@ -263,7 +266,7 @@ Step decode_ss3(const uint8_t* p, int len, bool final) {
     default: break;
     }
     if (last >= 'p' && last <= 'y') return Step{consumed, static_cast<PcKey>('0' + (last - 'p'))};
-    return Step{consumed, special_code(letter_key(last), modifiers)};
+    return Step{consumed, named_code(letter_key(last), modifiers)};
 }
 
 // A byte of 0x80 or more that is not UTF-8: a letter with the meta bit is
@@ -303,7 +306,7 @@ Step decode_one(const uint8_t* p, int len, bool final) {
     if (c == '[') return decode_csi(p, len, final);
     if (c == 'O') return decode_ss3(p, len, final);
     if (c == ESC) {
-        // Either Esc pressed twice, or Alt with a special key (ESC ESC [ A):
+        // Either Esc pressed twice, or Alt with a cursor or function key (ESC ESC [ A):
         // the PC has no code for the latter, so it goes whole.
         if (len == 2) return final ? Step{1, ESC} : need_more;
         if (p[2] == '[' || p[2] == 'O') {

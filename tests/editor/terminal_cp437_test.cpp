@@ -1,5 +1,6 @@
 // Code page 437 both ways: every byte shows as its own one-column glyph,
-// and a typed character finds its byte again.
+// and a typed character finds its byte again. The glyph table is what the
+// terminal shows for screen memory, so a wrong entry is a wrong character.
 #include <gtest/gtest.h>
 
 #include <clocale>

@@ -107,7 +107,7 @@ const std::vector<KeyCase> key_cases = {
     {"box corner", "\xe2\x94\x8c", {0xDA}},
     {"shade", "\xe2\x96\x91", {0xB0}},
     {"beta as sharp s", "\xce\xb2", {0xE1}},
-    {"no-break space", "\xc2\xa0", {0xFF}},
+    {"no-break space is a blank, not tab fill", "\xc2\xa0", {' '}},
     // ... and characters without one are ignored.
     {"euro sign", "\xe2\x82\xac", {}},
     {"CJK", "a\xe4\xb8\xad" "b", {'a', 'b'}},
@@ -130,6 +130,23 @@ const std::vector<KeyCase> key_cases = {
 
 TEST(KeyDecoder, TerminalSequencesBecomePcCodes) {
     for (const KeyCase& c : key_cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.name;
+}
+
+TEST(KeyDecoder, AltLettersFollowThePcKeyboardRows) {
+    // Scan codes run along the keyboard's rows, from Q, A and Z.
+    const struct {
+        const char* letters;
+        int first_scan;
+    } rows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+    for (const auto& row : rows) {
+        for (int i = 0; row.letters[i]; ++i) {
+            std::string lower = std::string("\x1b") + row.letters[i];
+            std::string meta(1, static_cast<char>(row.letters[i] | 0x80));
+            std::vector<int> expected = {0, row.first_scan + i};
+            EXPECT_EQ(decode(lower), expected) << row.letters[i];
+            EXPECT_EQ(decode(meta), expected) << "meta " << row.letters[i];
+        }
+    }
 }
 
 TEST(KeyDecoder, KeysSplitAcrossReadsDecodeWhole) {
