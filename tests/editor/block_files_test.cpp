@@ -219,6 +219,7 @@ TEST(ReadIn, LinesMadeFromTheFile) {
         EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.undo_text)),
                   std::string(reinterpret_cast<char*>(editor.current_line->text)));
         EXPECT_EQ(check_invariants(), "");
+        EXPECT_EQ(check_window(), "");
     }
 }
 

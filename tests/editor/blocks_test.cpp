@@ -100,6 +100,7 @@ TEST(Blocks, MarkingInEitherOrderAgainstTheRememberedEnds) {
         EXPECT_EQ(number_of(editor.block_end), c.end);
         EXPECT_EQ(editor.changed, 0);
         EXPECT_EQ(check_invariants(), "");
+        EXPECT_EQ(check_window(), "");
     }
 }
 
@@ -159,6 +160,7 @@ TEST(Blocks, DeleteAndWhereTheCursorGoes) {
                   std::string(reinterpret_cast<char*>(editor.current_line->text)));
         EXPECT_EQ(screen_text(1, 35, 4), "Chng");
         EXPECT_EQ(check_invariants(), "");
+        EXPECT_EQ(check_window(), "");
     }
 }
 
@@ -275,6 +277,7 @@ TEST(Blocks, CopyAboveTheCursorLine) {
         EXPECT_EQ(screen_text(c.row, 1, 4), (std::to_string(c.begin) + "    ").substr(0, 4));
         EXPECT_EQ(attr_at(40, c.row), attr(BLACK, GREEN));
         EXPECT_EQ(check_invariants(), "");
+        EXPECT_EQ(check_window(), "");
     }
 }
 
@@ -382,6 +385,7 @@ TEST(Blocks, MoveAboveTheCursorLine) {
         EXPECT_EQ(screen_text(1, 35, 4), "Chng");
         EXPECT_EQ(live_line_count(), c.lines);
         EXPECT_EQ(check_invariants(), "");
+        EXPECT_EQ(check_window(), "");
     }
 }
 

@@ -101,6 +101,7 @@ TEST(Find, MatchKeepsTheCursorRowAndShowsTheLineNumber) {
     EXPECT_EQ(screen_text(2, 1, 6), "filler");
     EXPECT_EQ(screen_text(1, 12, 8), " 11:500 ");
     EXPECT_EQ(check_invariants(), "");
+
 }
 
 TEST(Find, MatchOnTheCursorLineDoesNotScroll) {
@@ -141,6 +142,7 @@ TEST(Find, MatchIsPaintedBlackOnCyanUntilTheNextKey) {
     for (int col = 67; col <= 76; ++col) EXPECT_EQ(attr_at(col, 2), attr(CYAN, BLACK)) << col;
     EXPECT_EQ(screen_text(2, 67, 10), "0123456789");
     EXPECT_EQ(editor.cursor_col, 77);
+    EXPECT_EQ(check_window(), "");
 }
 
 TEST(Find, HighlightShowsTheLineAsItHoldsIt) {
@@ -268,6 +270,7 @@ TEST(Find, NotFoundRestoresEveryPositionAndTheScreen) {
             ASSERT_EQ(console.cells[row - 1][col - 1].attr, before[row - 1][col - 1].attr) << row << ":" << col;
         }
     EXPECT_EQ(screen_text(1, 2, 10), "QM Editor ");  // the status line is back after the key
+    EXPECT_EQ(check_window(), "");
 }
 
 TEST(Find, MessagesForNoStringAndAnEmptyReply) {

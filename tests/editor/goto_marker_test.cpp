@@ -56,6 +56,7 @@ TEST(Goto, ReplyConversion) {
             EXPECT_EQ(editor.scroll_col, 0);
         }
         EXPECT_EQ(check_invariants(), "");
+        EXPECT_EQ(check_window(), "");
     }
 }
 
@@ -95,6 +96,7 @@ TEST(Goto, LineLandsOnTheCursorRowOrHigherNearTheStart) {
         EXPECT_EQ(screen_text(2, 1, 12), ("line " + std::to_string(c.top) + "        ").substr(0, 12));
         EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.undo_text), 12), screen_text(c.row, 1, 12));
         EXPECT_EQ(check_invariants(), "");
+        EXPECT_EQ(check_window(), "");
     }
 }
 

@@ -103,6 +103,7 @@ TEST(Help, GivesTheWindowBackAsItWas) {
     EXPECT_EQ(console.attr, attr(CYAN, BLACK));
     EXPECT_EQ(screen_text(1, 31, 3), "R/O");
     EXPECT_EQ(check_invariants(), "");
+    EXPECT_EQ(check_window(), "");
 }
 
 TEST(Help, TheClosingKeyDoesNothingElse) {
