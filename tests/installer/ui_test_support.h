@@ -5,8 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "installer_state.h"
@@ -60,6 +71,65 @@ inline int shot_pixel(const std::vector<int>& shot, int x, int y) {
 }
 
 inline std::string temp_path(const std::string& name) { return ::testing::TempDir() + name; }
+
+struct ProcessRun {
+    int code;  // exit code; -1 when it had to be killed or could not start
+    std::string out, err;
+};
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Starts a program, environment changed by `env` ("NAME=value" sets, "NAME"
+// unsets), and returns immediately with its pid; output goes to the files.
+inline pid_t start_process(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                           const std::string& out_file, const std::string& err_file) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    for (const std::string& e : env) {
+        size_t eq = e.find('=');
+        if (eq == std::string::npos) unsetenv(e.c_str());
+        else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// Waits for a started process; kills it (by its pid) after timeout_ms.
+inline int wait_process(pid_t pid, int timeout_ms) {
+    for (int waited = 0;; waited += 10) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (waited >= timeout_ms) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+inline ProcessRun run_process(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                              int timeout_ms = 20000) {
+    std::string out = temp_path("process_out.txt"), err = temp_path("process_err.txt");
+    pid_t pid = start_process(args, env, out, err);
+    ProcessRun r;
+    r.code = pid > 0 ? wait_process(pid, timeout_ms) : -1;
+    r.out = read_file(out);
+    r.err = read_file(err);
+    return r;
+}
 
 class Headless : public ::testing::Test {
 protected:
