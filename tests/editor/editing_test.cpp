@@ -1,0 +1,425 @@
+// Character and line editing over small line fixtures: typing in both modes,
+// tabs kept in their columns, Del and Backspace with joins, Ctrl-E, Enter,
+// Ctrl-N, Ctrl-Y, Ctrl-U, the change mark, refusals on a read-only file, the
+// out-of-memory messages, and block ends after lines are released.
+// Lines are shown with tab fill as '~'.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "editing.h"
+#include "editor_harness.h"
+#include "screen.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string crlf(const Lines& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];
+    return out;
+}
+
+void open_text(const TempDir& dir, const std::string& bytes, const Keys& keys) {
+    write_file(dir.file("t.txt"), bytes);
+    run_editor({dir.file("t.txt")}, keys);
+}
+
+int text_col() { return editor.cursor_col + editor.scroll_col; }
+
+struct Edit {
+    const char* name;
+    std::string bytes;
+    Keys keys;
+    Lines lines;
+    int text_col;
+    long line;  // 1-based
+};
+
+void expect_edits(const std::vector<Edit>& cases) {
+    for (const Edit& c : cases) {
+        TempDir dir;
+        open_text(dir, c.bytes, c.keys);
+        EXPECT_EQ(all_lines(), c.lines) << c.name;
+        EXPECT_EQ(text_col(), c.text_col) << c.name;
+        EXPECT_EQ(cursor_line_number(), c.line) << c.name;
+        EXPECT_EQ(check_invariants(), "") << c.name;
+        EXPECT_EQ(check_window(), "") << c.name;
+    }
+}
+
+// Marks lines first to last (0-based) as the block, as the block keys would.
+void mark_lines(long first, long last) {
+    for (long i = first; i <= last; ++i) line_at(i)->in_block = 1;
+    editor.block_begin = line_at(first);
+    editor.block_end = line_at(last);
+    editor.block_marked = 1;
+    redraw_window();
+}
+
+struct LineLimit {
+    explicit LineLimit(long limit) { set_line_limit(limit); }
+    ~LineLimit() { set_line_limit(0); }
+};
+
+std::string letters(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('a' + i % 26);
+    return s;
+}
+
+const std::string x100(100, 'x');
+
+TEST(RealignTabRun, GivesTheRunTheWidthOfItsPlace) {
+    struct Case {
+        const char* name;
+        std::string before;
+        int p, old_width;
+        std::string after;
+    };
+    const std::string head153 = std::string(153, 'x');
+    const Case cases[] = {
+        {"pushed right: narrower", "ab~~~~~~~X", 2, 7, "ab~~~~~~X"},
+        {"pulled left: wider", "a~~~~~~X", 1, 6, "a~~~~~~~X"},
+        {"already on its stop", "ab~~~~~~X", 2, 6, "ab~~~~~~X"},
+        {"from a stop to a full tab", "~~~X", 0, 3, "~~~~~~~~X"},
+        {"text before the run near column 160 stays", head153 + "yyyyy~~", 158, 7, head153 + "yyyyy~~"},
+        {"a run cut at column 160 is as wide as what is left", head153 + "yy~~~~~", 155, 8,
+         head153 + "yy~~~~~"},
+        {"a run pushed out of the line", head153 + "yyyyyyy", 160, 8, head153 + "yyyyyyy"},
+    };
+    for (const Case& c : cases) {
+        TextLine line;
+        std::memset(line.text, ' ', LINE_WIDTH);
+        line.terminator = 0;
+        for (size_t i = 0; i < c.before.size(); ++i)
+            line.text[i] = c.before[i] == '~' ? TAB_FILL : static_cast<uint8_t>(c.before[i]);
+        realign_tab_run(&line, c.p, c.old_width);
+        // All 160 columns: trailing tab fill counts here.
+        std::string shown;
+        for (uint8_t byte : line.text) shown += byte == TAB_FILL ? '~' : static_cast<char>(byte);
+        EXPECT_EQ(shown, c.after + std::string(LINE_WIDTH - c.after.size(), ' ')) << c.name;
+    }
+}
+
+TEST(Typing, InsertModeKeepsTheTextBehindATabInItsColumn) {
+    const std::string a159(159, 'a');
+    const Keys ins = key::Ins;
+    expect_edits({
+        {"one letter before a tab", "\tA", ins + text_keys("x"), {"x~~~~~~~A"}, 2, 1},
+        {"eight letters move the tab a stop on", "\tA", ins + text_keys("xxxxxxxx"),
+         {"xxxxxxxx~~~~~~~~A"}, 9, 1},
+        {"a letter in text before a tab", "ab\tcd", ins + key::Right + text_keys("Z"), {"aZb~~~~~cd"}, 3, 1},
+        {"a tab at column 6 fills 6 to 8", "abcdefgh", ins + repeat_keys(key::Right, 5) + key::Tab,
+         {"abcde~~~fgh"}, 9, 1},
+        {"a tab before a tab", "\tA", ins + key::Tab, {"~~~~~~~~~~~~~~~~A"}, 9, 1},
+        {"Ctrl-P Tab in insert mode is a tab", "ab", ins + key::ctrl('P') + key::Tab, {"~~~~~~~~ab"}, 9, 1},
+        {"nothing is typed at column 160", a159, ins + key::End + text_keys("z"), {a159}, 160, 1},
+        {"a line may fill column 160", a159, ins + text_keys("b"), {"b" + a159}, 2, 1},
+        {"but its 160th character is never pushed off", a159, ins + text_keys("bc"), {"b" + a159}, 2, 1},
+        {"a tab in the last band is refused", std::string(155, 'x'), ins + key::End + key::Tab,
+         {std::string(155, 'x')}, 156, 1},
+    });
+}
+
+TEST(Typing, OverwriteModeReplacesCharactersAndWholeTabs) {
+    expect_edits({
+        {"a character", "abc", text_keys("X"), {"Xbc"}, 2, 1},
+        {"a tab: the text behind closes up, the next tab keeps its column", "ab\tcd\tx",
+         key::Right + key::Right + text_keys("Z"), {"abZcd~~~x"}, 4, 1},
+        {"the second of two tabs", "\t\tx", key::Right + text_keys("Z"), {"~~~~~~~~Zx"}, 10, 1},
+        {"Ctrl-P Tab stores the TAB byte", "abc", key::ctrl('P') + key::Tab, {"\tbc"}, 2, 1},
+        {"Ctrl-P Ctrl-A stores byte 1", "abc", key::ctrl('P') + key::ctrl('A'), {"\x01" "bc"}, 2, 1},
+        {"Ctrl-P and an extended key store nothing", "abc", key::ctrl('P') + key::F1 + text_keys("q"),
+         {"qbc"}, 2, 1},
+        {"byte 255 would be tab fill: not typed", "abc", Keys{255}, {"abc"}, 1, 1},
+        {"column 159 is typed, 160 is not", std::string(158, 'x'), key::End + text_keys("ab"),
+         {std::string(158, 'x') + "a"}, 160, 1},
+    });
+}
+
+TEST(Typing, TheWindowFollowsTheCursorPastColumn80) {
+    for (const Keys& mode : {Keys{}, key::Ins}) {
+        TempDir dir;
+        open_text(dir, x100, mode + repeat_keys(key::Right, 79) + text_keys("Z"));
+        EXPECT_EQ(editor.scroll_col, 8);
+        EXPECT_EQ(editor.cursor_col, 73);
+        EXPECT_EQ(screen_text(2, 72, 1), "Z");
+        EXPECT_EQ(check_window(), "");
+    }
+}
+
+TEST(Typing, TheChangeMarkAndTheBlockColours) {
+    TempDir dir;
+    open_text(dir, crlf({"abc", "def"}), {});
+    EXPECT_EQ(screen_text(1, 35, 4), "    ");
+    mark_lines(0, 0);
+    more_keys(text_keys("Q"));
+    EXPECT_EQ(editor.changed, 1);
+    EXPECT_EQ(screen_text(1, 35, 4), "Chng");
+    EXPECT_EQ(attr_at(35, 1), 0x17);
+    EXPECT_EQ(screen_text(1, 12, 8), "  2:1   ");
+    EXPECT_EQ(attr_at(1, 2), 0x20);  // typed in the block's colours
+    EXPECT_EQ(console.attr, 0x03);
+    EXPECT_EQ(check_window(), "");
+}
+
+TEST(DeleteAndBackspace, CharactersTabsAndJoins) {
+    const std::string full = "b" + std::string(159, 'a');
+    const std::string y150(150, 'y');
+    const std::string abc = letters(100);
+    expect_edits({
+        {"del a character", "abc", key::Del, {"bc"}, 1, 1},
+        {"del before a tab keeps the text behind it", "abc\tX", key::Del, {"bc~~~~~~X"}, 1, 1},
+        {"del on a tab removes the whole tab", "ab\tcd", key::Right + key::Right + key::Del, {"abcd"}, 3, 1},
+        {"backspace a character", "abc", key::Right + key::Right + key::Backspace, {"ac"}, 2, 1},
+        {"backspace right behind a tab removes it", "ab\tcd", repeat_keys(key::Right, 3) + key::Backspace,
+         {"abcd"}, 3, 1},
+        {"del at the end joins, the tab keeps its column", crlf({"ab", "\tX"}), key::End + key::Del,
+         {"ab~~~~~~X"}, 3, 1},
+        {"backspace at column 1 joins to the line above", crlf({"ab", "cd"}), key::Down + key::Backspace,
+         {"abcd"}, 3, 1},
+        {"a line above that ends in a tab loses the tab", crlf({"ab\t", "cd"}), key::Down + key::Backspace,
+         {"ab", "cd"}, 3, 1},
+        {"after a full line backspace deletes its 160th character", crlf({std::string(159, 'a'), "cd"}),
+         key::Ins + text_keys("b") + key::Down + key::Home + key::Backspace,
+         {full.substr(0, 159), "cd"}, 160, 1},
+        {"a join that would push text past column 160 is refused", crlf({x100, x100}),
+         key::End + key::Del, {x100, x100}, 101, 1},
+        {"a join fits once the tab behind the cursor is realigned", crlf({"abc", "\t" + y150}),
+         key::End + key::Del, {"abc~~~~~" + y150}, 4, 1},
+        {"backspace on the first column of a shifted window", abc,
+         repeat_keys(key::Right, 80) + repeat_keys(key::Left, 72) + key::Backspace,
+         {abc.substr(0, 7) + abc.substr(8)}, 8, 1},
+        {"backspace at the start of the text", "abc", key::Backspace, {"abc"}, 1, 1},
+        {"del at the end of the last line", "ab", key::End + key::Del, {"ab"}, 3, 1},
+    });
+}
+
+TEST(DeleteAndBackspace, JoinsAndDeletionsRedrawWhatChanged) {
+    TempDir dir;
+    open_text(dir, crlf({"one", "two", "three"}), key::End + key::Del);
+    EXPECT_EQ(screen_text(2, 1, 7), "onetwo ");
+    EXPECT_EQ(screen_text(3, 1, 6), "three ");
+    EXPECT_EQ(screen_text(1, 35, 4), "Chng");
+    EXPECT_EQ(check_window(), "");
+    // The undo copy is the joined line: Ctrl-U after a later Del gives it back.
+    more_keys(key::Home + key::Del + key::ctrl('U'));
+    EXPECT_EQ(all_lines(), (Lines{"onetwo", "three"}));
+}
+
+TEST(DeleteToEndOfLine, BlanksTheRestAndClearsTheRow) {
+    for (const Keys& command : {key::ctrl('E'), key::ctrl('Q') + text_keys("y")}) {
+        TempDir dir;
+        open_text(dir, crlf({"abc\tdef", "ghi"}), key::Right + command);
+        EXPECT_EQ(all_lines(), (Lines{"a", "ghi"}));
+        EXPECT_EQ(screen_row(2), "a" + std::string(79, ' '));
+        EXPECT_EQ(screen_text(1, 35, 4), "Chng");
+        EXPECT_EQ(check_window(), "");
+        // No undo copy is taken: Ctrl-U gives the line as the cursor found it.
+        more_keys(key::ctrl('U'));
+        EXPECT_EQ(line_text(line_at(0)), "abc~~~~~def");
+    }
+    TempDir dir;
+    open_text(dir, "abcdef", {});
+    mark_lines(0, 0);
+    more_keys(key::Right + key::ctrl('E'));
+    EXPECT_EQ(attr_at(2, 2), 0x20);
+    EXPECT_EQ(attr_at(80, 2), 0x20);
+    EXPECT_EQ(check_window(), "");
+}
+
+TEST(Enter, SplitsInInsertModeAndMovesDownInOverwriteMode) {
+    expect_edits({
+        {"split keeps the text behind the tab in its column", "abc\tdef",
+         key::Ins + key::Right + key::Right + key::Enter, {"ab", "c~~~~~~~def"}, 1, 2},
+        {"split at column 1", "abc", key::Ins + key::Enter, {"", "abc"}, 1, 2},
+        {"split at the end", "abc", key::Ins + key::End + key::Enter, {"abc", ""}, 1, 2},
+        {"split before a trailing tab: the tab moves whole", "abc\t", key::Ins + key::End + key::Enter,
+         {"abc", ""}, 1, 2},
+        {"split in a shifted window", x100 + "yz", key::Ins + key::End + key::Left + key::Enter,
+         {x100 + "y", "z"}, 1, 2},
+        {"overwrite: down to column 1 of the next line", crlf({"ab", "cd"}), key::Right + key::Enter,
+         {"ab", "cd"}, 1, 2},
+        {"overwrite on the last line adds an empty line", "ab", key::Right + key::Enter, {"ab", ""}, 1, 2},
+        {"overwrite in a shifted window", crlf({x100, "b"}), key::End + key::Enter, {x100, "b"}, 1, 2},
+    });
+}
+
+TEST(Enter, OnTheLastRowTheWindowScrolls) {
+    Lines lines;
+    for (int i = 1; i <= 30; ++i) lines.push_back("line " + std::to_string(i));
+    for (const Keys& mode : {Keys{}, key::Ins}) {
+        TempDir dir;
+        open_text(dir, crlf(lines), mode + repeat_keys(key::Down, 22) + key::Enter);
+        EXPECT_EQ(editor.cursor_row, 24);
+        EXPECT_EQ(editor.top_line_index, 1);
+        EXPECT_EQ(cursor_line_number(), 24);
+        EXPECT_EQ(check_invariants(), "");
+        EXPECT_EQ(check_window(), "");
+    }
+}
+
+TEST(InsertAndDeleteLine, CtrlNAndCtrlY) {
+    expect_edits({
+        {"Ctrl-N above the cursor, same column", crlf({"ab", "cd"}), key::Down + key::Right + key::ctrl('N'),
+         {"ab", "", "cd"}, 2, 2},
+        {"Ctrl-N on the first line", crlf({"ab", "cd"}), key::ctrl('N'), {"", "ab", "cd"}, 1, 1},
+        {"Ctrl-Y a middle line", crlf({"a", "b", "c"}), key::Down + key::ctrl('Y'), {"a", "c"}, 1, 2},
+        {"Ctrl-Y the first line", crlf({"a", "b"}), key::ctrl('Y'), {"b"}, 1, 1},
+        {"Ctrl-Y the last line: the cursor goes up", crlf({"a", "b", "c"}),
+         key::Down + key::Down + key::ctrl('Y'), {"a", "b"}, 1, 2},
+        {"Ctrl-Y the only line blanks it", "abc", key::End + key::ctrl('Y'), {""}, 1, 1},
+        {"Ctrl-Y lands on a tab's first byte", crlf({"abcdefgh", "\tX"}),
+         repeat_keys(key::Right, 4) + key::ctrl('Y'), {"~~~~~~~~X"}, 1, 1},
+    });
+    TempDir dir;
+    open_text(dir, "abc", key::ctrl('Y'));
+    EXPECT_EQ(screen_text(1, 35, 4), "Chng");
+}
+
+TEST(InsertAndDeleteLine, OnTheWindowsFirstRowTheTopLineFollows) {
+    Lines lines;
+    for (int i = 1; i <= 30; ++i) lines.push_back("line " + std::to_string(i));
+    TempDir dir;
+    open_text(dir, crlf(lines), key::CtrlPgDn + key::ctrl('Y'));
+    EXPECT_EQ(cursor_line_number(), 29);
+    EXPECT_EQ(editor.cursor_row, 2);
+    EXPECT_EQ(editor.top_line_index, 28);
+    EXPECT_EQ(check_invariants(), "");
+    more_keys(key::ctrl('N'));
+    EXPECT_EQ(editor.top_line, editor.current_line);
+    EXPECT_EQ(screen_text(2, 1, 8), std::string(8, ' '));
+    EXPECT_EQ(screen_text(3, 1, 8), "line 29 ");
+    EXPECT_EQ(check_invariants(), "");
+    EXPECT_EQ(check_window(), "");
+}
+
+TEST(UndoLine, GivesBackTheLineAsTheCursorFoundIt) {
+    TempDir dir;
+    open_text(dir, crlf({"abc", "def"}), text_keys("XY") + key::ctrl('U'));
+    EXPECT_EQ(all_lines(), (Lines{"abc", "def"}));
+    EXPECT_EQ(editor.changed, 1);
+    EXPECT_EQ(screen_text(1, 35, 4), "Chng");
+    EXPECT_EQ(screen_text(2, 1, 4), "abc ");
+    EXPECT_EQ(check_window(), "");
+
+    // Typing over a tab and then undoing it: the cursor stands on the tab.
+    open_text(dir, "\tX", text_keys("abc") + key::ctrl('U'));
+    EXPECT_EQ(all_lines(), Lines{"~~~~~~~~X"});
+    EXPECT_EQ(text_col(), 1);
+    more_keys(key::Del);
+    EXPECT_EQ(all_lines(), Lines{"X"});
+    EXPECT_EQ(check_invariants(), "");
+}
+
+TEST(ReadOnly, EditingKeysAreRefusedSilently) {
+    struct Case {
+        const char* name;
+        Keys keys;
+        int text_col;
+    };
+    const Case cases[] = {
+        {"typing", text_keys("x"), 1},
+        {"typing in insert mode", key::Ins + text_keys("x"), 1},
+        {"Tab in insert mode", key::Ins + key::Tab, 1},
+        {"Ctrl-P", key::ctrl('P') + text_keys("x"), 1},
+        {"Del", key::Del, 1},
+        {"Del at the end", key::End + key::Del, 4},
+        {"Ctrl-E", key::ctrl('E'), 1},
+        {"Ctrl-Q Y", key::ctrl('Q') + text_keys("Y"), 1},
+        {"Enter in insert mode", key::Ins + key::Enter, 1},
+        {"Enter on the last line", key::Down + key::Enter, 1},
+        {"Ctrl-N", key::ctrl('N'), 1},
+        {"Ctrl-Y", key::ctrl('Y'), 1},
+        {"Ctrl-U", key::ctrl('U'), 1},
+        {"Backspace moves only the cursor", key::Right + key::Right + key::Backspace, 2},
+        {"Backspace at column 1 only goes up", key::Down + key::Backspace, 4},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_file(dir.file("ro.txt"), "abc\r\ndef");
+        chmod(dir.file("ro.txt").c_str(), 0444);
+        run_editor({dir.file("ro.txt")}, c.keys);
+        EXPECT_EQ(all_lines(), (Lines{"abc", "def"})) << c.name;
+        EXPECT_EQ(editor.changed, 0) << c.name;
+        EXPECT_EQ(screen_text(1, 31, 8), "R/O     ") << c.name;
+        EXPECT_EQ(text_col(), c.text_col) << c.name;
+        EXPECT_EQ(check_window(), "") << c.name;
+    }
+}
+
+TEST(OutOfMemory, CtrlNAndEnterTellTheUserAndChangeNothing) {
+    struct Case {
+        const char* name;
+        Keys keys;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Ctrl-N", key::ctrl('N'), "* Not enough memory to insert line * - Press any key..."},
+        {"Enter splitting", key::Ins + key::Right + key::Enter, "* Not enough memory to add line * - Press any key..."},
+        {"Enter on the last line", key::Down + key::Enter, "* Not enough memory to add line * - Press any key..."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_file(dir.file("t.txt"), "abc\r\ndef");
+        run_editor({dir.file("t.txt")}, {});
+        LineLimit limit(live_line_count());
+        more_keys(c.keys);
+        EXPECT_EQ(row_at_end(1).substr(1, std::strlen(c.message)), c.message) << c.name;
+        EXPECT_EQ(all_lines(), (Lines{"abc", "def"})) << c.name;
+        EXPECT_EQ(editor.changed, 0) << c.name;
+        EXPECT_EQ(screen_text(1, 2, 10), "QM Editor ") << c.name;  // redrawn after the key
+        EXPECT_EQ(check_invariants(), "") << c.name;
+        EXPECT_EQ(check_window(), "") << c.name;
+    }
+}
+
+TEST(BlockEnds, ReleasedLinesNeverStayBlockEnds) {
+    struct Case {
+        const char* name;
+        long first, last;  // the marked block, 0-based
+        Keys keys;
+        Lines lines;
+        int marked;
+        long begin, end;  // 0-based lines after the command, -1 for none
+    };
+    const Lines four = {"a", "b", "c", "d"};
+    const Case cases[] = {
+        {"Ctrl-Y on the first line of the block", 1, 2, key::Down + key::ctrl('Y'), {"a", "c", "d"}, 1, 1, 1},
+        {"Ctrl-Y on the last line of the block", 1, 2, key::Down + key::Down + key::ctrl('Y'),
+         {"a", "b", "d"}, 1, 1, 1},
+        {"Ctrl-Y on a one-line block", 1, 1, key::Down + key::ctrl('Y'), {"a", "c", "d"}, 0, -1, -1},
+        {"the block's last line joined away", 1, 2, key::Down + key::End + key::Del, {"a", "bc", "d"}, 1, 1,
+         1},
+        {"the block's first line joined away", 1, 2, key::End + key::Del, {"ab", "c", "d"}, 1, 1, 1},
+        {"a one-line block joined away by Backspace", 2, 2, key::Down + key::Down + key::Backspace,
+         {"a", "bc", "d"}, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        open_text(dir, crlf(four), {});
+        mark_lines(c.first, c.last);
+        more_keys(c.keys);
+        EXPECT_EQ(all_lines(), c.lines) << c.name;
+        EXPECT_EQ(editor.block_marked, c.marked) << c.name;
+        EXPECT_EQ(editor.block_begin, c.begin < 0 ? nullptr : line_at(c.begin)) << c.name;
+        EXPECT_EQ(editor.block_end, c.end < 0 ? nullptr : line_at(c.end)) << c.name;
+        EXPECT_EQ(check_invariants(), "") << c.name;
+        EXPECT_EQ(check_window(), "") << c.name;
+    }
+    // The only line, marked as the block: Ctrl-Y leaves no block naming it.
+    TempDir dir;
+    open_text(dir, "abc", {});
+    mark_lines(0, 0);
+    more_keys(key::ctrl('Y'));
+    EXPECT_EQ(editor.block_marked, 0);
+    EXPECT_EQ(editor.block_begin, nullptr);
+    EXPECT_EQ(editor.block_end, nullptr);
+    EXPECT_EQ(line_at(0)->in_block, 0);
+    EXPECT_EQ(check_invariants(), "");
+}
+
+}  // namespace
