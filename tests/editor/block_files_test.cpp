@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor_harness.h"
+#include "pty_harness.h"
 #include "screen.h"
 
 namespace {
@@ -345,6 +346,33 @@ TEST(ReadIn, OutOfMemoryAtTheFirstLine) {
     EXPECT_EQ(check_invariants(), "");
     more_keys(key::F5);  // no end to meet: nothing is marked
     EXPECT_EQ(editor.block_marked, 0);
+}
+
+// As a user sees it in a real terminal: both prompts, the file written and
+// the lines read in.
+TEST(BlockWrite, InARealTerminal) {
+    TempDir dir;
+    write_file(dir.file("t.txt"), numbered(3));
+    write_file(dir.file("in.txt"), "new");
+    PtyRun run;
+    PtyOptions options;
+    options.cwd = dir.path;
+    ASSERT_TRUE(pty_start(run, {QME_BINARY, "t.txt"}, options));
+    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    pty_send(run, "\x1b[15~" "\x1b[B" "\x1b[17~" "\x1bw");  // F5, Down, F6, Alt-W
+    ASSERT_TRUE(pty_wait_row(run, 1, " Enter name of file to write block to:")) << pty_screen(run);
+    pty_send(run, "out.txt\r");
+    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    pty_send(run, "\x1br");  // Alt-R
+    ASSERT_TRUE(pty_wait_row(run, 1, " Enter name of file to read in:")) << pty_screen(run);
+    pty_send(run, "in.txt\r");
+    ASSERT_TRUE(pty_wait_row(run, 3, "new")) << pty_screen(run);
+    pty_settle(run);
+    EXPECT_EQ(pty_cell(run, 3, 1).bg, 2);
+    EXPECT_EQ(pty_cell(run, 2, 1).bg, 0);  // the old block was hidden
+    EXPECT_EQ(read_file(dir.file("out.txt")), "1\r\n2");
+    pty_send(run, "\x1bx" "n");
+    EXPECT_EQ(pty_wait_exit(run), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor_harness.h"
+#include "pty_harness.h"
 #include "screen.h"
 
 namespace {
@@ -419,6 +420,32 @@ TEST(Blocks, LoadingAnotherFileForgetsTheBlock) {
     more_keys(key::F8 + key::F9 + key::F10);
     EXPECT_EQ(all_lines(), lines_of({1, 2, 3}));
     EXPECT_EQ(check_invariants(), "");
+}
+
+// As a user sees it in a real terminal: green block lines and the delete question.
+TEST(Blocks, InARealTerminal) {
+    TempDir dir;
+    write_file(dir.file("t.txt"), numbered(5));
+    PtyRun run;
+    PtyOptions options;
+    options.cwd = dir.path;
+    ASSERT_TRUE(pty_start(run, {QME_BINARY, "t.txt"}, options));
+    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    pty_send(run, "\x1b[B" "\x1b[15~" "\x1b[B" "\x1b[17~");  // Down, F5, Down, F6
+    pty_settle(run);
+    for (int col : {1, 80}) {
+        EXPECT_EQ(pty_cell(run, 3, col).bg, 2) << pty_screen(run);
+        EXPECT_EQ(pty_cell(run, 4, col).fg, 0);
+        EXPECT_EQ(pty_cell(run, 4, col).bg, 2);
+        EXPECT_EQ(pty_cell(run, 5, col).bg, 0);
+    }
+    pty_send(run, "\x1b[19~");  // F8
+    ASSERT_TRUE(pty_wait_row(run, 1, " Delete Block (Y/n)?")) << pty_screen(run);
+    pty_send(run, "y");
+    ASSERT_TRUE(pty_wait_row(run, 3, "4")) << pty_screen(run);
+    pty_send(run, "\x1bs" "\x1bx");  // Alt-S, Alt-X
+    EXPECT_EQ(pty_wait_exit(run), 0);
+    EXPECT_EQ(read_file(dir.file("t.txt")), "1\r\n4\r\n5");
 }
 
 }  // namespace

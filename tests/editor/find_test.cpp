@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor_harness.h"
+#include "pty_harness.h"
 #include "screen.h"
 
 namespace {
@@ -315,6 +316,35 @@ TEST(Find, TakesTheUndoCopyOfTheMatchedLine) {
     write_file(dir.file("u.txt"), "first\r\nsecond line");
     run_editor({dir.file("u.txt")}, find_keys("line"));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.undo_text), 11), "second line");
+}
+
+// As a user sees it in a real terminal: the prompt, the highlight, the message.
+TEST(Find, InARealTerminal) {
+    TempDir dir;
+    write_file(dir.file("f.txt"), "one\r\ntwo Needle three");
+    PtyRun run;
+    PtyOptions options;
+    options.cwd = dir.path;
+    ASSERT_TRUE(pty_start(run, {QME_BINARY, "f.txt"}, options));
+    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    pty_send(run, "\x1b" "f");  // Alt-F
+    ASSERT_TRUE(pty_wait_row(run, 1, " Enter find string:")) << pty_screen(run);
+    pty_send(run, "nEEDLE\r");
+    ASSERT_TRUE(pty_wait_row(run, 2, "two Needle three")) << pty_screen(run);
+    pty_settle(run);
+    for (int col = 5; col <= 10; ++col) {
+        EXPECT_EQ(pty_cell(run, 2, col).fg, 0) << col;
+        EXPECT_EQ(pty_cell(run, 2, col).bg, 3) << col;
+    }
+    EXPECT_EQ(pty_cell(run, 2, 11).bg, 0);
+    EXPECT_EQ(pty_cursor(run).col, 11);
+    pty_send(run, "\x0c");  // Ctrl-L: the next key ends the highlight and searches again
+    ASSERT_TRUE(pty_wait_row(run, 1, " String not found. Press any key...")) << pty_screen(run);
+    EXPECT_EQ(pty_cell(run, 2, 5).bg, 0);
+    pty_send(run, " ");  // the key for the message
+    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    pty_send(run, "\x1bx");  // Alt-X
+    EXPECT_EQ(pty_wait_exit(run), 0);
 }
 
 }  // namespace

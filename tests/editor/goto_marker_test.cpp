@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor_harness.h"
+#include "pty_harness.h"
 
 namespace {
 
@@ -173,6 +174,28 @@ TEST(Markers, SurviveLoadingAnotherFile) {
     editor.marker_line[1] = 55;
     more_keys(key::ctrl('Q') + text_keys("2"));
     EXPECT_EQ(cursor_line_number(), 40);
+}
+
+// As a user sees it in a real terminal: the prompt and the line it reaches.
+TEST(Goto, InARealTerminal) {
+    TempDir dir;
+    write_file(dir.file("n.txt"), numbered(60));
+    PtyRun run;
+    PtyOptions options;
+    options.cwd = dir.path;
+    ASSERT_TRUE(pty_start(run, {QME_BINARY, "n.txt"}, options));
+    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    pty_send(run, "\x1bOS");  // F4
+    ASSERT_TRUE(pty_wait_row(run, 1, " Enter line number:")) << pty_screen(run);
+    pty_send(run, "45\r");
+    ASSERT_TRUE(pty_wait_row(run, 2, "line 45")) << pty_screen(run);
+    pty_send(run, "\x0b" "2" "\x1bOS" "1\r");  // marker 2 on line 45, then line 1
+    ASSERT_TRUE(pty_wait_row(run, 2, "line 1")) << pty_screen(run);
+    pty_send(run, "\x11" "2");  // Ctrl-Q 2
+    ASSERT_TRUE(pty_wait_row(run, 2, "line 45")) << pty_screen(run);
+    EXPECT_EQ(pty_row(run, 1).substr(0, 20), " QM Editor   1:45   ");
+    pty_send(run, "\x1bx");
+    EXPECT_EQ(pty_wait_exit(run), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor_harness.h"
+#include "pty_harness.h"
 #include "screen.h"
 
 namespace {
@@ -119,6 +120,32 @@ TEST(Help, TheClosingKeyDoesNothingElse) {
     // Esc closes the help and does not leave the editor.
     run_editor({dir.file("h.txt")}, key::F1 + key::Esc);
     EXPECT_FALSE(editor.exit_requested);
+}
+
+// As a user sees it in a real terminal.
+TEST(Help, InARealTerminal) {
+    TempDir dir;
+    write_file(dir.file("h.txt"), numbered(3));
+    PtyRun run;
+    PtyOptions options;
+    options.cwd = dir.path;
+    ASSERT_TRUE(pty_start(run, {QME_BINARY, "h.txt"}, options));
+    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    pty_send(run, "\x1bOP");  // F1
+    ASSERT_TRUE(pty_wait_row(run, 1, " Press any key...")) << pty_screen(run);
+    EXPECT_EQ(pty_row(run, 3), "         " + expected_help[0]);
+    EXPECT_EQ(pty_row(run, 23), "         " + expected_help[20]);
+    for (int row : {2, 12, 24}) {
+        EXPECT_EQ(pty_cell(run, row, 1).bg, 7) << row;
+        EXPECT_EQ(pty_cell(run, row, 80).bg, 7) << row;
+    }
+    EXPECT_EQ(pty_cell(run, 3, 10).fg, 0);
+    pty_send(run, "\x1b[B");  // Down closes the help
+    ASSERT_TRUE(pty_wait_row(run, 2, "line 1")) << pty_screen(run);
+    EXPECT_EQ(pty_cell(run, 2, 1).bg, 0);
+    EXPECT_EQ(pty_row(run, 1).substr(0, 10), " QM Editor");
+    pty_send(run, "\x1bx");
+    EXPECT_EQ(pty_wait_exit(run), 0);
 }
 
 }  // namespace
