@@ -9,7 +9,7 @@
 
 #include "ui/font.h"
 
-Screen screen;
+Framebuffer screen;
 
 const uint32_t EGA_PALETTE[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,

@@ -21,7 +21,7 @@ constexpr int OR_PUT = 2;
 constexpr int AND_PUT = 3;
 constexpr int NOT_PUT = 4;
 
-struct Screen {
+struct Framebuffer {
     uint8_t pixels[SCREEN_HEIGHT][SCREEN_WIDTH];  // palette index 0..15
     int color;                                    // lines, outlines, text
     int fill_pattern;
@@ -30,7 +30,7 @@ struct Screen {
     uint32_t changes;                             // bumped by every drawing call
 };
 
-extern Screen screen;
+extern Framebuffer screen;
 
 // The default EGA palette as 0xRRGGBB; never changed.
 extern const uint32_t EGA_PALETTE[16];

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -70,7 +71,20 @@ inline int shot_pixel(const std::vector<int>& shot, int x, int y) {
     return shot[static_cast<size_t>(y * SCREEN_WIDTH + x)];
 }
 
-inline std::string temp_path(const std::string& name) { return ::testing::TempDir() + name; }
+// A file in a folder of this test process's own (test programs run side by
+// side), removed when the process ends.
+inline std::string temp_path(const std::string& name) {
+    static std::string dir = [] {
+        static std::string made = ::testing::TempDir() + "qminst_ui_XXXXXX";
+        if (!mkdtemp(made.data())) return ::testing::TempDir();  // nothing of ours to remove then
+        atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
+        return made;
+    }();
+    return dir + "/" + name;
+}
 
 struct ProcessRun {
     int code;  // exit code; -1 when it had to be killed or could not start
