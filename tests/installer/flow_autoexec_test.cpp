@@ -1,0 +1,127 @@
+// The AUTOEXEC.BAT rewrite, old text in and new text out, byte for byte:
+// which lines count as PATH lines, when the target is already on the PATH,
+// empty lines, the appended PATH line and the QM.BAT start line.
+#include "autoexec_rewrite.h"
+#include "dos/dos_drives.h"
+#include "dos/dos_files.h"
+#include "dos_test_util.h"
+#include "installer_state.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct Rewrite : ::testing::Test {
+    TempTree tree;
+    void SetUp() override
+    {
+        dos_reset();
+        tree.dir("c");
+        ASSERT_EQ(dos_map_drive(2, tree.path("c").c_str()), 0);
+        installer = InstallerState{};
+        std::snprintf(installer.target_path, sizeof installer.target_path, "C:\\QM");
+    }
+    void TearDown() override { dos_reset(); }
+
+    // The rewritten bytes, or "FAILED".
+    std::string rewrite(const std::string& old_bytes)
+    {
+        tree.write("c/AUTOEXEC.BAT", old_bytes);
+        int in = dos_open("C:\\AUTOEXEC.BAT", DOS_READ | DOS_TEXT);
+        int out = dos_open("C:\\~~~QM~~~.TMP", DOS_CREATE | DOS_TEXT);
+        EXPECT_GE(in, 0);
+        EXPECT_GE(out, 0);
+        int result = rewrite_autoexec(in, out);
+        dos_close(in);
+        dos_close(out);
+        return result == 0 ? tree.read("c/~~~QM~~~.TMP") : "FAILED";
+    }
+};
+
+TEST_F(Rewrite, OldTextToNewText)
+{
+    const std::string long_rem = "REM " + std::string(400, 'x');
+    struct Case {
+        std::string old_text;
+        std::string new_text;
+    } cases[] = {
+        {"PATH C:\\DOS\r\nPROMPT $p$g\r\n", "PATH C:\\QM;C:\\DOS\r\nPROMPT $p$g\r\nQM.BAT"},
+        {"PATH C:\\QM;C:\\DOS\r\nPROMPT $p$g\r\nQM.BAT", "PATH C:\\QM;C:\\DOS\r\nPROMPT $p$g\r\nQM.BAT"},
+        {"path=c:\\dos\r\n", "PATH C:\\QM;C:\\DOS\r\nQM.BAT"},
+        {"PATH = =C:\\DOS\r\n", "PATH C:\\QM;C:\\DOS\r\nQM.BAT"},
+        {"PATH C:\\DOS;C:\\QM\r\n", "PATH C:\\DOS;C:\\QM\r\nQM.BAT"},
+        {"path c:\\qm\r\n", "path c:\\qm\r\nQM.BAT"},  // on the PATH: not even upper-cased
+        {"PATH C:\\QM\\\r\n", "PATH C:\\QM;C:\\QM\\\r\nQM.BAT"},
+        {"PATH C:\\QMX;C:\\DOS\r\n", "PATH C:\\QM;C:\\QMX;C:\\DOS\r\nQM.BAT"},
+        {"PATH D:\\C:\\QM;\r\n", "PATH D:\\C:\\QM;\r\nQM.BAT"},  // the text before a match is not looked at
+        {"PATH C:\\DOS", "PATH C:\\QM;C:\\DOS\r\nQM.BAT"},
+        {"PATH\r\n", "PATH C:\\QM;\r\nQM.BAT"},
+        {"PATHFINDER\r\n", "PATH C:\\QM;FINDER\r\nQM.BAT"},
+        {"PATH C:\\DOS\r\nPATH D:\\BIN\r\n", "PATH C:\\QM;C:\\DOS\r\nPATH C:\\QM;D:\\BIN\r\nQM.BAT"},
+        // Not PATH lines: the target's PATH line is added at the end.
+        {"Path C:\\DOS\r\n", "Path C:\\DOS\r\nPATH C:\\QM\r\nQM.BAT"},
+        {"SET PATH=C:\\DOS\r\n", "SET PATH=C:\\DOS\r\nPATH C:\\QM\r\nQM.BAT"},
+        {"  PATH C:\\DOS\r\n", "  PATH C:\\DOS\r\nPATH C:\\QM\r\nQM.BAT"},
+        // Empty lines go; the last non-empty line decides on QM.BAT.
+        {"\r\nECHO A\r\n\r\n\r\nECHO B\r\n\r\n", "ECHO A\r\nECHO B\r\nPATH C:\\QM\r\nQM.BAT"},
+        {"ECHO A\r\nQM.BAT\r\n", "ECHO A\r\nQM.BAT\r\nPATH C:\\QM\r\n"},
+        {"PATH C:\\QM\r\nqm\r\n", "PATH C:\\QM\r\nqm\r\n"},
+        {"PATH C:\\QM\r\nQM", "PATH C:\\QM\r\nQM"},
+        {"PATH C:\\QM\r\nQM /X", "PATH C:\\QM\r\nQM /X"},
+        {"PATH C:\\QM\r\nqm.bat\r\n\r\n", "PATH C:\\QM\r\nqm.bat\r\n"},
+        {"PATH C:\\QM\r\nQMX\r\n", "PATH C:\\QM\r\nQMX\r\nQM.BAT"},
+        {"PATH C:\\QM\r\nCALL QM.BAT\r\n", "PATH C:\\QM\r\nCALL QM.BAT\r\nQM.BAT"},
+        {"PATH C:\\QM\r\nC:\\QM\\QM.BAT\r\n", "PATH C:\\QM\r\nC:\\QM\\QM.BAT\r\nQM.BAT"},
+        {"PATH C:\\QM\r\nWIN", "PATH C:\\QM\r\nWIN\r\nQM.BAT"},
+        {"WIN", "WIN\r\nPATH C:\\QM\r\nQM.BAT"},
+        {"", "PATH C:\\QM\r\nQM.BAT"},
+        {"\r\n\r\n", "PATH C:\\QM\r\nQM.BAT"},
+        {"ECHO A\r\n\x1a" "PATH C:\\DOS\r\n", "ECHO A\r\nPATH C:\\QM\r\nQM.BAT"},  // Ctrl-Z ends the file
+        {long_rem + "\r\nPATH C:\\DOS\r\n", long_rem + "\r\nPATH C:\\QM;C:\\DOS\r\nQM.BAT"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rewrite(c.old_text), c.new_text) << c.old_text;
+}
+
+TEST_F(Rewrite, RunningItAgainChangesNothing)
+{
+    std::string once = rewrite("REM start\r\npath=c:\\dos;c:\\win\r\n\r\nWIN");
+    EXPECT_EQ(once, "REM start\r\nPATH C:\\QM;C:\\DOS;C:\\WIN\r\nWIN\r\nQM.BAT");
+    EXPECT_EQ(rewrite(once), once);
+}
+
+TEST_F(Rewrite, ARootTargetIsFoundAsItself)
+{
+    std::snprintf(installer.target_path, sizeof installer.target_path, "D:\\");
+    EXPECT_EQ(rewrite("PATH C:\\DOS;D:\\\r\n"), "PATH C:\\DOS;D:\\\r\nQM.BAT");
+    EXPECT_EQ(rewrite("PATH D:\\DOS\r\n"), "PATH D:\\;D:\\DOS\r\nQM.BAT");
+}
+
+TEST_F(Rewrite, AShortWriteIsReported)
+{
+    dos_set_free_space(2, 10);
+    EXPECT_EQ(rewrite("PATH C:\\DOS\r\nPROMPT $p$g\r\n"), "FAILED");
+}
+
+TEST(AddTargetToPath, RewritesOneLineInPlace)
+{
+    installer = InstallerState{};
+    std::snprintf(installer.target_path, sizeof installer.target_path, "C:\\QM");
+    struct Case {
+        const char* line;
+        const char* result;
+    } cases[] = {
+        {"PATH C:\\DOS\n", "PATH C:\\QM;C:\\DOS\n"},
+        {"PATH=C:\\DOS", "PATH C:\\QM;C:\\DOS\n"},
+        {"PATH C:\\QM;C:\\DOS\n", "PATH C:\\QM;C:\\DOS\n"},
+        {"PATH C:\\QMQM;C:\\QM", "PATH C:\\QMQM;C:\\QM"},
+        {"path c:\\qm\\bin;d:\\\n", "PATH C:\\QM;C:\\QM\\BIN;D:\\\n"},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        add_target_to_path(line);
+        EXPECT_EQ(line, c.result) << c.line;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Whole runs of qminst inside the test process, and screenshot checks.
+#include "flow_test_util.h"
+
+#include "installer_main.h"
+#include "ui/font.h"
+#include "ui/graphics.h"
+#include "ui/png_file.h"
+
+#include <gtest/gtest.h>
+
+RunResult run_qminst(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all = {"qminst"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    RunResult r;
+    r.code = installer_main(static_cast<int>(all.size()), argv.data());
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    return r;
+}
+
+namespace {
+
+const char* const NAMES[9] = {"QUILLMAR.EXE", "QMINST.EXE", "QUILLMAR.DOC", "QME.EXE", "ZOBIX.EXE",
+                              "VEXT.EXE",     "INFONOTE",   "ORDERFRM",     "ORDERFRM.DOD"};
+
+}  // namespace
+
+std::string distribution_bytes(int row)
+{
+    size_t size = row == 3 ? 25000 : 300 + 71 * static_cast<size_t>(row);
+    std::string bytes;
+    for (size_t i = 0; i < size; ++i) bytes += static_cast<char>((i * 7 + static_cast<size_t>(row) * 13) & 0xFF);
+    return bytes;
+}
+
+void make_distribution(const TempTree& tree, const std::string& rel)
+{
+    for (int row = 0; row < 9; ++row) {
+        std::string file = rel + "/" + NAMES[row];
+        tree.write(file, distribution_bytes(row));
+        set_host_mtime(tree.path(file), DISTRIBUTION_STAMP + row, 0);
+    }
+}
+
+bool Shot::load(const std::string& path)
+{
+    std::vector<uint32_t> rgb(SCREEN_WIDTH * SCREEN_HEIGHT);
+    if (png_read_rgb(path.c_str(), rgb.data(), static_cast<int>(rgb.size()), &width, &height) != 0) return false;
+    pixels.assign(rgb.size(), -1);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        for (int c = 0; c < 16; ++c) {
+            if (EGA_PALETTE[c] == rgb[i]) pixels[i] = c;
+        }
+    }
+    return width == SCREEN_WIDTH && height == SCREEN_HEIGHT;
+}
+
+int Shot::count(int l, int t, int r, int b, int colour) const
+{
+    int n = 0;
+    for (int y = t; y <= b; ++y) {
+        for (int x = l; x <= r; ++x) n += at(x, y) == colour;
+    }
+    return n;
+}
+
+bool Shot::text_at(int x, int y, const std::string& text, int fg, int bg, int rows) const
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t* glyph = FONT_8X8[static_cast<uint8_t>(text[i])];
+        for (int row = 0; row < rows; ++row) {
+            for (int col = 0; col < 8; ++col) {
+                int want = (glyph[row] & (0x80 >> col)) ? fg : bg;
+                if (at(x + 8 * static_cast<int>(i) + col, y + row) != want) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Shot::box_says(const std::string& text) const
+{
+    bool frame = at(190, 130) == 0 && at(191, 131) == 4 && at(193, 132) == 0;
+    int x = 317 - 4 * static_cast<int>(text.size());
+    return frame && text_at(x, 147, text, 0, 7) && count(194, 147, x - 1, 154, 0) == 0 &&
+           count(x + 8 * static_cast<int>(text.size()), 147, 436, 154, 0) == 0;
+}

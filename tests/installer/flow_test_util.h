@@ -1,0 +1,45 @@
+// Whole installer runs for the tests: a drive tree with the nine distribution
+// files, qminst run in this process headless from a script, its standard
+// output, error and exit code, and screenshots read back as palette indices.
+#pragma once
+
+#include "dos_test_util.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs installer_main with these arguments (without the program name).
+RunResult run_qminst(const std::vector<std::string>& args);
+
+// The distribution files into a folder of the tree: each its own bytes
+// (QME.EXE 25000 of them, so it copies in three blocks) and an old stamp.
+void make_distribution(const TempTree& tree, const std::string& rel);
+// The bytes make_distribution gives a file.
+std::string distribution_bytes(int row);
+constexpr long long DISTRIBUTION_STAMP = 700000000;  // + row seconds
+
+// A screenshot as EGA palette indices.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<int> pixels;
+    bool load(const std::string& path);
+    int at(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height ? pixels[static_cast<size_t>(y * width + x)] : -1;
+    }
+    // Pixels of the colour inside the rectangle (inclusive).
+    int count(int l, int t, int r, int b, int colour) const;
+    // Whether text stands at (x, y) in fg on a solid bg, pixel for pixel,
+    // in its top `rows` rows.
+    bool text_at(int x, int y, const std::string& text, int fg, int bg, int rows = 8) const;
+    // Whether a message box is open with this text.
+    bool box_says(const std::string& text) const;
+};
