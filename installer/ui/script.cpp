@@ -1,49 +1,58 @@
 // Input scripts for qminst: what a user would type and click, replayed into
 // the emulated keyboard and mouse, headless or in a window.
 //
-// A script is a text file, one command per line. Blank lines and lines whose
-// first non-blank character is '#' are ignored. Command names and key names
-// are not case-sensitive. Coordinates are screen pixels of the 640 x 350
-// screen, (0, 0) top left.
+// A script is a text file, one command per line (LF or CR LF). Blank lines and
+// lines whose first non-blank character is '#' are ignored. Command names, key
+// names and button names are not case-sensitive. Coordinates are pixels of
+// the 640 x 350 screen, (0, 0) top left, whatever the window's scale.
 //
-//   key NAME [COUNT]     press a key COUNT times (default 1). NAME is a single
-//                        character (key a, key A, key \), or one of ENTER,
-//                        ESC, BACKSPACE, TAB, SPACE, UP, DOWN, LEFT, RIGHT,
-//                        HOME, END, PGUP, PGDN, INS, DEL, F1 to F12,
-//                        SHIFT-TAB, CTRL-A to CTRL-Z.
-//   text STRING          types STRING: every character after the one space
-//                        that follows "text", to the end of the line, spaces
-//                        and backslashes included (text D:\QM\NEW).
-//   code N [N ...]       puts raw BIOS key codes (0 to 255) into the keyboard
-//                        queue; an extended key is 0 and its scan code
-//                        (code 0 83 is Del).
+//   key NAME [COUNT]     presses a key COUNT times (default 1). NAME is one
+//                        character, taken as it is (key a, key A, key \, key #),
+//                        or one of ENTER, ESC (ESCAPE), BACKSPACE, TAB, SPACE,
+//                        UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN,
+//                        INS (INSERT), DEL (DELETE), F1 to F12, SHIFT-TAB,
+//                        CTRL-A to CTRL-Z.
+//   text STRING          types STRING: every byte after the one space that
+//                        follows "text", to the end of the line, spaces and
+//                        backslashes included (text D:\QM\NEW). Letters keep
+//                        their case; the installer's fields upper-case them.
+//   code N [N ...]       puts raw BIOS key codes (0 to 255, decimal or 0x..)
+//                        into the keyboard queue; an extended key is 0 and
+//                        its scan code (code 0 83 is Del).
 //   move X Y             moves the mouse pointer to (X, Y).
 //   press [X Y] [BUTTON] presses a mouse button and holds it, after moving to
 //                        (X, Y) when given. BUTTON is left (the default),
 //                        right or middle.
-//   release [X Y] [BUTTON]  releases the button, after moving when given.
-//   click X Y [BUTTON]   moves to (X, Y), presses and releases. A click counts
-//                        as held for the whole polling pass that follows it.
+//   release [X Y] [BUTTON]
+//                        releases the button, after moving when given.
+//   click X Y [BUTTON]   moves to (X, Y), presses and releases. The program
+//                        sees the button held for the whole polling pass that
+//                        follows, so a click is never lost.
 //   wait MS              lets MS milliseconds pass before the next command:
 //                        virtual time headless (it costs nothing), real time
 //                        in a window.
 //   screenshot FILE.png  writes the screen as it is at that moment to a PNG
-//                        (16-colour palette image, 640 x 350). A screenshot
-//                        that cannot be written ends the run like the end of
-//                        the script does.
+//                        (640 x 350, 16-colour palette; the mouse pointer is
+//                        not part of the screen). A screenshot that cannot be
+//                        written ends the run as the end of the script does.
 //
 // Timing: the script never runs ahead of the program. A command runs only when
-// the program checks for input and has read every key given so far; each
+// the program checks for input and has read every key given so far, and each
 // check runs at most one command that gives input (key, text, code, move,
 // press, release, click), after any screenshots and finished waits before it.
-// So "text D:\QM" then "key ENTER" reaches the field as typed, and a click
-// lands on the screen that was waiting when the keys before it were read.
-// Inside the mouse's release wait the script goes on even if keys are queued.
+// So "text D:\QM" then "key ENTER" reaches a field as typed, a click lands on
+// the screen that waits after the keys before it were read, and a screenshot
+// shows the screen that is waiting for the next command. While the program
+// waits for a held button to be released, the script goes on even if keys it
+// gave are still unread, so "press" ... "release" cannot hang.
 //
 // End: headless, when the script has run out and the program waits for input
-// that can no longer come, the run ends: every wait gives up, and qminst
-// leaves with exit code 2 and a message on standard error. In a window, input
-// simply goes on coming from the user after the last command.
+// that can no longer come, the run ends: every wait gives up, qminst writes
+// the --screenshot file, says on standard error that the script ended while
+// the program was waiting for input, and exits with code 2. Without
+// --script a headless run ends at its first wait for input (a way to take a
+// screenshot of the first screen). In a window, input simply goes on coming
+// from the user after the last command; closing the window ends the run.
 #include "ui/script.h"
 
 #include <cctype>
