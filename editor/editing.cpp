@@ -96,6 +96,14 @@ void use_line_colours(const TextLine* line) {
         set_colors(CYAN, BLACK);
 }
 
+// Other commands may leave the cursor inside a tab (a block copy keeps the
+// column); an edit there would cut the tab. It starts at the tab's first byte.
+void settle_cursor() {
+    int before = editor.cursor_col;
+    snap_to_tab_start();
+    if (editor.cursor_col != before) show_position();
+}
+
 bool rest_is_blank(const TextLine* line, int from) {
     for (int i = from; i < LINE_WIDTH; ++i)
         if (line->text[i] != ' ') return false;
@@ -247,6 +255,7 @@ void realign_tab_run(TextLine* line, int p, int old_width) {
 void type_char(uint8_t ch) {
     // A 0 byte is never text, and a typed 0xFF would pass for tab fill.
     if (editor.read_only || ch == 0 || ch == TAB_FILL) return;
+    settle_cursor();
     int index = cursor_index();
     if (index + 1 >= LINE_WIDTH) return;  // at most 159 characters by typing
     if (editor.insert_mode)
@@ -267,6 +276,7 @@ void literal_char() {
 
 void delete_char(int from_backspace) {
     if (editor.read_only) return;
+    settle_cursor();
     TextLine* line = editor.current_line;
     int index = cursor_index();
     if (!from_backspace && line->next && rest_is_blank(line, index))
@@ -299,6 +309,7 @@ void backspace() {
 
 void delete_to_eol() {
     if (editor.read_only) return;
+    settle_cursor();
     TextLine* line = editor.current_line;
     int index = cursor_index();
     std::memset(line->text + index, ' ', LINE_WIDTH - index);
@@ -312,6 +323,7 @@ void delete_to_eol() {
 void split_line() {
     TextLine* line = editor.current_line;
     if (editor.insert_mode && !editor.read_only) {
+        settle_cursor();
         split_at_cursor(line, cursor_index());
     } else if (line->next) {
         move_down_to_next_line();

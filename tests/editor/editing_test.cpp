@@ -210,6 +210,33 @@ TEST(DeleteAndBackspace, JoinsAndDeletionsRedrawWhatChanged) {
     EXPECT_EQ(all_lines(), (Lines{"onetwo", "three"}));
 }
 
+TEST(DeleteAndBackspace, EditsFromInsideATabStartAtItsFirstByte) {
+    // A block copy keeps the cursor's column, which may fall inside a tab.
+    struct Case {
+        const char* name;
+        Keys keys;
+        Lines lines;
+        int text_col;
+    };
+    const Case cases[] = {
+        {"Del", key::Del, {"abcd"}, 3},
+        {"overwrite", text_keys("Z"), {"abZcd"}, 4},
+        {"insert", key::Ins + text_keys("Z"), {"abZ~~~~~cd"}, 4},
+        {"Ctrl-E", key::ctrl('E'), {"ab"}, 3},
+        {"Enter in insert mode", key::Ins + key::Enter, {"ab", "~~~~~~~~cd"}, 1},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        open_text(dir, "ab\tcd", {});
+        editor.cursor_col = 5;
+        more_keys(c.keys);
+        EXPECT_EQ(all_lines(), c.lines) << c.name;
+        EXPECT_EQ(text_col(), c.text_col) << c.name;
+        EXPECT_EQ(check_invariants(), "") << c.name;
+        EXPECT_EQ(check_window(), "") << c.name;
+    }
+}
+
 TEST(DeleteToEndOfLine, BlanksTheRestAndClearsTheRow) {
     for (const Keys& command : {key::ctrl('E'), key::ctrl('Q') + text_keys("y")}) {
         TempDir dir;

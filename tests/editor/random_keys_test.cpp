@@ -1,0 +1,149 @@
+// A long random sequence of keys over a small file with tabs (fixed seed),
+// drawn from every key and two-key command of the key map except those that
+// leave, save or touch other files. After every key: the invariants of the
+// list, window, cursor, tab runs and block, and the screen showing the state.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "editor_harness.h"
+
+namespace {
+
+struct RandomKey {
+    const char* name;
+    Keys keys;
+    int weight;
+};
+
+Keys k(std::initializer_list<Keys> parts) {
+    Keys out;
+    for (const Keys& part : parts) out = out + part;
+    return out;
+}
+
+Keys ctrl_k(const char* second) { return key::ctrl('K') + text_keys(second); }
+Keys ctrl_q(const char* second) { return key::ctrl('Q') + text_keys(second); }
+
+// Commands that wait for more input get it in the same entry; a find ends
+// with a key that takes its highlight away, as the next key of a user would.
+const std::vector<RandomKey> alphabet = {
+    {"a", text_keys("a"), 6},
+    {"Z", text_keys("Z"), 2},
+    {"blank", text_keys(" "), 3},
+    {"digit", text_keys("7"), 1},
+    {"Ctrl-A typed", {1}, 1},
+    {"byte 200", {200}, 1},
+    {"byte 255", {255}, 1},
+    {"byte 127", {127}, 1},
+    {"Ctrl-E", key::ctrl('E'), 1},
+    {"Backspace", key::Backspace, 4},
+    {"Tab", key::Tab, 3},
+    {"Ctrl-L", k({key::ctrl('L'), key::Home}), 1},
+    {"Enter", key::Enter, 3},
+    {"Ctrl-N", key::ctrl('N'), 1},
+    {"Ctrl-P x", k({key::ctrl('P'), text_keys("x")}), 1},
+    {"Ctrl-P Tab", k({key::ctrl('P'), key::Tab}), 1},
+    {"Ctrl-P Esc", k({key::ctrl('P'), key::Esc}), 1},
+    {"Ctrl-P F1", k({key::ctrl('P'), key::F1}), 1},
+    {"Ctrl-U", key::ctrl('U'), 1},
+    {"Ctrl-Y", key::ctrl('Y'), 1},
+    {"Ctrl-K 1", ctrl_k("1"), 1},
+    {"Ctrl-K 2", ctrl_k("2"), 1},
+    {"Ctrl-K 3", ctrl_k("3"), 1},
+    {"Ctrl-K 4", ctrl_k("4"), 1},
+    {"Ctrl-K B", ctrl_k("B"), 1},
+    {"Ctrl-K b", ctrl_k("b"), 1},
+    {"Ctrl-K C", ctrl_k("C"), 1},
+    {"Ctrl-K H", ctrl_k("H"), 1},
+    {"Ctrl-K K", ctrl_k("K"), 1},
+    {"Ctrl-K V", ctrl_k("V"), 1},
+    {"Ctrl-K Y, yes", k({ctrl_k("Y"), text_keys("Y")}), 1},
+    {"Ctrl-K F1", k({key::ctrl('K'), key::F1}), 1},
+    {"Ctrl-K Ctrl-B", k({key::ctrl('K'), key::ctrl('B')}), 1},
+    {"Ctrl-Q 1", ctrl_q("1"), 1},
+    {"Ctrl-Q 2", ctrl_q("2"), 1},
+    {"Ctrl-Q 3", ctrl_q("3"), 1},
+    {"Ctrl-Q 4", ctrl_q("4"), 1},
+    {"Ctrl-Q F a", k({ctrl_q("F"), text_keys("a\r"), key::Right}), 1},
+    {"Ctrl-Q I 3", k({ctrl_q("I"), text_keys("3\r")}), 1},
+    {"Ctrl-Q Y", ctrl_q("Y"), 1},
+    {"Ctrl-Q Z", ctrl_q("Z"), 1},
+    {"Alt-F be", k({key::AltF, text_keys("be\r"), key::Home}), 1},
+    {"Alt-F, empty reply", k({key::AltF, key::Enter}), 1},
+    {"Alt-N", k({key::AltN, key::Left}), 1},
+    {"F1", k({key::F1, text_keys(" ")}), 1},
+    {"F4 5", k({key::F4, text_keys("5\r")}), 1},
+    {"F4 999", k({key::F4, text_keys("999\r")}), 1},
+    {"F4, empty reply", k({key::F4, key::Enter}), 1},
+    {"F5", key::F5, 1},
+    {"F6", key::F6, 1},
+    {"F7", key::F7, 1},
+    {"F8, yes", k({key::F8, text_keys("y")}), 1},
+    {"F8, no", k({key::F8, text_keys("n")}), 1},
+    {"F9", key::F9, 1},
+    {"F10", key::F10, 1},
+    {"Home", key::Home, 2},
+    {"Up", key::Up, 4},
+    {"PgUp", key::PgUp, 1},
+    {"Left", key::Left, 4},
+    {"Right", key::Right, 5},
+    {"End", key::End, 3},
+    {"Down", key::Down, 4},
+    {"PgDn", key::PgDn, 1},
+    {"Ins", key::Ins, 2},
+    {"Del", key::Del, 3},
+    {"Ctrl-PgDn", key::CtrlPgDn, 1},
+    {"Ctrl-PgUp", key::CtrlPgUp, 1},
+};
+
+// Runs `steps` random entries over the file; "" or the first fault, with the
+// entries that led to it.
+std::string run_random_keys(const std::string& text, unsigned seed, int steps, long line_limit) {
+    TempDir dir;
+    write_file(dir.file("r.txt"), text);
+    run_editor({dir.file("r.txt")}, {});
+    std::string fault = check_invariants();
+    if (!fault.empty()) return "after the load: " + fault;
+    set_line_limit(line_limit);  // so that the out-of-memory paths run as well
+
+    std::vector<int> weights;
+    for (const RandomKey& entry : alphabet) weights.push_back(entry.weight);
+    std::mt19937 random(seed);
+    std::discrete_distribution<int> pick(weights.begin(), weights.end());
+    std::vector<const char*> recent;
+    for (int step = 0; step < steps && fault.empty(); ++step) {
+        const RandomKey& entry = alphabet[pick(random)];
+        recent.push_back(entry.name);
+        if (recent.size() > 12) recent.erase(recent.begin());
+        more_keys(entry.keys);
+        fault = check_invariants() + check_window();
+        if (editor.exit_requested) fault += "the editor ended; ";
+        if (console.attr != 0x03) fault += "console colours left changed; ";
+        if (!fault.empty()) {
+            std::string trail;
+            for (const char* name : recent) trail += std::string(name) + ", ";
+            fault = "step " + std::to_string(step) + " (" + trail + "): " + fault;
+        }
+    }
+    set_line_limit(0);
+    return fault;
+}
+
+TEST(RandomKeys, EveryKeyKeepsTheInvariants) {
+    std::string mixed = "alpha\tbeta\tgamma\r\n\tindented line\r\nshort\r\n" + std::string(100, 'w') +
+                        "\tafter\r\n\t\tdouble\tend\r\n" + std::string(150, 'q') + "\r\nlast";
+    EXPECT_EQ(run_random_keys(mixed, 20240603, 3000, 16), "");
+}
+
+TEST(RandomKeys, LongLinesNearColumn160) {
+    // Lines that end within a tab or two of column 160, with tabs near the
+    // end; none reaches 160 columns, so the file is writable.
+    std::string text = std::string(140, 'a') + "\tz\r\n" + std::string(141, 'b') + "\tzz\t\r\n" +
+                       std::string(150, 'c') + "\tzzz\r\n" + std::string(157, 'd') + "\r\n\t" +
+                       std::string(140, 'e') + "\tx\r\n" + std::string(100, 'f') + "\t\t\t\t\t\tg\r\n" +
+                       std::string(159, 'h') + "\r\n";
+    EXPECT_EQ(run_random_keys(text, 7, 3000, 14), "");
+}
+
+}  // namespace
