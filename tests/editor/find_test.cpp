@@ -16,6 +16,10 @@ namespace {
 
 constexpr uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + fg); }
 
+// A cell's colours as they stood while the editor waited for the key that
+// ends the find highlight (the keys had run out).
+uint8_t attr_at_end(int col, int row) { return console.cells_at_end[row - 1][col - 1].attr; }
+
 std::string join(const std::vector<std::string>& lines) {
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) out += lines[i] + (i + 1 < lines.size() ? "\r\n" : "");
@@ -124,16 +128,19 @@ TEST(Find, MatchIsPaintedBlackOnCyanUntilTheNextKey) {
     std::string line = std::string(74, '.') + "0123456789" + "...";
     write_file(dir.file("w.txt"), "first\r\n" + line);
     run_editor({dir.file("w.txt")}, find_keys("0123456789"));
-    // The matched line takes the cursor's row 2. Columns 75 to 84: the window moves one step of 8, the match is at
-    // screen columns 67 to 76 and the cursor just behind it.
+    // The matched line takes the cursor's row 2. Columns 75 to 84: the window
+    // moves one step of 8, the match is at screen columns 67 to 76 and the
+    // cursor just behind it.
     EXPECT_EQ(editor.scroll_col, 8);
     EXPECT_EQ(editor.cursor_col, 77);
     EXPECT_EQ(cursor_col_on_screen(), 77);
     EXPECT_EQ(cursor_row_on_screen(), 2);
     EXPECT_EQ(screen_text(2, 67, 10), "0123456789");
-    for (int col = 67; col <= 76; ++col) EXPECT_EQ(attr_at(col, 2), attr(BLACK, CYAN)) << col;
-    EXPECT_EQ(attr_at(66, 2), attr(CYAN, BLACK));
-    EXPECT_EQ(attr_at(77, 2), attr(CYAN, BLACK));
+    for (int col = 67; col <= 76; ++col) EXPECT_EQ(attr_at_end(col, 2), attr(BLACK, CYAN)) << col;
+    EXPECT_EQ(attr_at_end(66, 2), attr(CYAN, BLACK));
+    EXPECT_EQ(attr_at_end(77, 2), attr(CYAN, BLACK));
+    EXPECT_EQ(attr_at(70, 2), attr(CYAN, BLACK));  // and the line is drawn again after the wait
+    EXPECT_EQ(check_window(), "");
     EXPECT_EQ(screen_text(1, 2, 10), "QM Editor ");
     EXPECT_EQ(screen_text(1, 12, 8), " 85:2   ");
 
@@ -151,16 +158,16 @@ TEST(Find, HighlightShowsTheLineAsItHoldsIt) {
     write_file(dir.file("c.txt"), "MiXeD\tcase");
     run_editor({dir.file("c.txt")}, find_keys("mixed"));
     EXPECT_EQ(screen_text(2, 1, 5), "MiXeD");
-    EXPECT_EQ(attr_at(5, 2), attr(BLACK, CYAN));
-    EXPECT_EQ(attr_at(6, 2), attr(CYAN, BLACK));
+    EXPECT_EQ(attr_at_end(5, 2), attr(BLACK, CYAN));
+    EXPECT_EQ(attr_at_end(6, 2), attr(CYAN, BLACK));
 }
 
 TEST(Find, MatchInsideTheBlockIsRepaintedGreenAfterTheKey) {
     TempDir dir;
     write_file(dir.file("b.txt"), "alpha\r\nbeta");
     run_editor({dir.file("b.txt")}, key::F5 + key::F6 + find_keys("pha"));
-    EXPECT_EQ(attr_at(3, 2), attr(BLACK, CYAN));
-    EXPECT_EQ(attr_at(6, 2), attr(BLACK, GREEN));
+    EXPECT_EQ(attr_at_end(3, 2), attr(BLACK, CYAN));
+    EXPECT_EQ(attr_at_end(6, 2), attr(BLACK, GREEN));
     run_editor({dir.file("b.txt")}, key::F5 + key::F6 + find_keys("pha") + key::F4 + key::Enter);
     EXPECT_EQ(attr_at(3, 2), attr(BLACK, GREEN));
     EXPECT_EQ(attr_at(5, 2), attr(BLACK, GREEN));
@@ -183,8 +190,8 @@ TEST(Find, MatchEndingAtColumn160StaysWithinTheLimits) {
     EXPECT_EQ(editor.scroll_col, 80);
     EXPECT_EQ(editor.cursor_col, 80);
     EXPECT_EQ(screen_text(2, 76, 5), "ENDXY");
-    for (int col = 76; col <= 80; ++col) EXPECT_EQ(attr_at(col, 2), attr(BLACK, CYAN)) << col;
-    EXPECT_EQ(attr_at(75, 2), attr(CYAN, BLACK));
+    for (int col = 76; col <= 80; ++col) EXPECT_EQ(attr_at_end(col, 2), attr(BLACK, CYAN)) << col;
+    EXPECT_EQ(attr_at_end(75, 2), attr(CYAN, BLACK));
     EXPECT_EQ(screen_text(1, 12, 8), "160:2   ");
     EXPECT_EQ(check_invariants(), "");
     // Find next from there goes on with the lines below.
