@@ -19,6 +19,7 @@ uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(
 // character, as there is no column behind it. The next search from that spot
 // starts on the following line, so that find next never finds it again.
 const TextLine* stopped_at_line_end = nullptr;
+long stopped_line_number = 0;
 
 struct SavedPosition {
     TextLine* current_line;
@@ -66,6 +67,7 @@ void show_match(int i, int n) {
     if (editor.cursor_col > SCREEN_COLS) {
         editor.cursor_col = SCREEN_COLS;
         stopped_at_line_end = editor.current_line;
+        stopped_line_number = cursor_line_number();
     }
     set_colors(CYAN, BLACK);
     draw_status(1);
@@ -105,7 +107,9 @@ void find_next() {
     const uint8_t* pattern = reinterpret_cast<const uint8_t*>(editor.find_text);
     int n = static_cast<int>(std::strlen(editor.find_text));
     int from = editor.cursor_col + editor.scroll_col - 1;
-    if (editor.current_line == stopped_at_line_end && from == LINE_WIDTH - 1) from = LINE_WIDTH;
+    if (editor.current_line == stopped_at_line_end && cursor_line_number() == stopped_line_number &&
+        from == LINE_WIDTH - 1)
+        from = LINE_WIDTH;
     stopped_at_line_end = nullptr;
     for (;;) {
         int i = find_in_line(editor.current_line, from, pattern, n);

@@ -58,6 +58,8 @@ TEST(Find, WhatMatchesAndWhereTheCursorEnds) {
         {"blanks in the string count", {"a b", "ab"}, 1, "a b", 1, 4},
         {"no match below the cursor", {"found", "other"}, 2, "found", 0, 0},
         {"digits and punctuation are plain bytes", {"x", "v1.2-rc"}, 1, "1.2-", 2, 6},
+        // The columns left of the cursor never match, even a string of tab fill.
+        {"a tab-fill byte matches no column left of the cursor", {"abc", "d\tx"}, 3, "\xff", 2, 3},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.what);
