@@ -51,14 +51,23 @@ void make_distribution(const TempTree& tree, const std::string& rel)
 bool Shot::load(const std::string& path)
 {
     std::vector<uint32_t> rgb(SCREEN_WIDTH * SCREEN_HEIGHT);
-    if (png_read_rgb(path.c_str(), rgb.data(), static_cast<int>(rgb.size()), &width, &height) != 0) return false;
-    pixels.assign(rgb.size(), -1);
-    for (size_t i = 0; i < rgb.size(); ++i) {
+    int w = 0;
+    int h = 0;
+    if (png_read_rgb(path.c_str(), rgb.data(), static_cast<int>(rgb.size()), &w, &h) != 0) return false;
+    from_rgb(rgb, w, h);
+    return width == SCREEN_WIDTH && height == SCREEN_HEIGHT;
+}
+
+void Shot::from_rgb(const std::vector<uint32_t>& rgb, int w, int h)
+{
+    width = w;
+    height = h;
+    pixels.assign(static_cast<size_t>(w * h), -1);
+    for (size_t i = 0; i < pixels.size() && i < rgb.size(); ++i) {
         for (int c = 0; c < 16; ++c) {
-            if (EGA_PALETTE[c] == rgb[i]) pixels[i] = c;
+            if (EGA_PALETTE[c] == (rgb[i] & 0xFFFFFF)) pixels[i] = c;
         }
     }
-    return width == SCREEN_WIDTH && height == SCREEN_HEIGHT;
 }
 
 int Shot::count(int l, int t, int r, int b, int colour) const

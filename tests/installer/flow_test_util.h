@@ -31,6 +31,8 @@ struct Shot {
     int height = 0;
     std::vector<int> pixels;
     bool load(const std::string& path);
+    // From 0xRRGGBB pixels (a window read back from the display).
+    void from_rgb(const std::vector<uint32_t>& rgb, int w, int h);
     int at(int x, int y) const
     {
         return x >= 0 && y >= 0 && x < width && y < height ? pixels[static_cast<size_t>(y * width + x)] : -1;
