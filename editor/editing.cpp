@@ -286,13 +286,9 @@ void delete_char(int from_backspace) {
 }
 
 void backspace() {
-    if (editor.cursor_col + editor.scroll_col > 1) {
-        // Also on the window's first column of a shifted window Backspace
-        // takes the character before the cursor; the window shifts back.
-        if (--editor.cursor_col < 1) {
-            editor.cursor_col = 8;
-            scroll_horizontal(-1);
-        }
+    // On the window's first column Backspace joins, whatever scroll_col.
+    if (editor.cursor_col > 1) {
+        --editor.cursor_col;
         snap_to_tab_start();
         if (editor.read_only)
             show_position();

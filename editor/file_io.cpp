@@ -3,6 +3,7 @@
 // between lines (none after the last), through the safe writer.
 #include "file_io.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "console/console.h"
@@ -187,4 +188,15 @@ int ask_save_changes() {
     }
     if (editor.new_file) delete_file(editor.disk_name);
     return 1;
+}
+
+int emergency_save() {
+    static char name[NAME_SIZE + 32];
+    std::snprintf(name, sizeof name, "%s.save", editor.disk_name);
+    for (int n = 1; path_exists(name); ++n)
+        std::snprintf(name, sizeof name, "%s.save.%d", editor.disk_name, n);
+    static SafeWriter writer;
+    if (!safe_writer_open(&writer, name)) return 1;
+    write_lines(editor.first_line, nullptr, &writer);
+    return safe_writer_commit(&writer) ? 0 : 1;
 }

@@ -11,6 +11,10 @@ int save_file();  // 0 written, 1 refused or failed
 // reached) with tab runs turned back into TABs and trailing blanks trimmed.
 void write_lines(const TextLine* first, const TextLine* last, SafeWriter* stream);
 int ask_save_changes();  // 1 go on, 0 stay
+// Keeps a changed text when the editor is made to end (the terminal closed, a
+// shutdown): writes it beside the file as NAME.save, or NAME.save.1, .2 ...
+// when that is taken. 0 when written.
+int emergency_save();
 // Reads one line of DOS text from the stream into line by the load's rules.
 // Returns how it ended.
 enum class LineEnd { Break, Full, EndOfFile };

@@ -73,9 +73,7 @@ void show_match(int i, int n) {
     draw_status(1);
 
     // The key that ends the highlight is left for the key loop to carry out.
-    // When input has ended there is none to leave: the read only notes the
-    // screen as the user last saw it, highlight included.
-    if (!wait_key_available()) read_key();
+    wait_key_available();
     move_cursor(1, editor.cursor_row);
     draw_line(editor.current_line);
     take_undo_copy();

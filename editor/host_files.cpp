@@ -166,6 +166,11 @@ void safe_writer_abort(SafeWriter* writer) {
 
 bool delete_file(const char* name) { return unlink(name) == 0; }
 
+bool path_exists(const char* name) {
+    struct stat info;
+    return lstat(name, &info) == 0;
+}
+
 void resolve_name(const char* name, char* out, size_t size) {
     struct stat info;
     if (lstat(name, &info) == 0 || !*name) {

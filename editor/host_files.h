@@ -51,6 +51,7 @@ bool safe_writer_commit(SafeWriter* writer);
 void safe_writer_abort(SafeWriter* writer);
 
 bool delete_file(const char* name);
+bool path_exists(const char* name);
 // Writes into out the host path that name reaches: the name itself when it
 // exists, else each component matched without regard to case (an exact match
 // first); components that match nothing are kept as given.

@@ -56,7 +56,7 @@ const KeyBinding ordinary_keys[] = {
     {12, [](uint8_t) { find_next(); }, false},
     {13, [](uint8_t) { split_line(); }, false},
     {14, [](uint8_t) { insert_line(); }, true},
-    {16, [](uint8_t) { literal_char(); }, true},
+    {16, [](uint8_t) { literal_char(); }, false},  // reads its byte even when read-only
     {17, run_ctrl_q, false},
     {21, [](uint8_t) { undo_line(); }, true},
     {25, [](uint8_t) { delete_line(); }, true},

@@ -1,9 +1,11 @@
 // qme: the program. Options for the user's shell, then the editor on the
 // terminal; the terminal is restored before any closing text is printed.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "console/console.h"
+#include "console/terminal.h"
 #include "editor_main.h"
 #include "host_files.h"
 #include "line_store.h"
@@ -42,5 +44,11 @@ int main(int argc, char** argv) {
     int code = qme_run(argc, argv);
     console_close();
     if (editor.exit_text) std::fputs(editor.exit_text, stdout);
+    // Ended by a signal: end by it too, so that the parent sees how.
+    if (int sig = terminal_quit_signal()) {
+        std::fflush(stdout);
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
     return code;
 }

@@ -183,15 +183,14 @@ bool wait_key_available() {
     if (!console.keys.empty()) return true;
     console_present();
     while (console.keys.empty() && !input_ended()) poll_terminal(-1);
-    return !console.keys.empty();
+    if (!console.keys.empty()) return true;
+    if (!console.end_seen) std::memcpy(console.cells_at_end, console.cells, sizeof console.cells);
+    console.end_seen = true;
+    return false;
 }
 
 uint8_t read_key() {
-    if (!wait_key_available()) {
-        if (!console.end_seen) std::memcpy(console.cells_at_end, console.cells, sizeof console.cells);
-        console.end_seen = true;
-        return 27;
-    }
+    if (!wait_key_available()) return 27;
     uint8_t code = console.keys.front();
     console.keys.pop_front();
     return code;
@@ -221,7 +220,7 @@ void read_reply(char* buffer, int size) {
     };
     echo();
     for (;;) {
-        if (input_ended()) {
+        if (!wait_key_available()) {
             buffer[0] = 0;
             return;
         }

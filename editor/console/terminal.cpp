@@ -62,6 +62,7 @@ struct TerminalState {
     bool shown_valid;
     int shown_style;  // last cursor style sent; STYLE_HIDDEN, or 0 before the first
     bool input_closed;
+    int quit_by;  // the signal that asked the program to end, or 0
     KeyDecoder decoder;
     Clock::time_point pending_since;
     int wake[2] = {-1, -1};  // self-pipe: handlers write, the poll wakes
@@ -301,15 +302,13 @@ void act_on_resize() {
 
 // ---- the way out -------------------------------------------------------------
 
-// SIGHUP and SIGTERM: the terminal is restored and the signal then takes its
-// default course, so that the parent sees how the editor ended.
+// SIGHUP and SIGTERM: the input counts as closed, so that the editor's key
+// loop ends and the editor can keep a changed text before it goes; the
+// program raises the signal again once the terminal is restored.
 void act_on_quit() {
-    int sig = quit_signal;
+    tty.quit_by = quit_signal;
     quit_signal = 0;
-    terminal_close();
-    signal(sig, SIG_DFL);
-    raise(sig);
-    _exit(128 + sig);
+    tty.input_closed = true;
 }
 
 void act_on_signals() {
@@ -375,6 +374,7 @@ bool terminal_open() {
     if (pipe2(tty.wake, O_NONBLOCK | O_CLOEXEC) != 0) tty.wake[0] = tty.wake[1] = -1;
     resize_pending = 0;
     quit_signal = 0;
+    tty.quit_by = 0;
     // Ours before ncurses starts, so that it installs none of its own.
     install_handlers();
     tty.screen = newterm(nullptr, stdout, stdin);
@@ -498,3 +498,5 @@ bool terminal_poll_keys(int timeout_ms) {
             tty.input_closed = true;
     }
 }
+
+int terminal_quit_signal() { return tty.quit_by; }

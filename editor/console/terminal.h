@@ -15,3 +15,6 @@ void terminal_present(const Console& screen);
 // Waits up to timeout_ms (negative: without limit) for input and appends the
 // decoded PC key codes to console.keys. False once the input has closed.
 bool terminal_poll_keys(int timeout_ms);
+// The signal (SIGHUP, SIGTERM, SIGINT) that closed the input, or 0. The
+// program raises it again after restoring the terminal.
+int terminal_quit_signal();

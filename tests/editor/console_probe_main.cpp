@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/terminal.h"
 
 namespace {
 
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
     for (;;) {
         if (!wait_key_available()) {  // the input has closed
             console_close();
+            if (int sig = terminal_quit_signal()) {
+                std::signal(sig, SIG_DFL);
+                std::raise(sig);
+            }
             return 3;
         }
         uint8_t key = read_key();

@@ -190,9 +190,10 @@ TEST(DeleteAndBackspace, CharactersTabsAndJoins) {
          key::End + key::Del, {x100, x100}, 101, 1},
         {"a join fits once the tab behind the cursor is realigned", crlf({"abc", "\t" + y150}),
          key::End + key::Del, {"abc~~~~~" + y150}, 4, 1},
-        {"backspace on the first column of a shifted window", abc,
-         repeat_keys(key::Right, 80) + repeat_keys(key::Left, 72) + key::Backspace,
-         {abc.substr(0, 7) + abc.substr(8)}, 8, 1},
+        {"backspace on the first column of a shifted window joins, whatever scroll_col",
+         crlf({"top", abc}),
+         key::Down + repeat_keys(key::Right, 80) + repeat_keys(key::Left, 72) + key::Backspace,
+         {"top" + abc}, 4, 1},
         {"backspace at the start of the text", "abc", key::Backspace, {"abc"}, 1, 1},
         {"del at the end of the last line", "ab", key::End + key::Del, {"ab"}, 3, 1},
     });
