@@ -1,4 +1,6 @@
 // Temporary folder trees and host file access for the installer's tests.
+// The tests look at the host files directly, byte for byte, so that what the
+// DOS layer reports is checked against what is really on disk.
 #include "dos_test_util.h"
 
 #include <cstdio>

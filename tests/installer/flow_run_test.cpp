@@ -65,8 +65,19 @@ struct FlowRun : ::testing::Test {
         tree.dir("c");
         tree.dir("d");
         make_distribution(tree, "a");
+        const char* data = getenv("XDG_DATA_HOME");
+        saved_data = data != nullptr ? data : "";
         setenv("XDG_DATA_HOME", tree.path("xdg").c_str(), 1);
     }
+    void TearDown() override
+    {
+        if (saved_data.empty()) {
+            unsetenv("XDG_DATA_HOME");
+        } else {
+            setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
+        }
+    }
+    std::string saved_data;
 
     RunResult run(const std::string& script_text)
     {

@@ -1,4 +1,6 @@
 // Whole runs of qminst inside the test process, and screenshot checks.
+// A run goes through the same entry as the program, with standard output and
+// error captured; screenshots are compared glyph by glyph with the font.
 #include "flow_test_util.h"
 
 #include "installer_main.h"
