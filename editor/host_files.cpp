@@ -81,7 +81,24 @@ bool write_all(int fd, const uint8_t* bytes, size_t count) {
 void flush_writer(SafeWriter* writer) {
     if (writer->used && !writer->failed && !write_all(writer->fd, writer->buffer, writer->used))
         writer->failed = true;
+    writer->total += writer->used;
     writer->used = 0;
+}
+
+// Copies the whole of one open file over another from offset 0.
+bool copy_contents(int from, int to) {
+    if (lseek(from, 0, SEEK_SET) != 0 || lseek(to, 0, SEEK_SET) != 0) return false;
+    uint8_t chunk[1 << 16];
+    off_t length = 0;
+    for (;;) {
+        ssize_t n = read(from, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (!write_all(to, chunk, static_cast<size_t>(n))) return false;
+        length += n;
+    }
+    return ftruncate(to, length) == 0 && fsync(to) == 0;
 }
 
 std::string folder_of(const char* path) {
@@ -89,6 +106,35 @@ std::string folder_of(const char* path) {
     if (!slash) return ".";
     if (slash == path) return "/";
     return std::string(path, slash - path);
+}
+
+}  // namespace
+
+namespace {
+
+// Backs the old text up beside the file, then opens the file itself.
+bool open_in_place(SafeWriter* writer) {
+    int backup = mkstemp(writer->temp);
+    if (backup < 0) return false;
+    int old = open(writer->target, O_RDWR | O_CLOEXEC);
+    bool ok = old >= 0 && copy_contents(old, backup);
+    close(backup);
+    if (!ok) {
+        if (old >= 0) close(old);
+        unlink(writer->temp);
+        return false;
+    }
+    lseek(old, 0, SEEK_SET);
+    writer->fd = old;
+    return true;
+}
+
+// Puts the backed-up text back after a failed write in place.
+void restore_in_place(SafeWriter* writer) {
+    int backup = open(writer->temp, O_RDONLY | O_CLOEXEC);
+    bool restored = backup >= 0 && copy_contents(backup, writer->fd);
+    if (backup >= 0) close(backup);
+    if (restored) unlink(writer->temp);
 }
 
 }  // namespace
@@ -109,6 +155,9 @@ bool safe_writer_open(SafeWriter* writer, const char* name) {
         return false;
     std::string folder = folder_of(writer->target);
     std::snprintf(writer->temp, sizeof writer->temp, "%s/.qme-save-XXXXXX", folder.c_str());
+    writer->total = 0;
+    writer->in_place = exists && info.st_nlink > 1;
+    if (writer->in_place) return open_in_place(writer);
     writer->fd = mkstemp(writer->temp);
     if (writer->fd < 0) return false;
     fcntl(writer->fd, F_SETFD, FD_CLOEXEC);
@@ -142,6 +191,17 @@ void safe_writer_put(SafeWriter* writer, const void* bytes, size_t count) {
 
 bool safe_writer_commit(SafeWriter* writer) {
     flush_writer(writer);
+    if (writer->in_place) {
+        bool ok = !writer->failed && ftruncate(writer->fd, static_cast<off_t>(writer->total)) == 0 &&
+                  fsync(writer->fd) == 0;
+        if (ok)
+            unlink(writer->temp);
+        else
+            restore_in_place(writer);
+        ok = close(writer->fd) == 0 && ok;
+        writer->fd = -1;
+        return ok;
+    }
     bool ok = !writer->failed && fsync(writer->fd) == 0;
     ok = close(writer->fd) == 0 && ok;
     writer->fd = -1;
@@ -159,6 +219,12 @@ bool safe_writer_commit(SafeWriter* writer) {
 }
 
 void safe_writer_abort(SafeWriter* writer) {
+    if (writer->in_place && writer->fd >= 0) {
+        restore_in_place(writer);
+        close(writer->fd);
+        writer->fd = -1;
+        return;
+    }
     if (writer->fd >= 0) close(writer->fd);
     writer->fd = -1;
     unlink(writer->temp);

@@ -35,6 +35,10 @@ struct SafeWriter {
     int fd = -1;
     bool failed = false;
     size_t used = 0;
+    size_t total = 0;
+    // A file with several hard links is written in place, so that every name
+    // sees the new text; its old text waits in `temp` until the write is done.
+    bool in_place = false;
     char target[4096];
     char temp[4200];
     uint8_t buffer[1 << 16];
@@ -45,8 +49,10 @@ struct SafeWriter {
 // be written.
 bool safe_writer_open(SafeWriter* writer, const char* name);
 void safe_writer_put(SafeWriter* writer, const void* bytes, size_t count);
-// Flushes, syncs and renames the new text over the target, keeping its mode.
-// On failure the target is untouched and the temporary file is gone.
+// Flushes, syncs and renames the new text over the target, keeping its owner
+// and mode (a file with several names is written in place instead, after a
+// backup). On failure the target keeps its old text and no temporary file is
+// left, unless the old text could not be put back: then the backup stays.
 bool safe_writer_commit(SafeWriter* writer);
 void safe_writer_abort(SafeWriter* writer);
 
