@@ -102,3 +102,30 @@ TEST(Startup, F3LoadsAnotherFileAndEmptyReplyKeepsTheCurrentOne) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string run_output(const std::string& command, int* status) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[256];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    *status = pipe ? pclose(pipe) : -1;
+    return out;
+}
+
+TEST(Startup, HelpAndVersionOptions) {
+    int status = -1;
+    std::string help = run_output(std::string(QME_BINARY) + " --help", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(help.find("Usage: qme [FILE]"), std::string::npos);
+    EXPECT_NE(help.find("./--help"), std::string::npos);
+    std::string version = run_output(std::string(QME_BINARY) + " --version", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(version, std::string("qme ") + QME_VERSION + "\n");
+    // Without a terminal the editor refuses to start instead of drawing into a pipe.
+    run_output(std::string(QME_BINARY) + " /tmp/x </dev/null 2>/dev/null", &status);
+    EXPECT_NE(status, 0);
+}
+
+}  // namespace
