@@ -64,6 +64,13 @@ bool TempTree::exists(const std::string& rel) const
     return lstat(path(rel).c_str(), &st) == 0;
 }
 
+void TempTree::empty(const std::string& rel) const
+{
+    std::string folder = path(rel);
+    nftw(folder.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    make_folders(folder);
+}
+
 void set_host_mtime(const std::string& host_path, long long seconds, long nanoseconds)
 {
     struct timespec times[2];

@@ -17,6 +17,8 @@ struct TempTree {
     void write(const std::string& rel, const std::string& bytes) const;
     std::string read(const std::string& rel) const;
     bool exists(const std::string& rel) const;
+    // Removes everything inside a folder of the tree, keeping the folder.
+    void empty(const std::string& rel) const;
 };
 
 // Sets a host file's modification time (seconds and nanoseconds).

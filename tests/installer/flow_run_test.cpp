@@ -169,7 +169,7 @@ TEST_F(FlowRun, MouseKeyboardAndNoMouseReachTheSameEnd)
         EXPECT_EQ(r.out, ADVICE + REBOOT) << c.script;
         EXPECT_EQ(tree.read("c/QM/QM.BAT"), QM_BAT) << c.script;
         EXPECT_EQ(tree.read("c/AUTOEXEC.BAT"), NEW_AUTOEXEC) << c.script;
-        std::system(("rm -rf '" + tree.path("c") + "'/*").c_str());
+        tree.empty("c");
     }
 }
 
@@ -292,7 +292,8 @@ TEST_F(FlowRun, TypedTargetsAreNormalised)
         {"d:\\", "D:\\", "d"},
     };
     for (const Case& c : cases) {
-        std::system(("rm -rf '" + tree.path("c") + "'/* '" + tree.path("d") + "'/*").c_str());
+        tree.empty("c");
+        tree.empty("d");
         RunResult r = run(std::string("key I\nkey T\ntext ") + c.typed + "\nkey ENTER\nkey ENTER\n" + NO);
         EXPECT_EQ(r.code, 0) << c.typed;
         expect_distribution_in(c.host_dir);
@@ -339,7 +340,7 @@ TEST_F(FlowRun, LongStartDirectoryIsKeptWhole)
     EXPECT_EQ(tree.read("last"), tree.path("c/QM") + "\n");
 
     // Opening the field shows and keeps only its 30 cells.
-    std::system(("rm -rf '" + tree.path("c") + "'/*").c_str());
+    tree.empty("c");
     r = run("key I\nkey S\nscreenshot field.png\nkey ENTER\nkey ENTER\nscreenshot box.png\nkey ENTER\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(shot("field.png").text_at(330, 140, source.substr(1, 29), 15, 1));  // cell 0 blinks
@@ -365,7 +366,8 @@ TEST_F(FlowRun, AutoexecAnswersAndBootDrives)
         {"no touches nothing", INSTALL + NO, "-", "-", false},
     };
     for (const Case& c : cases) {
-        std::system(("rm -rf '" + tree.path("c") + "'/* '" + tree.path("d") + "'/*").c_str());
+        tree.empty("c");
+        tree.empty("d");
         RunResult r = run(c.script);
         EXPECT_EQ(r.code, 0) << c.name;
         EXPECT_EQ(r.out, c.reboot ? ADVICE + REBOOT : ADVICE) << c.name;
@@ -407,7 +409,8 @@ TEST_F(FlowRun, AutoexecReplacementIsSafe)
         {"copy over the old file fails", "D=70", false, OLD_AUTOEXEC.c_str()},
     };
     for (const Case& c : cases) {
-        std::system(("rm -rf '" + tree.path("c") + "'/* '" + tree.path("d") + "'/*").c_str());
+        tree.empty("c");
+        tree.empty("d");
         tree.write("d/AUTOEXEC.BAT", old_text);
         if (c.backup_is_dir) tree.dir("d/AUTOEXEC.QM");
         extra = c.disk_free[0] ? std::vector<std::string>{"--disk-free", c.disk_free} : std::vector<std::string>{};
@@ -456,7 +459,7 @@ TEST_F(FlowRun, StartFileThatCannotBeMadeEndsWithCodeOne)
         {"c/QM/CONFIG.QM", "Unable to create CONFIG.QM", {}},
     };
     for (const Case& c : cases) {
-        std::system(("rm -rf '" + tree.path("c") + "'/*").c_str());
+        tree.empty("c");
         tree.dir(c.blocked);
         RunResult r = run(INSTALL + NO + "screenshot box.png\nkey ENTER\n");
         EXPECT_EQ(r.code, 1) << c.box;
