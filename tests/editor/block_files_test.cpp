@@ -30,28 +30,6 @@ Keys go(long line) { return key::F4 + text_keys(std::to_string(line)) + key::Ent
 Keys write_keys(const std::string& name) { return key::AltW + text_keys(name) + key::Enter; }
 Keys read_keys(const std::string& name) { return key::AltR + text_keys(name) + key::Enter; }
 
-void place(long line, int row, int col = 1) {
-    editor.cursor_row = row;
-    editor.top_line_index = line - (row - 1);
-    editor.top_line = line_at(editor.top_line_index);
-    editor.current_line = line_at(line - 1);
-    editor.cursor_col = col;
-    editor.scroll_col = 0;
-}
-
-std::string flags() {
-    std::string out;
-    for (TextLine* l = editor.first_line; l; l = l->next) out += l->in_block ? '1' : '0';
-    return out;
-}
-
-long number_of(const TextLine* line) {
-    long n = 1;
-    for (TextLine* l = editor.first_line; l; l = l->next, ++n)
-        if (l == line) return n;
-    return 0;
-}
-
 int entries_in(const std::string& folder) {
     int n = 0;
     if (DIR* d = opendir(folder.c_str())) {
@@ -207,7 +185,7 @@ TEST(ReadIn, LinesMadeFromTheFile) {
         want.push_back("4");
         EXPECT_EQ(all_lines(), want);
         size_t n = c.inserted.size();
-        EXPECT_EQ(flags(), "00" + std::string(n, '1') + "00");
+        EXPECT_EQ(block_flags(), "00" + std::string(n, '1') + "00");
         EXPECT_EQ(editor.block_marked, 0);
         EXPECT_EQ(number_of(editor.block_begin), 3);
         EXPECT_EQ(number_of(editor.block_end), 2 + static_cast<long>(n));
@@ -262,19 +240,19 @@ TEST(ReadIn, HidesTheBlockAndItsEndsMarkTheInsertedLines) {
     write_file(dir.file("in.txt"), "a\r\nb\r\nc");
     // Lines 1 to 2 marked, then the read-in at line 5.
     run_editor({dir.file("t.txt")}, key::F5 + go(2) + key::F6 + go(5) + read_keys(dir.file("in.txt")));
-    EXPECT_EQ(flags(), "000011100");
+    EXPECT_EQ(block_flags(), "000011100");
     more_keys(key::F8);  // nothing marked: no question, no delete
     EXPECT_FALSE(console.end_seen);
     EXPECT_EQ(all_lines().size(), 9u);
     more_keys(key::F5);  // on the first inserted line
     EXPECT_EQ(editor.block_marked, 1);
-    EXPECT_EQ(flags(), "000011100");
+    EXPECT_EQ(block_flags(), "000011100");
     more_keys(key::F8 + text_keys("y"));
     EXPECT_EQ(all_lines(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 
     run_editor({dir.file("t.txt")}, go(5) + read_keys(dir.file("in.txt")) + go(7) + key::F6);
     EXPECT_EQ(editor.block_marked, 1);  // F6 on the last inserted line does it too
-    EXPECT_EQ(flags(), "000011100");
+    EXPECT_EQ(block_flags(), "000011100");
 }
 
 TEST(ReadIn, RefusedOnAReadOnlyFile) {
@@ -295,7 +273,7 @@ TEST(ReadIn, FileThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(message_at_end("Unable to open file. Press any key..."), "Unable to open file. Press any key...");
     EXPECT_EQ(all_lines().size(), 4u);
     EXPECT_EQ(editor.block_marked, 1);  // not yet hidden
-    EXPECT_EQ(flags(), "0100");
+    EXPECT_EQ(block_flags(), "0100");
     EXPECT_EQ(editor.changed, 0);
 
     run_editor({dir.file("t.txt")}, key::AltR + key::Enter);  // an empty reply
@@ -315,7 +293,7 @@ TEST(ReadIn, OutOfMemoryPartWay) {
     set_line_limit(0);
     EXPECT_EQ(message_at_end("* Not enough memory to load entire file * - Press any key..."), "* Not enough memory to load entire file * - Press any key...");
     EXPECT_EQ(all_lines(), (std::vector<std::string>{"1", "a", "b", "2", "3", "4"}));
-    EXPECT_EQ(flags(), "011000");
+    EXPECT_EQ(block_flags(), "011000");
     EXPECT_EQ(number_of(editor.block_begin), 2);
     EXPECT_EQ(number_of(editor.block_end), 3);
     EXPECT_EQ(cursor_line_number(), 2);
@@ -336,7 +314,7 @@ TEST(ReadIn, OutOfMemoryAtTheFirstLine) {
     more_keys(read_keys(dir.file("in.txt")) + key::Enter);
     set_line_limit(0);
     EXPECT_EQ(all_lines(), (std::vector<std::string>{"1", "2", "3", "4"}));
-    EXPECT_EQ(flags(), "0000");  // the old block was hidden
+    EXPECT_EQ(block_flags(), "0000");  // the old block was hidden
     EXPECT_EQ(editor.block_begin, old_begin);
     EXPECT_EQ(editor.block_end, nullptr);
     EXPECT_EQ(cursor_line_number(), 3);

@@ -23,31 +23,6 @@ std::string numbered(long n) {
 
 Keys go(long line) { return key::F4 + text_keys(std::to_string(line)) + key::Enter; }
 
-// Puts the cursor on line `line` (1-based) at screen row `row`.
-void place(long line, int row, int col = 1) {
-    editor.cursor_row = row;
-    editor.top_line_index = line - (row - 1);
-    editor.top_line = line_at(editor.top_line_index);
-    editor.current_line = line_at(line - 1);
-    editor.cursor_col = col;
-    editor.scroll_col = 0;
-}
-
-// The in_block flags of the text, one digit per line.
-std::string flags() {
-    std::string out;
-    for (TextLine* l = editor.first_line; l; l = l->next) out += l->in_block ? '1' : '0';
-    return out;
-}
-
-// 1-based line number of a record, 0 for null.
-long number_of(const TextLine* line) {
-    long n = 1;
-    for (TextLine* l = editor.first_line; l; l = l->next, ++n)
-        if (l == line) return n;
-    return 0;
-}
-
 std::vector<std::string> lines_of(const std::vector<int>& numbers) {
     std::vector<std::string> out;
     for (int n : numbers) out.push_back(n ? std::to_string(n) : "");
@@ -94,7 +69,7 @@ TEST(Blocks, MarkingInEitherOrderAgainstTheRememberedEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         run_editor({dir.file("m.txt")}, c.keys);
-        EXPECT_EQ(flags(), c.flags);
+        EXPECT_EQ(block_flags(), c.flags);
         bool marked = std::string(c.flags).find('1') != std::string::npos;
         EXPECT_EQ(editor.block_marked, marked ? 1 : 0);
         EXPECT_EQ(number_of(editor.block_begin), c.begin);
@@ -154,7 +129,7 @@ TEST(Blocks, DeleteAndWhereTheCursorGoes) {
         EXPECT_EQ(editor.block_marked, 0);
         EXPECT_EQ(editor.block_begin, nullptr);
         EXPECT_EQ(editor.block_end, nullptr);
-        EXPECT_EQ(flags(), std::string(c.after.size(), '0'));
+        EXPECT_EQ(block_flags(), std::string(c.after.size(), '0'));
         EXPECT_EQ(editor.changed, 1);
         EXPECT_EQ(live_line_count(), static_cast<long>(c.after.size()));  // the records went back
         EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.undo_text)),
@@ -211,7 +186,7 @@ TEST(Blocks, DeleteQuestionAnswers) {
         EXPECT_FALSE(editor.exit_requested);
         EXPECT_EQ(screen_text(1, 2, 10), "QM Editor ");
         if (!c.deleted) {
-            EXPECT_EQ(flags(), "011000");
+            EXPECT_EQ(block_flags(), "011000");
         }
     }
 }
@@ -234,7 +209,7 @@ TEST(Blocks, RefusalsAreSilent) {
     EXPECT_FALSE(console.end_seen);
     EXPECT_EQ(all_lines(), lines_of({1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(editor.changed, 0);
-    EXPECT_EQ(flags(), "011000");
+    EXPECT_EQ(block_flags(), "011000");
 }
 
 struct CopyCase {
@@ -267,7 +242,7 @@ TEST(Blocks, CopyAboveTheCursorLine) {
         place(c.cursor_line, c.cursor_row, 7);
         more_keys(key::F9);
         EXPECT_EQ(all_lines(), lines_of(c.after));
-        EXPECT_EQ(flags(), c.flags);
+        EXPECT_EQ(block_flags(), c.flags);
         EXPECT_EQ(editor.block_marked, 1);
         EXPECT_EQ(number_of(editor.block_begin), c.line);
         EXPECT_EQ(number_of(editor.block_end), c.line + (c.end - c.begin));
@@ -307,7 +282,7 @@ TEST(Blocks, CopyOutOfMemoryKeepsWhatWasCopied) {
     EXPECT_EQ(row_at_end(1).substr(1, 61), "* Not enough memory to Copy entire Block * - Press any key...");
     EXPECT_EQ(all_lines(), lines_of({1, 2, 3, 4, 5, 6, 2, 3, 7, 8}));
     EXPECT_EQ(editor.block_marked, 0);
-    EXPECT_EQ(flags(), "0000001100");  // drawn as marked although no block is marked
+    EXPECT_EQ(block_flags(), "0000001100");  // drawn as marked although no block is marked
     EXPECT_EQ(number_of(editor.block_begin), 7);
     EXPECT_EQ(number_of(editor.block_end), 8);
     EXPECT_EQ(cursor_line_number(), 7);
@@ -317,7 +292,7 @@ TEST(Blocks, CopyOutOfMemoryKeepsWhatWasCopied) {
     EXPECT_EQ(all_lines().size(), 10u);
     more_keys(key::F5 + go(8) + key::F6);  // the copied part is marked again
     EXPECT_EQ(editor.block_marked, 1);
-    EXPECT_EQ(flags(), "0000001100");
+    EXPECT_EQ(block_flags(), "0000001100");
 }
 
 TEST(Blocks, CopyWithNoMemoryAtAll) {
@@ -328,7 +303,7 @@ TEST(Blocks, CopyWithNoMemoryAtAll) {
     more_keys(key::F9 + key::Enter);
     set_line_limit(0);
     EXPECT_EQ(all_lines(), lines_of({1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(flags(), "000000");
+    EXPECT_EQ(block_flags(), "000000");
     EXPECT_EQ(editor.block_marked, 0);
     EXPECT_EQ(number_of(editor.block_begin), 2);
     EXPECT_EQ(number_of(editor.block_end), 3);
@@ -416,7 +391,7 @@ TEST(Blocks, LoadingAnotherFileForgetsTheBlock) {
     EXPECT_EQ(editor.block_end, nullptr);
     // Neither end key finds a remembered end: nothing is marked.
     more_keys(key::F5);
-    EXPECT_EQ(flags(), "000");
+    EXPECT_EQ(block_flags(), "000");
     more_keys(key::F8 + key::F9 + key::F10);
     EXPECT_EQ(all_lines(), lines_of({1, 2, 3}));
     EXPECT_EQ(check_invariants(), "");

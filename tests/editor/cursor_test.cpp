@@ -8,24 +8,11 @@
 
 namespace {
 
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];
-    return out;
-}
-
 std::vector<std::string> numbered_lines(int n) {
     std::vector<std::string> lines;
     for (int i = 1; i <= n; ++i) lines.push_back("line " + std::to_string(i));
     return lines;
 }
-
-void open_text(const TempDir& dir, const std::string& bytes, const Keys& keys) {
-    write_file(dir.file("t.txt"), bytes);
-    run_editor({dir.file("t.txt")}, keys);
-}
-
-int text_col() { return editor.cursor_col + editor.scroll_col; }
 
 struct Place {
     const char* name;

@@ -16,19 +16,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string crlf(const Lines& lines) {
-    std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];
-    return out;
-}
-
-void open_text(const TempDir& dir, const std::string& bytes, const Keys& keys) {
-    write_file(dir.file("t.txt"), bytes);
-    run_editor({dir.file("t.txt")}, keys);
-}
-
-int text_col() { return editor.cursor_col + editor.scroll_col; }
-
 struct Edit {
     const char* name;
     std::string bytes;

@@ -76,6 +76,41 @@ TextLine* line_at(long index) {
     return l;
 }
 
+void place(long line, int row, int col) {
+    editor.cursor_row = row;
+    editor.top_line_index = line - (row - 1);
+    editor.top_line = line_at(editor.top_line_index);
+    editor.current_line = line_at(line - 1);
+    editor.scroll_col = 0;
+    editor.cursor_col = col;
+}
+
+int text_col() { return editor.cursor_col + editor.scroll_col; }
+
+std::string block_flags() {
+    std::string out;
+    for (TextLine* l = editor.first_line; l; l = l->next) out += l->in_block ? '1' : '0';
+    return out;
+}
+
+long number_of(const TextLine* line) {
+    long n = 1;
+    for (TextLine* l = editor.first_line; l; l = l->next, ++n)
+        if (l == line) return n;
+    return 0;
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];
+    return out;
+}
+
+void open_text(const TempDir& dir, const std::string& bytes, const Keys& keys) {
+    write_file(dir.file("t.txt"), bytes);
+    run_editor({dir.file("t.txt")}, keys);
+}
+
 TempDir::TempDir() {
     // Lower case only: the editor shows and matches names in lower case.
     static unsigned counter = 0;

@@ -48,6 +48,16 @@ std::string line_text(const TextLine* line);
 std::vector<std::string> all_lines();
 TextLine* line_at(long index);  // 0-based
 
+// Puts the cursor on line `line` (1-based) at screen row `row`, text column
+// `col`, with the window scrolled fully left.
+void place(long line, int row, int col = 1);
+// The cursor's text column.
+int text_col();
+// The in_block flags of the text, one digit per line.
+std::string block_flags();
+// 1-based line number of a record, 0 for null.
+long number_of(const TextLine* line);
+
 // A temporary folder removed with the object.
 struct TempDir {
     std::string path;
@@ -58,6 +68,11 @@ struct TempDir {
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// Lines joined with CR LF, no line end after the last.
+std::string crlf(const std::vector<std::string>& lines);
+struct TempDir;
+// Writes bytes to t.txt in dir and runs the editor on it with keys.
+void open_text(const TempDir& dir, const std::string& bytes, const Keys& keys);
 
 // Checks every relation that must hold between commands: the list's links,
 // the window (current_line after top_line, top_line_index), the cursor's

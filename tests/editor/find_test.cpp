@@ -28,16 +28,6 @@ std::string join(const std::vector<std::string>& lines) {
 
 Keys find_keys(const std::string& text) { return key::AltF + text_keys(text) + key::Enter; }
 
-// Puts the cursor on line `line` (1-based) at screen row `row`, text column `col`.
-void place(long line, int row, int col = 1) {
-    editor.cursor_row = row;
-    editor.top_line_index = line - (row - 1);
-    editor.top_line = line_at(editor.top_line_index);
-    editor.current_line = line_at(line - 1);
-    editor.scroll_col = 0;
-    editor.cursor_col = col;
-}
-
 struct MatchCase {
     const char* what;
     std::vector<std::string> lines;

@@ -20,14 +20,6 @@ std::string numbered(long n) {
 
 Keys goto_keys(const std::string& reply) { return key::F4 + text_keys(reply) + key::Enter; }
 
-// Puts the cursor on line `line` (1-based) at screen row `row`.
-void place(long line, int row) {
-    editor.cursor_row = row;
-    editor.top_line_index = line - (row - 1);
-    editor.top_line = line_at(editor.top_line_index);
-    editor.current_line = line_at(line - 1);
-}
-
 TEST(Goto, ReplyConversion) {
     struct Case {
         const char* reply;

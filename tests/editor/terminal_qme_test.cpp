@@ -8,33 +8,12 @@
 #include <sstream>
 #include <string>
 
+#include "editor_harness.h"
 #include "pty_harness.h"
 
 namespace {
 
 const std::string qme = QME_BINARY;
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char name[] = "/tmp/qme_e2e_XXXXXX";
-        path = mkdtemp(name) ? name : "";
-    }
-    ~TempDir() {
-        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
-    }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_file(const std::string& path) {
-    std::ostringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    return bytes.str();
-}
 
 PtyOptions in_dir(const TempDir& dir) {
     PtyOptions options;
