@@ -153,6 +153,12 @@ void normalise_path(char* path, int size)
 
 int make_target_dir(const char* path)
 {
+    // Every later step names its files by the target's text: it must be a
+    // whole path of its own drive, or the files would land elsewhere than
+    // the directory made here (C:QM after a change into QM), or nowhere
+    // (C:\Q:M, where the text after the last colon names a directory M).
+    char full[DOS_PATH_MAX];
+    if (path[1] != ':' || path[2] != '\\' || dos_full_path(path, full, sizeof full) != 0) return 1;
     int drive = path[0] - 'A';
     dos_set_drive(drive);
     if (dos_get_drive() != drive) return 1;

@@ -8,8 +8,9 @@
 int ask_locations();
 
 // 0 when the directory exists or was made (only its last level), 1 when the
-// drive does not exist or the directory cannot be made. The start-up drive
-// and directory are current again afterwards, in every case.
+// drive does not exist, the path is not a whole DOS path (X:\...) or the
+// directory cannot be made. The start-up drive and directory are current
+// again afterwards, in every case.
 int make_target_dir(const char* path);
 
 // An accepted path: a trailing backslash goes unless a colon is before it

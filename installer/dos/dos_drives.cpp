@@ -33,11 +33,12 @@ int fail(int error)
 bool separator(char c) { return c == '\\' || c == '/'; }
 
 // Characters DOS refuses in a name; a host path separator can never get in
-// because both slashes split components.
+// because both slashes split components. DOS names take no ; , = + [ ]
+// either, and a directory C:\Q;M would split the PATH it is put on.
 bool valid_name(const std::string& name)
 {
     for (unsigned char c : name) {
-        if (c < 32 || std::strchr("\"*:<>?|", c) != nullptr) return false;
+        if (c < 32 || std::strchr("\"*:<>?|;,=+[]", c) != nullptr) return false;
     }
     return !name.empty();
 }

@@ -122,11 +122,18 @@ int dos_open(const char* path, int mode)
     bool create = (mode & 0x0F) == DOS_CREATE;
     struct stat st;
     bool existed = r.exists && stat(r.host_path.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode)) return fail(DOS_ERR_ACCESS_DENIED);
+    // Only plain files are DOS files: a pipe or a device would block the
+    // open or never end a read, and a directory is not a file.
+    if (existed && !S_ISREG(st.st_mode)) return fail(DOS_ERR_ACCESS_DENIED);
     if (!create && !existed) return fail(DOS_ERR_FILE_NOT_FOUND);
-    int fd = create ? ::open(r.host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
-                    : ::open(r.host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = create ? ::open(r.host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666)
+                    : ::open(r.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(errno == ENOENT || errno == ENOTDIR ? DOS_ERR_PATH_NOT_FOUND : DOS_ERR_ACCESS_DENIED);
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {  // swapped in since the check above
+        ::close(fd);
+        return fail(DOS_ERR_ACCESS_DENIED);
+    }
     if (create && existed) dos_give_back_space(r.drive, st.st_size);
     DosHandle& h = handles[slot];
     h = DosHandle{};

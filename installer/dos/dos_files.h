@@ -19,8 +19,9 @@ struct DosFileTime {
     int64_t nanoseconds;
 };
 
-// A handle (0 or more), or -1 with `dos.last_error` set. A directory does
-// not open; a create needs the parent directory to exist.
+// A handle (0 or more), or -1 with `dos.last_error` set. Only a plain file
+// opens (not a directory, pipe or device); a create needs the parent
+// directory to exist.
 int dos_open(const char* path, int mode);
 // Closes the handle and sets a stamp given by dos_set_time. 0, or -1.
 int dos_close(int handle);
