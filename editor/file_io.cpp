@@ -54,9 +54,13 @@ LineEnd read_text_line(ReadStream* stream, TextLine* line) {
             int after = stream_getc(stream);
             if (after < 0) return LineEnd::EndOfFile;
             // The byte after a lone CR takes the same rules as any other, so
-            // that no 0 byte or stray tab fill reaches the text.
+            // that no 0 byte or stray tab fill reaches the text. A second CR
+            // is kept as a blank: a CR inside a line would not read back as
+            // itself once saved, and each save would move the text about.
+            if (after == 13) after = ' ';
             if (after != 10) store_byte(line, &index, after);
-            return LineEnd::Break;
+            // That byte can fill column 160: a long line, as any other.
+            return index == LINE_WIDTH ? LineEnd::Full : LineEnd::Break;
         }
         store_byte(line, &index, byte);
     }

@@ -21,7 +21,7 @@ void goto_line(long n) {
     editor.cursor_row = TEXT_TOP;
     editor.top_line_index = 0;
     editor.top_line = editor.current_line = editor.first_line;
-    while (editor.cursor_row + editor.top_line_index < n + 1 && editor.current_line->next) {
+    while (editor.cursor_row + editor.top_line_index <= n && editor.current_line->next) {
         if (editor.cursor_row < row) {
             ++editor.cursor_row;
         } else {

@@ -1,11 +1,32 @@
 // The line store: a pool of fixed-size line records, the list operations and
 // the global EditorState. Records come from large chunks and go back to a free
 // list, so a line costs its record and nothing more; records never move.
+// Under AddressSanitizer a released record is poisoned while it waits on the
+// free list, so that a stale link to it is reported where it is followed.
 #include "line_store.h"
 
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QME_POISON_RECORDS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QME_POISON_RECORDS 1
+#endif
+#endif
+
+#ifdef QME_POISON_RECORDS
+#include <sanitizer/asan_interface.h>
+#define POISON_RECORD(line) ASAN_POISON_MEMORY_REGION((line), sizeof(TextLine))
+#define UNPOISON_RECORD(line) ASAN_UNPOISON_MEMORY_REGION((line), sizeof(TextLine))
+#define UNPOISON_CHUNK(chunk) ASAN_UNPOISON_MEMORY_REGION((chunk), sizeof(TextLine) * CHUNK_RECORDS)
+#else
+#define POISON_RECORD(line) ((void)(line))
+#define UNPOISON_RECORD(line) ((void)(line))
+#define UNPOISON_CHUNK(chunk) ((void)(chunk))
+#endif
 
 EditorState editor;
 
@@ -26,6 +47,7 @@ LinePool pool;
 TextLine* take_record() {
     if (pool.free_list) {
         TextLine* line = pool.free_list;
+        UNPOISON_RECORD(line);
         pool.free_list = line->next;
         return line;
     }
@@ -41,7 +63,10 @@ TextLine* take_record() {
 }  // namespace
 
 void editor_state_reset() {
-    for (TextLine* chunk : pool.chunks) delete[] chunk;
+    for (TextLine* chunk : pool.chunks) {
+        UNPOISON_CHUNK(chunk);
+        delete[] chunk;
+    }
     pool.chunks.clear();
     pool.free_list = nullptr;
     pool.chunk_used = CHUNK_RECORDS;
@@ -68,6 +93,7 @@ void release_line(TextLine* line) {
     line->prev = nullptr;
     line->next = pool.free_list;
     pool.free_list = line;
+    POISON_RECORD(line);
     --pool.live;
 }
 

@@ -158,7 +158,8 @@ int make_target_dir(const char* path)
     // the directory made here (C:QM after a change into QM), or nowhere
     // (C:\Q:M, where the text after the last colon names a directory M).
     char full[DOS_PATH_MAX];
-    if (path[1] != ':' || path[2] != '\\' || dos_full_path(path, full, sizeof full) != 0) return 1;
+    if (path[0] == '\0' || path[1] != ':' || path[2] != '\\' || dos_full_path(path, full, sizeof full) != 0)
+        return 1;
     int drive = path[0] - 'A';
     dos_set_drive(drive);
     if (dos_get_drive() != drive) return 1;

@@ -1,0 +1,68 @@
+// Fuzz target: any bytes as a file for the editor's loader and writer. A file
+// that loads writable is saved, loaded and saved again: the second load must
+// give the same lines, writable, and the second save the same bytes as the
+// first. A file that loads read-only must come through a save untouched.
+#include <string>
+#include <vector>
+
+#include "editor_harness.h"
+#include "editor_main.h"
+#include "file_io.h"
+#include "fuzz_targets.h"
+#include "line_store.h"
+
+namespace {
+
+const TempDir& folder() {
+    static TempDir dir;
+    return dir;
+}
+
+// Loads the file as the editor's start does; "" or what went wrong.
+std::string load(const std::string& path) {
+    run_editor({path}, {});
+    if (editor.exit_code != 0 || !editor.first_line) return "the file did not load";
+    return check_invariants();
+}
+
+// Every line's bytes up to its last that is neither a blank nor tab fill (a
+// save trims the rest), in list order.
+std::vector<std::string> records() {
+    std::vector<std::string> out;
+    for (const TextLine* l = editor.first_line; l; l = l->next)
+        out.emplace_back(reinterpret_cast<const char*>(l->text), line_length(l));
+    return out;
+}
+
+}  // namespace
+
+std::string fuzz_load_save(const uint8_t* data, size_t size) {
+    const std::string path = folder().file("f.txt");
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    write_file(path, bytes);
+
+    std::string fault = load(path);
+    if (!fault.empty()) return "first load: " + fault;
+    if (editor.read_only) {
+        if (save_file() == 0) return "a read-only text was saved";
+        if (read_file(path) != bytes) return "a refused save changed the file";
+        return "";
+    }
+    std::vector<std::string> lines = records();
+    if (save_file() != 0) return "the first save failed";
+    std::string first = read_file(path);
+
+    fault = load(path);
+    if (!fault.empty()) return "second load: " + fault;
+    if (editor.read_only) return "the saved text loads read-only";
+    if (records() != lines) return "the saved text loads as other lines";
+    if (save_file() != 0) return "the second save failed";
+    if (read_file(path) != first) return "the second save differs from the first";
+    return "";
+}
+
+#ifndef FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzz_report(fuzz_load_save(data, size));
+}
+#endif

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz/ (AddressSanitizer, UBSan,
+# libFuzzer) and runs each for SECONDS (default 60), by hand, from its seed
+# corpus in tests/fuzz/. New inputs gather in build-fuzz/corpus/TARGET/, a
+# fault's input in build-fuzz/faults/TARGET/; add such an input to the seed
+# corpus once the fault is fixed, so that the suite keeps it.
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+[ $# -gt 0 ] && shift
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(editor_keys load_save autoexec config_record edit_field)
+
+scripts/deps.sh
+if [ ! -f build-fuzz/build.ninja ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON >/dev/null
+fi
+cmake --build build-fuzz --target fuzz_all
+
+status=0
+for target in "${targets[@]}"; do
+  mkdir -p "build-fuzz/corpus/$target" "build-fuzz/faults/$target"
+  echo "== $target for $seconds s"
+  "build-fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/faults/$target/" "build-fuzz/corpus/$target" "tests/fuzz/$target" || status=1
+done
+exit "$status"
