@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/console.h"
 #include "cursor.h"
@@ -15,7 +18,9 @@ namespace {
 void store_byte(TextLine* line, int* index, int byte) {
     if (byte == 9 || byte == TAB_FILL) {
         int stop = (*index / 8 + 1) * 8;
-        while (*index < stop && *index < LINE_WIDTH) line->text[(*index)++] = TAB_FILL;
+        if (stop > LINE_WIDTH) stop = LINE_WIDTH;
+        std::memset(line->text + *index, TAB_FILL, static_cast<size_t>(stop - *index));
+        *index = stop;
     } else if (byte == 0) {
         line->text[(*index)++] = ' ';
     } else {
@@ -45,11 +50,56 @@ void fail_to_open() {
 
 }  // namespace
 
+// The bytes that the load does not copy as they are: TAB, tab fill, 0 and CR.
+struct SpecialBytes {
+    bool is[256] = {};
+    constexpr SpecialBytes() { is[9] = is[TAB_FILL] = is[0] = is[13] = true; }
+};
+constexpr SpecialBytes special;
+
+// The number of ordinary bytes at the start of bytes[0 .. limit): sixteen
+// bytes are tested at a time where the processor can, eight elsewhere.
+size_t ordinary_run(const uint8_t* bytes, size_t limit) {
+    size_t n = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8(9), cr = _mm_set1_epi8(13), fill = _mm_set1_epi8(-1);
+    const __m128i zero = _mm_setzero_si128();
+    for (; n + 16 <= limit; n += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, fill), _mm_cmpeq_epi8(v, zero)));
+        int mask = _mm_movemask_epi8(hit);
+        if (mask) return n + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#else
+    // A byte of x is zero exactly where x - 1 borrows into a clear high bit.
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    auto has_zero = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    for (uint64_t w; n + 8 <= limit; n += 8) {
+        std::memcpy(&w, bytes + n, 8);
+        if (has_zero(w) | has_zero(w ^ (ones * 9)) | has_zero(w ^ (ones * 13)) | has_zero(~w)) break;
+    }
+#endif
+    while (n < limit && !special.is[bytes[n]]) ++n;
+    return n;
+}
+
 LineEnd read_text_line(ReadStream* stream, TextLine* line) {
     int index = 0;
     while (index < LINE_WIDTH) {
-        int byte = stream_getc(stream);
-        if (byte < 0) return LineEnd::EndOfFile;
+        if (stream->pos == stream->len && !refill_read_stream(stream)) return LineEnd::EndOfFile;
+        // Ordinary bytes go across in one stretch, up to the next special
+        // byte, the end of the buffer or the end of the record.
+        const uint8_t* from = stream->buffer + stream->pos;
+        size_t left = stream->len - stream->pos;
+        size_t room = static_cast<size_t>(LINE_WIDTH - index);
+        size_t limit = left < room ? left : room;
+        size_t n = ordinary_run(from, limit);
+        std::memcpy(line->text + index, from, n);
+        index += static_cast<int>(n);
+        stream->pos += n;
+        if (n == limit) continue;
+        int byte = stream->buffer[stream->pos++];
         if (byte == 13) {
             int after = stream_getc(stream);
             if (after < 0) return LineEnd::EndOfFile;

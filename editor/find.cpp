@@ -29,19 +29,30 @@ struct SavedPosition {
     long top_line_index;
 };
 
-// The leftmost match in the upper-cased copy of a line at or after index
-// `from`, or -1. Matching starts no further left than `from` even where the
-// find string holds tab-fill bytes, so that no match lies left of the cursor.
+// The leftmost match at or after index `from` of the upper-cased pattern
+// in the line, letters a to z matching either case, or -1. Matching starts no
+// further left than `from` even where the find string holds tab-fill bytes,
+// so that no match lies left of the cursor. Candidates are found with memchr
+// on the pattern's first byte (in both cases for a letter), so most lines are
+// passed over without a byte-by-byte look.
 int find_in_line(const TextLine* line, int from, const uint8_t* pattern, int n) {
-    uint8_t* copy = reinterpret_cast<uint8_t*>(editor.work_buffer);
-    std::memset(copy, TAB_FILL, from);
-    for (int i = from; i < LINE_WIDTH; ++i) copy[i] = upper(line->text[i]);
-    copy[LINE_WIDTH] = 0;
-    for (int i = from; i + n <= LINE_WIDTH; ++i) {
-        const void* hit = std::memchr(copy + i, pattern[0], LINE_WIDTH - n + 1 - i);
-        if (!hit) return -1;
-        i = static_cast<int>(static_cast<const uint8_t*>(hit) - copy);
-        if (std::memcmp(copy + i, pattern, n) == 0) return i;
+    const uint8_t* text = line->text;
+    int last_start = LINE_WIDTH - n;
+    uint8_t first = pattern[0];
+    uint8_t other = (first >= 'A' && first <= 'Z') ? static_cast<uint8_t>(first + 32) : first;
+    for (int i = from; i <= last_start; ++i) {
+        size_t span = static_cast<size_t>(last_start + 1 - i);
+        const auto* a = static_cast<const uint8_t*>(std::memchr(text + i, first, span));
+        if (other != first) {
+            size_t before = a ? static_cast<size_t>(a - (text + i)) : span;
+            const auto* b = static_cast<const uint8_t*>(std::memchr(text + i, other, before));
+            if (b) a = b;
+        }
+        if (!a) return -1;
+        i = static_cast<int>(a - text);
+        int k = 1;
+        while (k < n && upper(text[i + k]) == pattern[k]) ++k;
+        if (k == n) return i;
     }
     return -1;
 }
@@ -109,18 +120,29 @@ void find_next() {
         from == LINE_WIDTH - 1)
         from = LINE_WIDTH;
     stopped_at_line_end = nullptr;
+    TextLine* line = editor.current_line;
+    TextLine* top = editor.top_line;
+    long top_index = editor.top_line_index;
     for (;;) {
-        int i = find_in_line(editor.current_line, from, pattern, n);
+        // Records mostly follow one another in memory: asking for those a
+        // few places on keeps the walk from waiting on each link in turn.
+        __builtin_prefetch(reinterpret_cast<const char*>(line) + 8 * sizeof(TextLine));
+        __builtin_prefetch(reinterpret_cast<const char*>(line) + 8 * sizeof(TextLine) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(line) + 8 * sizeof(TextLine) + 128);
+        int i = find_in_line(line, from, pattern, n);
         if (i >= 0) {
+            editor.current_line = line;
+            editor.top_line = top;
+            editor.top_line_index = top_index;
             show_match(i, n);
             return;
         }
-        if (!editor.current_line->next) break;
+        if (!line->next) break;
         // top_line moves with the cursor line, so the match lands on the
         // cursor's screen row.
-        editor.current_line = editor.current_line->next;
-        editor.top_line = editor.top_line->next;
-        ++editor.top_line_index;
+        line = line->next;
+        top = top->next;
+        ++top_index;
         from = 0;
     }
     editor.current_line = saved.current_line;
