@@ -18,11 +18,15 @@ if [ ! -f build-fuzz/build.ninja ]; then
 fi
 cmake --build build-fuzz --target fuzz_all
 
+root="$PWD"
 status=0
 for target in "${targets[@]}"; do
-  mkdir -p "build-fuzz/corpus/$target" "build-fuzz/faults/$target"
+  out="$root/build-fuzz"
+  mkdir -p "$out/corpus/$target" "$out/faults/$target" "$out/run/$target"
   echo "== $target for $seconds s"
-  "build-fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/faults/$target/" "build-fuzz/corpus/$target" "tests/fuzz/$target" || status=1
+  # Run in a folder of its own, so that nothing a target writes by mistake
+  # lands in the source tree.
+  (cd "$out/run/$target" && "$out/fuzz_$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+    -artifact_prefix="$out/faults/$target/" "$out/corpus/$target" "$root/tests/fuzz/$target") || status=1
 done
 exit "$status"
