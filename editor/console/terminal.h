@@ -1,6 +1,7 @@
-// The terminal side of the console: the only place that knows the terminal
-// (terminfo and termios). It shows the emulated cells with CP437 glyphs in PC
-// colours and decodes what the terminal sends into PC key codes.
+// The terminal side of the console, with terminal_screen.cpp the only place
+// that knows the terminal (termios here, terminfo there). It shows the
+// emulated cells with CP437 glyphs in PC colours and decodes what the
+// terminal sends into PC key codes.
 #pragma once
 
 #include "console/console.h"

@@ -1,0 +1,605 @@
+// The terminal's side of the screen, the only file that knows terminfo: what
+// the terminal shows of the emulated cells, where its cursor stands and what
+// it draws with, and the sequences that change them. Only what changed is
+// sent, by the cheapest moves, in one write per present.
+#include "console/terminal_screen.h"
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/cp437.h"
+
+namespace {
+
+constexpr const char* SIZE_NOTICE = "qme needs a terminal of at least 80 x 25 characters";
+
+// DECSCUSR styles; the PC's cursor blinks.
+constexpr int STYLE_BLOCK = 1;
+constexpr int STYLE_UNDERLINE = 3;
+constexpr int STYLE_HIDDEN = -1;
+
+// The rows that the console scrolls (the editor's text window).
+constexpr int SCROLL_TOP = 1;
+constexpr int SCROLL_BOTTOM = SCREEN_ROWS - 2;
+
+constexpr int NO_WAY = 1 << 20;  // the cost of a move the terminal cannot make
+
+// The terminal's sequences; null where it has none.
+struct Sequences {
+    const char *cup, *sgr0, *setaf, *setab, *bold, *rev, *op;
+    const char *civis, *cnorm, *cvvis, *set_style;
+    const char *smcup, *rmcup, *clear, *csr, *ind, *ri, *sc, *rc, *smam, *rmam;
+    const char *cr, *hpa, *vpa, *cuf, *cub, *cuu, *cud, *cuf1, *cub1;
+    bool am, xenl, bce;
+};
+
+struct TerminalScreen {
+    Sequences seq;
+    int rows, cols;
+    bool too_small;
+    bool notice_shown;
+    bool utf8;
+    bool colors;
+    bool bright;       // 16 colours: bright foregrounds without bold
+    bool ansi_colors;  // setaf and setab are the plain ANSI ones, so one SGR sets both
+    bool dec_save;     // sc and rc are DECSC and DECRC, which keep the colours too
+    // What the terminal shows, as far as it is known.
+    Cell shown[SCREEN_ROWS][SCREEN_COLS];
+    bool known[SCREEN_ROWS][SCREEN_COLS];
+    bool shown_valid;
+    int shown_style;  // last cursor style sent; STYLE_HIDDEN, or 0 before the first
+    int visible;      // 0 hidden, 1 normal, 2 very visible; -1 unknown
+    int at_x, at_y;   // where the terminal's cursor stands; -1 when unknown
+    int pen;          // the PC attribute it draws with; -1 when unknown
+    int saved_x, saved_y, saved_pen;  // what our last DECSC saved; saved_x -1 for none
+    std::string out;  // one present's output, written at once
+};
+
+TerminalScreen scr;
+
+// ---- sequences -----------------------------------------------------------------
+
+const char* capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+    return value;
+}
+
+void read_sequences() {
+    Sequences& s = scr.seq;
+    s.cup = capability("cup");
+    s.sgr0 = capability("sgr0");
+    s.setaf = capability("setaf");
+    s.setab = capability("setab");
+    s.bold = capability("bold");
+    s.rev = capability("rev");
+    s.op = capability("op");
+    s.civis = capability("civis");
+    s.cnorm = capability("cnorm");
+    s.cvvis = capability("cvvis");
+    s.set_style = capability("Ss");
+    s.smcup = capability("smcup");
+    s.rmcup = capability("rmcup");
+    s.clear = capability("clear");
+    s.csr = capability("csr");
+    s.ind = capability("ind");
+    s.ri = capability("ri");
+    s.sc = capability("sc");
+    s.rc = capability("rc");
+    s.smam = capability("smam");
+    s.rmam = capability("rmam");
+    s.cr = capability("cr");
+    s.hpa = capability("hpa");
+    s.vpa = capability("vpa");
+    s.cuf = capability("cuf");
+    s.cub = capability("cub");
+    s.cuu = capability("cuu");
+    s.cud = capability("cud");
+    s.cuf1 = capability("cuf1");
+    s.cub1 = capability("cub1");
+    s.am = tigetflag("am") > 0;
+    s.xenl = tigetflag("xenl") > 0;
+    s.bce = tigetflag("bce") > 0;
+}
+
+// A parametrised sequence as text; empty when the terminal has none.
+std::string with(const char* cap, int a) { return cap ? std::string(tiparm(cap, a)) : std::string(); }
+std::string with(const char* cap, int a, int b) {
+    return cap ? std::string(tiparm(cap, a, b)) : std::string();
+}
+
+// The SGR parameter of ANSI colour 0-15 as a foreground (base 30) or a
+// background (base 40).
+int sgr_colour(int colour, int base) { return colour < 8 ? base + colour : base + 60 + colour - 8; }
+
+bool plain_ansi(const char* cap, int base, int count) {
+    for (int c = 0; c < count; ++c) {
+        char want[16];
+        std::snprintf(want, sizeof want, "\x1b[%dm", sgr_colour(c, base));
+        if (with(cap, c) != want) return false;
+    }
+    return true;
+}
+
+// DECSCUSR 0 asks the terminal for the style its user configured.
+std::string style_reset() { return with(scr.seq.set_style, 0); }
+
+// Colours off, cursor shown in the user's style, on the last row, and the
+// main screen back. Where a terminal keeps one saved cursor for both
+// screens, the main screen would take the position our last DECSC saved:
+// the last row, saved just before, is the position to come back to.
+std::string leave_sequence() {
+    const Sequences& s = scr.seq;
+    std::string text;
+    if (s.sgr0) text += s.sgr0;
+    if (s.op) text += s.op;
+    if (s.cnorm) text += s.cnorm;
+    text += style_reset();
+    text += with(s.cup, scr.rows - 1, 0);
+    if (scr.dec_save) text += s.sc;
+    if (s.rmcup) text += s.rmcup;
+    return text;
+}
+
+void write_bytes(const char* text, size_t left) {
+    while (left > 0) {
+        ssize_t n = write(STDOUT_FILENO, text, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+void emit(const char* text) {
+    if (text) scr.out += text;
+}
+
+void flush_output() {
+    write_bytes(scr.out.data(), scr.out.size());
+    scr.out.clear();
+}
+
+void forget_position() { scr.at_x = scr.at_y = -1; }
+
+// ---- colours and glyphs -------------------------------------------------------
+
+// PC colour order is blue-green-red from bit 0; ANSI's is red-green-blue.
+int ansi_of_pc(int pc) {
+    static const int table[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                 COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+    return table[pc & 7];
+}
+
+struct Look {
+    int fg, bg;  // terminal colours; -1 where the terminal has none
+    bool bold, reverse;
+};
+
+Look look_of(int attr) {
+    int fg = attr & 15;
+    int bg = attr >> 4;
+    Look look = {-1, -1, false, false};
+    if (!scr.colors) {
+        look.bold = fg >= 8;
+        look.reverse = bg != 0;
+        return look;
+    }
+    look.fg = ansi_of_pc(fg);
+    look.bg = ansi_of_pc(bg);
+    if (fg >= 8) {
+        if (scr.bright)
+            look.fg += 8;
+        else
+            look.bold = true;
+    }
+    if (bg >= 8 && scr.bright) look.bg += 8;
+    return look;
+}
+
+// Appends what turns the terminal's pen from attribute `from` (-1 unknown)
+// to `to`: bold and reverse can only be ended by resetting everything.
+void pen_change(int from, int to, std::string& text) {
+    if (from == to) return;
+    Look want = look_of(to);
+    Look have = from >= 0 ? look_of(from) : Look{};
+    if (from < 0 || (have.bold && !want.bold) || (have.reverse && !want.reverse)) {
+        if (scr.seq.sgr0) text += scr.seq.sgr0;
+        have = Look{-1, -1, false, false};
+    }
+    if (want.bold && !have.bold && scr.seq.bold) text += scr.seq.bold;
+    if (want.reverse && !have.reverse && scr.seq.rev) text += scr.seq.rev;
+    if (!scr.colors) return;
+    bool fg = want.fg != have.fg;
+    bool bg = want.bg != have.bg;
+    if (fg && bg && scr.ansi_colors) {
+        char both[32];
+        std::snprintf(both, sizeof both, "\x1b[%d;%dm", sgr_colour(want.fg, 30),
+                      sgr_colour(want.bg, 40));
+        text += both;
+        return;
+    }
+    if (fg) text += with(scr.seq.setaf, want.fg);
+    if (bg) text += with(scr.seq.setab, want.bg);
+}
+
+int pen_change_cost(int from, int to) {
+    std::string text;
+    pen_change(from, to, text);
+    return static_cast<int>(text.size());
+}
+
+void set_pen(int attr) {
+    pen_change(scr.pen, attr, scr.out);
+    scr.pen = attr;
+}
+
+char32_t glyph_of(uint8_t ch) {
+    char32_t glyph = cp437_to_unicode(ch);
+    return (!scr.utf8 && glyph >= 0x80) ? U'?' : glyph;
+}
+
+void append_utf8(char32_t c, std::string& text) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Writes one cell where the cursor stands. Past the terminal's last column a
+// wrap may be pending, so the position counts as unknown there.
+void put_glyph(int x, int y, Cell cell) {
+    set_pen(cell.attr);
+    append_utf8(glyph_of(cell.ch), scr.out);
+    scr.shown[y][x] = cell;
+    scr.known[y][x] = true;
+    scr.at_x = x + 1;
+    scr.at_y = y;
+    if (scr.at_x >= scr.cols) forget_position();
+}
+
+bool same_cell(Cell a, Cell b) { return a.ch == b.ch && a.attr == b.attr; }
+
+bool changed(const Console& screen, int y, int x) {
+    return !scr.known[y][x] || !same_cell(scr.shown[y][x], screen.cells[y][x]);
+}
+
+// ---- moves ------------------------------------------------------------------------
+
+// Moves the terminal's cursor to (x, y) the cheapest way it knows: an
+// absolute move, a short relative one, writing again cells that already show
+// what they should, or DECRC back to the place our DECSC saved. `next` is
+// the attribute to be drawn there (-1 none), since DECRC also brings the
+// saved colours back.
+void move_to(const Console& screen, int x, int y, int next) {
+    if (scr.at_x == x && scr.at_y == y) return;
+    const Sequences& s = scr.seq;
+    std::string best;
+    int best_cost = NO_WAY;
+    bool best_restores = false;
+    auto consider = [&](const std::string& text, int extra, bool restores) {
+        if (text.empty() || static_cast<int>(text.size()) + extra >= best_cost) return;
+        best = text;
+        best_cost = static_cast<int>(text.size()) + extra;
+        best_restores = restores;
+    };
+    consider(with(s.cup, y, x), 0, false);
+    if (scr.at_x >= 0 && scr.at_y >= 0) {
+        if (y == scr.at_y) {
+            if (x == 0 && s.cr) consider(s.cr, 0, false);
+            if (x < scr.at_x) {
+                int back = scr.at_x - x;
+                if (s.cub1 && back <= 4) {
+                    std::string steps;
+                    for (int i = 0; i < back; ++i) steps += s.cub1;
+                    consider(steps, 0, false);
+                }
+                consider(with(s.cub, back), 0, false);
+            } else {
+                int ahead = x - scr.at_x;
+                if (ahead == 1 && s.cuf1) consider(s.cuf1, 0, false);
+                consider(with(s.cuf, ahead), 0, false);
+                // The cells between may already show what they should.
+                bool same = ahead <= 8;
+                std::string again;
+                for (int i = scr.at_x; same && i < x; ++i) {
+                    same = scr.known[y][i] && same_cell(scr.shown[y][i], screen.cells[y][i]) &&
+                           scr.shown[y][i].attr == scr.pen;
+                    if (same) append_utf8(glyph_of(scr.shown[y][i].ch), again);
+                }
+                if (same) consider(again, 0, false);
+            }
+            consider(with(s.hpa, x), 0, false);
+        } else {
+            if (x == scr.at_x) {
+                consider(with(s.vpa, y), 0, false);
+                if (y < scr.at_y) consider(with(s.cuu, scr.at_y - y), 0, false);
+                if (y > scr.at_y) consider(with(s.cud, y - scr.at_y), 0, false);
+            }
+            // CR LF: never at the bottom margin, which would scroll.
+            if (x == 0 && y == scr.at_y + 1 && scr.at_y < scr.rows - 1 && s.cr)
+                consider(std::string(s.cr) + "\n", 0, false);
+        }
+    }
+    if (scr.dec_save && scr.saved_x == x && scr.saved_y == y) {
+        int extra = next < 0 ? 0 : pen_change_cost(scr.saved_pen, next) - pen_change_cost(scr.pen, next);
+        consider(s.rc, extra, true);
+    }
+    scr.out += best;
+    scr.at_x = x;
+    scr.at_y = y;
+    if (best_restores) scr.pen = scr.saved_pen;
+}
+
+// DECSC is worth its two bytes when the drawing starts elsewhere and comes
+// back to where the cursor stands: a typed character and the position field.
+void save_if_coming_back(const Console& screen, int park_x, int park_y) {
+    if (!scr.dec_save || scr.at_x < 0 || scr.at_y < 0 || scr.pen < 0) return;
+    bool first = true;
+    bool back = park_x == scr.at_x && park_y == scr.at_y;
+    for (int y = 0; y < SCREEN_ROWS; ++y) {
+        for (int x = 0; x < SCREEN_COLS; ++x) {
+            if (!changed(screen, y, x)) continue;
+            bool here = x == scr.at_x && y == scr.at_y;
+            if (first && here) return;  // it starts here: nothing to come back to
+            if (here) back = true;
+            first = false;
+        }
+    }
+    if (first || !back) return;
+    emit(scr.seq.sc);
+    scr.saved_x = scr.at_x;
+    scr.saved_y = scr.at_y;
+    scr.saved_pen = scr.pen;
+}
+
+// ---- scrolling ------------------------------------------------------------------
+
+bool row_is(const Cell* cells, int shown_row) {
+    for (int x = 0; x < SCREEN_COLS; ++x)
+        if (!scr.known[shown_row][x] || !same_cell(scr.shown[shown_row][x], cells[x])) return false;
+    return true;
+}
+
+// When the text window moved by one row, the terminal moves it too and only
+// the row that came in is drawn: one scroll instead of 23 rows.
+void scroll_if_moved(const Console& screen) {
+    const Sequences& s = scr.seq;
+    if (!s.csr || !s.cup) return;
+    int stay = 0, up = 0, down = 0;
+    for (int y = SCROLL_TOP; y <= SCROLL_BOTTOM; ++y) {
+        if (row_is(screen.cells[y], y)) ++stay;
+        if (y < SCROLL_BOTTOM && row_is(screen.cells[y], y + 1)) ++up;
+        if (y > SCROLL_TOP && row_is(screen.cells[y], y - 1)) ++down;
+    }
+    int direction = 0;
+    if (up >= stay + 3 && s.ind) direction = 1;
+    if (down >= stay + 3 && down > up && s.ri) direction = -1;
+    if (direction == 0) return;
+
+    int fresh = direction > 0 ? SCROLL_BOTTOM : SCROLL_TOP;
+    // With background colour erase the row that comes in takes the pen's
+    // colour: the colour the row's end will have saves drawing its blanks.
+    int blank = screen.cells[fresh][SCREEN_COLS - 1].attr;
+    scr.out += with(s.csr, SCROLL_TOP, SCROLL_BOTTOM);
+    forget_position();  // setting the margins homes the cursor
+    move_to(screen, 0, fresh, -1);
+    if (s.bce) set_pen(blank);
+    emit(direction > 0 ? s.ind : s.ri);
+    scr.out += with(s.csr, 0, scr.rows - 1);
+    forget_position();
+    if (direction > 0) {
+        std::memmove(&scr.shown[SCROLL_TOP], &scr.shown[SCROLL_TOP + 1],
+                     sizeof scr.shown[0] * (SCROLL_BOTTOM - SCROLL_TOP));
+        std::memmove(&scr.known[SCROLL_TOP], &scr.known[SCROLL_TOP + 1],
+                     sizeof scr.known[0] * (SCROLL_BOTTOM - SCROLL_TOP));
+    } else {
+        std::memmove(&scr.shown[SCROLL_TOP + 1], &scr.shown[SCROLL_TOP],
+                     sizeof scr.shown[0] * (SCROLL_BOTTOM - SCROLL_TOP));
+        std::memmove(&scr.known[SCROLL_TOP + 1], &scr.known[SCROLL_TOP],
+                     sizeof scr.known[0] * (SCROLL_BOTTOM - SCROLL_TOP));
+    }
+    for (int x = 0; x < SCREEN_COLS; ++x) {
+        scr.shown[fresh][x] = Cell{' ', static_cast<uint8_t>(blank)};
+        scr.known[fresh][x] = s.bce;
+    }
+    // The saved place still names the same screen position; the cells
+    // under it moved, which the drawing after this takes care of.
+}
+
+// ---- cursor ---------------------------------------------------------------------
+
+// Start and end scan lines as the PC sets them: bit 5 of the start line,
+// or a start below the end, hides the cursor; a start in the upper half of
+// the cell makes a block, lower down an underline.
+int style_of_shape(uint16_t shape) {
+    int start = (shape >> 8) & 0x1F;
+    int end = shape & 0x1F;
+    if ((shape & 0x2000) || start > end) return STYLE_HIDDEN;
+    return start < 4 ? STYLE_BLOCK : STYLE_UNDERLINE;
+}
+
+void set_visibility(int visible) {
+    if (visible == scr.visible) return;
+    scr.visible = visible;
+    const Sequences& s = scr.seq;
+    if (visible == 0)
+        emit(s.civis);
+    else if (visible == 2 && s.cvvis)
+        emit(s.cvvis);
+    else
+        emit(s.cnorm);
+}
+
+void show_cursor_style(int style) {
+    if (style == scr.shown_style) return;
+    scr.shown_style = style;
+    if (style == STYLE_HIDDEN) {
+        set_visibility(0);
+    } else if (scr.seq.set_style) {
+        set_visibility(1);
+        scr.out += with(scr.seq.set_style, style);
+    } else {
+        set_visibility(style == STYLE_BLOCK ? 2 : 1);  // very visible, where the terminal has one
+    }
+}
+
+// ---- the screen ---------------------------------------------------------------------
+
+void read_size() {
+    winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        scr.rows = size.ws_row;
+        scr.cols = size.ws_col;
+    } else {
+        scr.rows = tigetnum("lines") > 0 ? tigetnum("lines") : SCREEN_ROWS;
+        scr.cols = tigetnum("cols") > 0 ? tigetnum("cols") : SCREEN_COLS;
+    }
+    scr.too_small = scr.rows < SCREEN_ROWS || scr.cols < SCREEN_COLS;
+    scr.notice_shown = false;
+}
+
+// Blank, in the terminal's own colours, with nothing of ours known on it.
+void clear_terminal() {
+    scr.pen = -1;
+    emit(scr.seq.sgr0);
+    if (scr.seq.clear)
+        emit(scr.seq.clear);
+    else
+        scr.out += with(scr.seq.cup, 0, 0);
+    scr.at_x = scr.at_y = 0;
+    std::memset(scr.known, 0, sizeof scr.known);
+    scr.saved_x = -1;
+}
+
+void show_size_notice() {
+    clear_terminal();
+    emit(SIZE_NOTICE);
+    forget_position();
+    scr.shown_style = STYLE_HIDDEN;
+    set_visibility(0);
+    flush_output();
+    scr.notice_shown = true;
+}
+
+// The terminal's last cell: where writing it would scroll the screen (auto
+// margins without the VT100's delayed wrap), margins go off for that cell.
+bool write_last_cell(int x, int y, Cell cell) {
+    const Sequences& s = scr.seq;
+    if (y != scr.rows - 1 || x != scr.cols - 1 || !s.am || s.xenl) return false;
+    if (s.rmam && s.smam) {
+        emit(s.rmam);
+        put_glyph(x, y, cell);
+        emit(s.smam);
+    } else {
+        scr.shown[y][x] = cell;  // cannot be drawn; never tried again
+        scr.known[y][x] = true;
+    }
+    forget_position();
+    return true;
+}
+
+void draw_changes(const Console& screen) {
+    for (int y = 0; y < SCREEN_ROWS; ++y) {
+        for (int x = 0; x < SCREEN_COLS; ++x) {
+            if (!changed(screen, y, x)) continue;
+            Cell cell = screen.cells[y][x];
+            if (scr.at_x != x || scr.at_y != y) move_to(screen, x, y, cell.attr);
+            if (write_last_cell(x, y, cell)) continue;
+            put_glyph(x, y, cell);
+        }
+    }
+}
+
+void render(const Console& screen) {
+    if (scr.too_small) {
+        if (!scr.notice_shown) show_size_notice();
+        scr.shown_valid = false;
+        return;
+    }
+    int style = style_of_shape(screen.cursor_shape);
+    if (!scr.shown_valid) {
+        clear_terminal();
+    } else {
+        scroll_if_moved(screen);
+        if (style != STYLE_HIDDEN) save_if_coming_back(screen, screen.cursor_x, screen.cursor_y);
+    }
+    draw_changes(screen);
+    scr.shown_valid = true;
+    if (style != STYLE_HIDDEN) move_to(screen, screen.cursor_x, screen.cursor_y, -1);
+    show_cursor_style(style);
+    flush_output();
+}
+
+}  // namespace
+
+bool screen_setup(bool utf8) {
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK || capability("cup") == nullptr) {
+        screen_release();
+        return false;
+    }
+    read_sequences();
+    scr.utf8 = utf8;
+    int colours = tigetnum("colors");
+    scr.colors = colours >= 8 && scr.seq.setaf && scr.seq.setab;
+    scr.bright = scr.colors && colours >= 16;
+    scr.ansi_colors = scr.colors && plain_ansi(scr.seq.setaf, 30, scr.bright ? 16 : 8) &&
+                      plain_ansi(scr.seq.setab, 40, scr.bright ? 16 : 8);
+    scr.dec_save = scr.seq.sc && scr.seq.rc && std::strcmp(scr.seq.sc, "\x1b" "7") == 0 &&
+                   std::strcmp(scr.seq.rc, "\x1b" "8") == 0;
+    scr.out.clear();
+    return true;
+}
+
+void screen_release() {
+    if (cur_term) del_curterm(cur_term);
+}
+
+void screen_read_size() {
+    read_size();
+    scr.shown_valid = false;
+}
+
+void screen_enter() {
+    emit(scr.seq.smcup);
+    scr.out += with(scr.seq.csr, 0, scr.rows - 1);
+    scr.shown_valid = false;
+    scr.shown_style = 0;
+    scr.visible = -1;
+    scr.pen = -1;
+    scr.saved_x = -1;
+    forget_position();
+    flush_output();
+}
+
+std::string screen_leave_sequence() { return leave_sequence(); }
+
+void screen_leave() {
+    scr.out += leave_sequence();
+    flush_output();
+}
+
+void screen_render(const Console& screen) { render(screen); }
+
+bool screen_cursor_hidden(const Console& screen) {
+    return style_of_shape(screen.cursor_shape) == STYLE_HIDDEN;
+}

@@ -1,0 +1,25 @@
+// The terminal's side of the screen, for terminal.cpp alone: what the
+// terminal shows of the emulated cells and the terminfo sequences that change
+// it. Everything else here needs screen_setup to have succeeded first.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+
+// Reads the terminal's description, its sequences and colours; false when it
+// has none or cannot place the cursor. utf8: glyphs beyond ASCII can go out.
+bool screen_setup(bool utf8);
+void screen_release();
+// Reads the terminal's size; what it shows is drawn anew at the next render.
+void screen_read_size();
+// The alternate screen with full-height margins; nothing on it is known yet.
+void screen_enter();
+// Colours off, the cursor shown in the user's style on the last row, and the
+// main screen back; also what the fatal-signal path writes.
+std::string screen_leave_sequence();
+void screen_leave();
+// Sends the cells that changed since the last render, then the cursor and its
+// style, in one write; a too small terminal gets a notice instead.
+void screen_render(const Console& screen);
+bool screen_cursor_hidden(const Console& screen);
