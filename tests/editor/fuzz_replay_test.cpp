@@ -1,9 +1,11 @@
 // The editor's fuzz targets over their seed corpus in tests/fuzz/: key
 // sequences checked against every invariant after each key, and files loaded
-// and saved twice. Each input that once found a fault stays here.
+// and saved twice. Each input that once found a fault stays here. Under
+// AddressSanitizer, also that a read through a stale link is caught.
 #include <gtest/gtest.h>
 
 #include "fuzz_replay.h"
+#include "line_store.h"
 
 namespace {
 
@@ -12,5 +14,22 @@ const std::string CORPUS = std::string(QME_SOURCE_DIR) + "/tests/fuzz/";
 TEST(FuzzCorpus, EditorKeys) { EXPECT_EQ(replay_corpus(CORPUS + "editor_keys", fuzz_editor_keys), ""); }
 
 TEST(FuzzCorpus, LoadSave) { EXPECT_EQ(replay_corpus(CORPUS + "load_save", fuzz_load_save), ""); }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The fuzzers rely on this: a released record is poisoned, not just put aside.
+TEST(ReleasedRecords, AReadThroughAStaleLinkIsReported) {
+    auto read_released = [] {
+        editor_state_reset();
+        TextLine* first = new_blank_line(true);
+        TextLine* second = new_blank_line(true);
+        link_after(first, second);
+        editor.first_line = editor.top_line = editor.current_line = first;
+        unlink_line(second);
+        volatile uint8_t byte = second->text[0];
+        (void)byte;
+    };
+    EXPECT_DEATH(read_released(), "use-after-poison");
+}
+#endif
 
 }  // namespace
