@@ -1,10 +1,14 @@
-// The SDL2 side: the window, its texture of the framebuffer, and the turning of
-// SDL events into BIOS key codes and mouse driver state. Key presses of
-// characters arrive as text input (so the keyboard layout is honoured); keys
-// without a character arrive as key-down events and become 0 + scan code.
+// The SDL2 side: the window, the framebuffer scaled into its surface, and the
+// turning of SDL events into BIOS key codes and mouse driver state. Only the
+// rectangle that changed since the last frame is drawn and sent, so a blinking
+// cursor costs an 8 x 8 cell, not a frame. Key presses of characters arrive as
+// text input (so the keyboard layout is honoured); keys without a character
+// arrive as key-down events and become 0 + scan code.
 #include "ui/host_window.h"
 
 #include <SDL.h>
+
+#include <cstring>
 
 #include "ui/graphics.h"
 #include "ui/host.h"
@@ -14,9 +18,11 @@
 namespace {
 
 SDL_Window* window;
-SDL_Renderer* renderer;
-SDL_Texture* texture;
 bool cursor_shown = true;
+// The framebuffer as the window shows it, and the surface it was drawn into.
+uint8_t shown[SCREEN_HEIGHT][SCREEN_WIDTH];
+SDL_Surface* shown_surface;
+int shown_w, shown_h;
 uint32_t drawn_changes;
 bool drawn_once;
 uint64_t last_present;
@@ -156,18 +162,72 @@ bool start_video() {
     return false;
 }
 
+// The rows and columns [left, right) x [top, bottom) of the framebuffer
+// that differ from what the window shows; false when nothing does.
+bool changed_area(int& left, int& top, int& right, int& bottom) {
+    top = 0;
+    while (top < SCREEN_HEIGHT && std::memcmp(shown[top], screen.pixels[top], SCREEN_WIDTH) == 0) ++top;
+    if (top == SCREEN_HEIGHT) return false;
+    bottom = SCREEN_HEIGHT;
+    while (std::memcmp(shown[bottom - 1], screen.pixels[bottom - 1], SCREEN_WIDTH) == 0) --bottom;
+    left = SCREEN_WIDTH;
+    right = 0;
+    for (int y = top; y < bottom; ++y) {
+        int l = 0, r = SCREEN_WIDTH;
+        while (l < left && shown[y][l] == screen.pixels[y][l]) ++l;
+        while (r > right && r > l && shown[y][r - 1] == screen.pixels[y][r - 1]) --r;
+        if (l < left) left = l;
+        if (r > right) right = r;
+    }
+    if (right <= left) right = left + 1;
+    return true;
+}
+
+// The first window pixel along a side of n pixels that shows screen pixel
+// `at` or a later one, of `count` screen pixels (nearest pixel, any size).
+int window_edge(int at, int count, int n) { return (at * n + count - 1) / count; }
+
+// Scales the framebuffer's area into the surface; `area` is the window
+// rectangle it covers.
+bool draw_area(SDL_Surface* surface, int left, int top, int right, int bottom, SDL_Rect& area) {
+    int w = surface->w, h = surface->h;
+    int x0 = window_edge(left, SCREEN_WIDTH, w), x1 = window_edge(right, SCREEN_WIDTH, w);
+    int y0 = window_edge(top, SCREEN_HEIGHT, h), y1 = window_edge(bottom, SCREEN_HEIGHT, h);
+    area = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    if (area.w <= 0 || area.h <= 0) return false;
+    int bytes = surface->format->BytesPerPixel;
+    Uint32 colour[16];
+    for (int i = 0; i < 16; ++i)
+        colour[i] = SDL_MapRGB(surface->format, (EGA_PALETTE[i] >> 16) & 255, (EGA_PALETTE[i] >> 8) & 255,
+                               EGA_PALETTE[i] & 255);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    for (int wy = y0; wy < y1; ++wy) {
+        const uint8_t* from = screen.pixels[wy * SCREEN_HEIGHT / h];
+        Uint8* row = static_cast<Uint8*>(surface->pixels) + wy * surface->pitch;
+        for (int wx = x0; wx < x1; ++wx) {
+            Uint32 c = colour[from[wx * SCREEN_WIDTH / w]];
+            if (bytes == 4)
+                reinterpret_cast<Uint32*>(row)[wx] = c;
+            else if (bytes == 2)
+                reinterpret_cast<Uint16*>(row)[wx] = static_cast<Uint16>(c);
+            else
+                std::memcpy(row + wx * bytes, &c, static_cast<size_t>(bytes));  // little-endian hosts
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
 }  // namespace
 
 bool window_open(int scale, bool aspect) {
     if (!start_video()) return false;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // sharp pixels at any scale
+    // The display's own framebuffer (shared memory on X11) takes the changed
+    // rectangle alone; SDL's default would send whole frames through a renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = SCREEN_WIDTH * scale, h = (aspect ? 480 : SCREEN_HEIGHT) * scale;
     window = SDL_CreateWindow("qminst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
-    if (window) renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer)
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                    SCREEN_WIDTH, SCREEN_HEIGHT);
-    if (!texture) {
+    if (!window || !SDL_GetWindowSurface(window)) {
         window_close();
         return false;
     }
@@ -179,12 +239,9 @@ bool window_open(int scale, bool aspect) {
 }
 
 void window_close() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
+    if (window) SDL_DestroyWindow(window);  // its surface goes with it
     window = nullptr;
+    shown_surface = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -203,7 +260,7 @@ bool window_wait(int ms) {
 }
 
 void window_present(bool force) {
-    if (!renderer) return;
+    if (!window) return;
     bool want_cursor = mouse_driver_pointer_shown();
     if (want_cursor != cursor_shown) {
         SDL_ShowCursor(want_cursor ? SDL_ENABLE : SDL_DISABLE);
@@ -212,17 +269,23 @@ void window_present(bool force) {
     uint64_t now = SDL_GetTicks64();
     if (drawn_once && screen.changes == drawn_changes) return;
     if (!force && drawn_once && now - last_present < 16) return;  // one frame at 60 Hz
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-        for (int x = 0; x < SCREEN_WIDTH; ++x) row[x] = EGA_PALETTE[screen.pixels[y][x]];
+    // A new or resized window has a new surface, drawn whole.
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    if (surface != shown_surface || surface->w != shown_w || surface->h != shown_h) drawn_once = false;
+    int left = 0, top = 0, right = SCREEN_WIDTH, bottom = SCREEN_HEIGHT;
+    if (drawn_once && !changed_area(left, top, right, bottom)) {
+        drawn_changes = screen.changes;
+        return;
     }
-    SDL_UnlockTexture(texture);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    SDL_Rect area;
+    if (!draw_area(surface, left, top, right, bottom, area)) return;
+    SDL_UpdateWindowSurfaceRects(window, &area, 1);
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(&shown[y][left], &screen.pixels[y][left], static_cast<size_t>(right - left));
+    shown_surface = surface;
+    shown_w = surface->w;
+    shown_h = surface->h;
     drawn_changes = screen.changes;
     drawn_once = true;
     last_present = now;
