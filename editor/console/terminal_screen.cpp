@@ -449,9 +449,12 @@ void set_visibility(int visible) {
         emit(s.cnorm);
 }
 
+// Some terminals' DECRC also brings back the cursor's visibility and shape
+// as DECSC found them: after a change of either, the saved place is not used.
 void show_cursor_style(int style) {
     if (style == scr.shown_style) return;
     scr.shown_style = style;
+    scr.saved_x = -1;
     if (style == STYLE_HIDDEN) {
         set_visibility(0);
     } else if (scr.seq.set_style) {
