@@ -4,6 +4,7 @@
 // the cursor and the window exactly as they were.
 #include "find.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "console/console.h"
@@ -126,9 +127,8 @@ void find_next() {
     for (;;) {
         // Records mostly follow one another in memory: asking for those a
         // few places on keeps the walk from waiting on each link in turn.
-        __builtin_prefetch(reinterpret_cast<const char*>(line) + 8 * sizeof(TextLine));
-        __builtin_prefetch(reinterpret_cast<const char*>(line) + 8 * sizeof(TextLine) + 64);
-        __builtin_prefetch(reinterpret_cast<const char*>(line) + 8 * sizeof(TextLine) + 128);
+        uintptr_t ahead = reinterpret_cast<uintptr_t>(line) + 8 * sizeof(TextLine);
+        for (int part = 0; part < 3; ++part) __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64 * part));
         int i = find_in_line(line, from, pattern, n);
         if (i >= 0) {
             editor.current_line = line;
