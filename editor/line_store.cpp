@@ -5,6 +5,9 @@
 // free list, so that a stale link to it is reported where it is followed.
 #include "line_store.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -32,7 +35,10 @@ EditorState editor;
 
 namespace {
 
-constexpr int CHUNK_RECORDS = 8192;
+// A chunk fills one 2 MiB huge page where the kernel gives them: a large
+// file then costs a few hundred page faults instead of tens of thousands.
+constexpr size_t CHUNK_BYTES = 2u << 20;
+constexpr int CHUNK_RECORDS = static_cast<int>(CHUNK_BYTES / sizeof(TextLine));
 
 struct LinePool {
     std::vector<TextLine*> chunks;
@@ -52,7 +58,8 @@ TextLine* take_record() {
         return line;
     }
     if (pool.chunk_used == CHUNK_RECORDS) {
-        auto* chunk = new (std::nothrow) TextLine[CHUNK_RECORDS];
+        auto* chunk = static_cast<TextLine*>(std::aligned_alloc(CHUNK_BYTES, CHUNK_BYTES));
+        if (chunk) madvise(chunk, CHUNK_BYTES, MADV_HUGEPAGE);
         if (!chunk) return nullptr;
         pool.chunks.push_back(chunk);
         pool.chunk_used = 0;
@@ -65,7 +72,7 @@ TextLine* take_record() {
 void editor_state_reset() {
     for (TextLine* chunk : pool.chunks) {
         UNPOISON_CHUNK(chunk);
-        delete[] chunk;
+        std::free(chunk);
     }
     pool.chunks.clear();
     pool.free_list = nullptr;
