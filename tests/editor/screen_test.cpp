@@ -24,8 +24,11 @@ TEST(Screen, KeyBarLabelsAndColours) {
 TEST(Screen, StatusLineFieldsOnAFreshFile) {
     TempDir dir;
     write_file(dir.file("notes.txt"), "hello\r\nworld");
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
     run_editor({"Notes.TXT"}, {});
+    ASSERT_EQ(chdir(here), 0);  // the folder goes with the test
     std::string row = screen_row(1);
     EXPECT_EQ(row.substr(1, 10), "QM Editor ");
     EXPECT_EQ(row.substr(11, 8), "  1:1   ");  // the position readout, 8 columns
