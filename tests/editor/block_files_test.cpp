@@ -18,15 +18,6 @@
 
 namespace {
 
-constexpr uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + fg); }
-
-std::string numbered(long n) {
-    std::string out;
-    for (long i = 1; i <= n; ++i) out += std::to_string(i) + (i < n ? "\r\n" : "");
-    return out;
-}
-
-Keys go(long line) { return key::F4 + text_keys(std::to_string(line)) + key::Enter; }
 Keys write_keys(const std::string& name) { return key::AltW + text_keys(name) + key::Enter; }
 Keys read_keys(const std::string& name) { return key::AltR + text_keys(name) + key::Enter; }
 

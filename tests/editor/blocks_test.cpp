@@ -13,15 +13,6 @@
 
 namespace {
 
-constexpr uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + fg); }
-
-std::string numbered(long n) {
-    std::string out;
-    for (long i = 1; i <= n; ++i) out += std::to_string(i) + (i < n ? "\r\n" : "");
-    return out;
-}
-
-Keys go(long line) { return key::F4 + text_keys(std::to_string(line)) + key::Enter; }
 
 std::vector<std::string> lines_of(const std::vector<int>& numbers) {
     std::vector<std::string> out;

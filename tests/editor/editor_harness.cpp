@@ -100,6 +100,14 @@ long number_of(const TextLine* line) {
     return 0;
 }
 
+std::string numbered(long n, const std::string& prefix) {
+    std::string out;
+    for (long i = 1; i <= n; ++i) out += prefix + std::to_string(i) + (i < n ? "\r\n" : "");
+    return out;
+}
+
+Keys go(long line) { return key::F4 + text_keys(std::to_string(line)) + key::Enter; }
+
 std::string crlf(const std::vector<std::string>& lines) {
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];

@@ -68,6 +68,12 @@ struct TempDir {
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// A screen attribute: background * 16 + foreground.
+constexpr uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + fg); }
+// Lines prefix1 to prefixN joined with CR LF.
+std::string numbered(long n, const std::string& prefix = "");
+// F4 with the line number and Enter.
+Keys go(long line);
 // Lines joined with CR LF, no line end after the last.
 std::string crlf(const std::vector<std::string>& lines);
 struct TempDir;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + fg); }
-
 // A cell's colours as they stood while the editor waited for the key that
 // ends the find highlight (the keys had run out).
 uint8_t attr_at_end(int col, int row) { return console.cells_at_end[row - 1][col - 1].attr; }

@@ -12,12 +12,6 @@
 
 namespace {
 
-std::string numbered(long n) {
-    std::string out;
-    for (long i = 1; i <= n; ++i) out += "line " + std::to_string(i) + (i < n ? "\r\n" : "");
-    return out;
-}
-
 Keys goto_keys(const std::string& reply) { return key::F4 + text_keys(reply) + key::Enter; }
 
 TEST(Goto, ReplyConversion) {
@@ -32,7 +26,7 @@ TEST(Goto, ReplyConversion) {
         {"-99999999999999999999999", 8},
     };
     TempDir dir;
-    write_file(dir.file("n.txt"), numbered(30));
+    write_file(dir.file("n.txt"), numbered(30, "line "));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         run_editor({dir.file("n.txt")}, {});
@@ -71,7 +65,7 @@ TEST(Goto, LineLandsOnTheCursorRowOrHigherNearTheStart) {
         {50, 24, 250, 24, 178},  // past the end: the last line, still on the row
     };
     TempDir dir;
-    write_file(dir.file("n.txt"), numbered(200));
+    write_file(dir.file("n.txt"), numbered(200, "line "));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start_line) + "@" + std::to_string(c.start_row) + " -> " +
                      std::to_string(c.target));
@@ -95,7 +89,7 @@ TEST(Goto, LineLandsOnTheCursorRowOrHigherNearTheStart) {
 
 TEST(Goto, CtrlQIAndReadOnlyFiles) {
     TempDir dir;
-    write_file(dir.file("r.txt"), numbered(40));
+    write_file(dir.file("r.txt"), numbered(40, "line "));
     chmod(dir.file("r.txt").c_str(), 0444);
     run_editor({dir.file("r.txt")}, key::ctrl('Q') + text_keys("i33") + key::Enter);
     EXPECT_EQ(editor.read_only, 1);
@@ -106,7 +100,7 @@ TEST(Goto, CtrlQIAndReadOnlyFiles) {
 
 TEST(Goto, LineNumbersBeyondSixteenBits) {
     TempDir dir;
-    write_file(dir.file("big.txt"), numbered(100000));
+    write_file(dir.file("big.txt"), numbered(100000, "line "));
     run_editor({dir.file("big.txt")}, goto_keys("70000"));
     EXPECT_EQ(cursor_line_number(), 70000);
     EXPECT_EQ(screen_text(2, 1, 11), "line 70000 ");
@@ -118,7 +112,7 @@ TEST(Goto, LineNumbersBeyondSixteenBits) {
 
 TEST(Markers, SetAndGoBack) {
     TempDir dir;
-    write_file(dir.file("m.txt"), numbered(500));
+    write_file(dir.file("m.txt"), numbered(500, "line "));
     run_editor({dir.file("m.txt")}, goto_keys("300") + key::ctrl('K') + text_keys("1"));
     EXPECT_EQ(editor.marker_line[0], 300);
     more_keys(goto_keys("2") + key::ctrl('K') + text_keys("2") + goto_keys("450"));
@@ -132,7 +126,7 @@ TEST(Markers, SetAndGoBack) {
 
 TEST(Markers, UnsetMarkerMovesNothing) {
     TempDir dir;
-    write_file(dir.file("m.txt"), numbered(50));
+    write_file(dir.file("m.txt"), numbered(50, "line "));
     run_editor({dir.file("m.txt")}, goto_keys("20"));
     editor.cursor_col = 4;
     more_keys(key::ctrl('Q') + text_keys("3"));
@@ -143,7 +137,7 @@ TEST(Markers, UnsetMarkerMovesNothing) {
 
 TEST(Markers, AreLineNumbersThatDoNotFollowTheirLines) {
     TempDir dir;
-    write_file(dir.file("m.txt"), numbered(100));
+    write_file(dir.file("m.txt"), numbered(100, "line "));
     // Marker 1 on line 50, then lines 11 to 20 go (a block delete).
     run_editor({dir.file("m.txt")}, goto_keys("50") + key::ctrl('K') + text_keys("1") + goto_keys("11") +
                                         key::F5 + goto_keys("20") + key::F6 + key::F8 + text_keys("y"));
@@ -155,8 +149,8 @@ TEST(Markers, AreLineNumbersThatDoNotFollowTheirLines) {
 
 TEST(Markers, SurviveLoadingAnotherFile) {
     TempDir dir;
-    write_file(dir.file("a.txt"), numbered(40));
-    write_file(dir.file("b.txt"), numbered(60));
+    write_file(dir.file("a.txt"), numbered(40, "line "));
+    write_file(dir.file("b.txt"), numbered(60, "line "));
     run_editor({dir.file("a.txt")}, goto_keys("35") + key::ctrl('K') + text_keys("3"));
     more_keys(key::F3 + text_keys(dir.file("b.txt")) + key::Enter + key::ctrl('Q') + text_keys("3"));
     EXPECT_STREQ(editor.file_name, dir.file("b.txt").c_str());
@@ -171,7 +165,7 @@ TEST(Markers, SurviveLoadingAnotherFile) {
 // As a user sees it in a real terminal: the prompt and the line it reaches.
 TEST(Goto, InARealTerminal) {
     TempDir dir;
-    write_file(dir.file("n.txt"), numbered(60));
+    write_file(dir.file("n.txt"), numbered(60, "line "));
     PtyRun run;
     PtyOptions options;
     options.cwd = dir.path;

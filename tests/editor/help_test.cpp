@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + fg); }
-
 const std::vector<std::string> expected_help = {
     "Block begin ...... F5                Find next ........ Alt-N",
     "                   ^KB                                  ^L",
@@ -39,15 +37,9 @@ const std::vector<std::string> expected_help = {
     "                   ^QF                                  ^KW",
 };
 
-std::string numbered(long n) {
-    std::string out;
-    for (long i = 1; i <= n; ++i) out += "line " + std::to_string(i) + (i < n ? "\r\n" : "");
-    return out;
-}
-
 TEST(Help, TableOnLightGreyAndTheMessage) {
     TempDir dir;
-    write_file(dir.file("h.txt"), numbered(40));
+    write_file(dir.file("h.txt"), numbered(40, "line "));
     run_editor({dir.file("h.txt")}, key::F1);
     // What stood on the screen while the help waited for its key.
     auto cell = [](int col, int row) { return console.cells_at_end[row - 1][col - 1]; };
@@ -69,7 +61,7 @@ TEST(Help, TableOnLightGreyAndTheMessage) {
 
 TEST(Help, GivesTheWindowBackAsItWas) {
     TempDir dir;
-    write_file(dir.file("h.txt"), numbered(60));
+    write_file(dir.file("h.txt"), numbered(60, "line "));
     chmod(dir.file("h.txt").c_str(), 0444);  // help works read-only too
     run_editor({dir.file("h.txt")}, {});
     // A scrolled window with lines 11 to 33, lines 15 to 17 marked, the cursor
@@ -109,7 +101,7 @@ TEST(Help, GivesTheWindowBackAsItWas) {
 
 TEST(Help, TheClosingKeyDoesNothingElse) {
     TempDir dir;
-    write_file(dir.file("h.txt"), numbered(20));
+    write_file(dir.file("h.txt"), numbered(20, "line "));
     // Marker 2 on line 7. Alt-W closes the help; were only its leading 0
     // taken, its scan code 17 would run as Ctrl-Q and the 2 would go to line 7.
     run_editor({dir.file("h.txt")}, key::F4 + text_keys("7") + key::Enter + key::ctrl('K') + text_keys("2") +
@@ -125,7 +117,7 @@ TEST(Help, TheClosingKeyDoesNothingElse) {
 // As a user sees it in a real terminal.
 TEST(Help, InARealTerminal) {
     TempDir dir;
-    write_file(dir.file("h.txt"), numbered(3));
+    write_file(dir.file("h.txt"), numbered(3, "line "));
     PtyRun run;
     PtyOptions options;
     options.cwd = dir.path;

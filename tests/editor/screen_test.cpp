@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + fg); }
-
 TEST(Screen, KeyBarLabelsAndColours) {
     TempDir dir;
     write_file(dir.file("a.txt"), "x");
