@@ -86,8 +86,9 @@ std::string fuzz_editor_keys(const uint8_t* data, size_t size) {
     run_editor({folder().file(NAMES[0])}, {});
     std::string fault = check_invariants();
     if (!fault.empty()) return "after the load: " + fault;
-    // Few records to spare, so that the out-of-memory paths run as well.
-    set_line_limit(8 + data[0] % 16);
+    // Few records to spare, so that the out-of-memory paths run as well; up
+    // to a window and more, so that the window scrolls too.
+    set_line_limit(4 + data[0] % 40);
     push_keys(data + 1, static_cast<int>(size - 1));
     long keys_done = 0;
     while (fault.empty() && !editor.exit_requested && make_safe()) {
