@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include <zlib.h>
+#include "psf_font.h"
 
 namespace {
 
@@ -58,84 +58,16 @@ const HandGlyph HAND_GLYPHS[] = {
     {0x2261, {0x00, 0xFC, 0x00, 0x00, 0xFC, 0x00, 0xFC, 0x00}},  // identical to
 };
 
-struct Font {
-    int height = 0;
-    int glyph_bytes = 0;
-    std::vector<uint8_t> glyphs;
-    std::map<char32_t, int> by_code_point;
-};
-
-uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
-    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<uint32_t>(d[at + 3]) << 24);
-}
-
-// Decodes one UTF-8 sequence at d[at]; returns its length (at least 1).
-int utf8_at(const std::vector<uint8_t>& d, size_t at, char32_t& cp) {
-    uint8_t c = d[at];
-    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    cp = len == 1 ? c : (c & (0x7F >> len));
-    for (int i = 1; i < len && at + i < d.size(); ++i) cp = (cp << 6) | (d[at + i] & 0x3F);
-    return len;
-}
-
-bool load_psf(const std::vector<uint8_t>& d, Font& font) {
-    size_t count, table;
-    if (d.size() > 4 && d[0] == 0x36 && d[1] == 0x04) {
-        font.height = d[3];
-        font.glyph_bytes = d[3];
-        count = (d[2] & 1) ? 512 : 256;
-        table = 4 + count * font.glyph_bytes;
-        if (d.size() < table) return false;
-        font.glyphs.assign(d.begin() + 4, d.begin() + static_cast<long>(table));
-        size_t g = 0;
-        for (size_t at = table; at + 1 < d.size() && g < count; at += 2) {
-            char32_t v = d[at] | (d[at + 1] << 8);
-            if (v == 0xFFFF) ++g;
-            else if (v != 0xFFFE) font.by_code_point.emplace(v, static_cast<int>(g));
-        }
-        return true;
-    }
-    if (d.size() > 32 && le32(d, 0) == 0x864AB572) {
-        uint32_t header = le32(d, 8), flags = le32(d, 12);
-        count = le32(d, 16);
-        font.glyph_bytes = static_cast<int>(le32(d, 20));
-        font.height = static_cast<int>(le32(d, 24));
-        if (le32(d, 28) != 8) return false;
-        table = header + count * font.glyph_bytes;
-        if (d.size() < table) return false;
-        font.glyphs.assign(d.begin() + header, d.begin() + static_cast<long>(table));
-        size_t g = 0;
-        for (size_t at = table; (flags & 1) && at < d.size() && g < count;) {
-            if (d[at] == 0xFF) {
-                ++g;
-                ++at;
-            } else if (d[at] == 0xFE) {
-                ++at;  // a sequence follows; only single code points are used
-                while (at < d.size() && d[at] != 0xFF) ++at;
-            } else {
-                char32_t cp;
-                at += utf8_at(d, at, cp);
-                font.by_code_point.emplace(cp, static_cast<int>(g));
-            }
-        }
-        return true;
-    }
-    return false;
-}
-
-bool find_glyph(const Font& font, char32_t cp, uint8_t out[8]) {
-    auto use = [&](int g) {
-        for (int r = 0; r < 8; ++r) out[r] = font.glyphs[static_cast<size_t>(g * font.glyph_bytes + r)];
+bool find_glyph(const PsfFont& font, char32_t cp, uint8_t out[8]) {
+    auto use = [&](const uint8_t* rows) {
+        for (int r = 0; r < 8; ++r) out[r] = rows[r];
         return true;
     };
-    auto it = font.by_code_point.find(cp);
-    if (it != font.by_code_point.end()) return use(it->second);
+    if (const uint8_t* rows = psf_glyph(font, cp)) return use(rows);
     auto alt = ALTERNATES.find(cp);
     if (alt != ALTERNATES.end())
-        for (char32_t a : alt->second) {
-            auto ia = font.by_code_point.find(a);
-            if (ia != font.by_code_point.end()) return use(ia->second);
-        }
+        for (char32_t a : alt->second)
+            if (const uint8_t* rows = psf_glyph(font, a)) return use(rows);
     for (const HandGlyph& h : HAND_GLYPHS)
         if (h.code_point == cp) {
             for (int r = 0; r < 8; ++r) out[r] = h.rows[r];
@@ -151,17 +83,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: make_font FONT.psf OUTPUT.cpp\n");
         return 2;
     }
-    gzFile in = gzopen(argv[1], "rb");  // reads plain files as they are
-    if (!in) {
-        fprintf(stderr, "make_font: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    std::vector<uint8_t> data;
-    uint8_t chunk[4096];
-    for (int n; (n = gzread(in, chunk, sizeof chunk)) > 0;) data.insert(data.end(), chunk, chunk + n);
-    gzclose(in);
-    Font font;
-    if (!load_psf(data, font) || font.height != 8 || font.by_code_point.empty()) {
+    PsfFont font;
+    if (!psf_load(argv[1], font) || font.height != 8) {
         fprintf(stderr, "make_font: %s is no 8-pixel-high PSF font with a Unicode table\n", argv[1]);
         return 1;
     }
