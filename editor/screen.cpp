@@ -74,10 +74,13 @@ void draw_status(int full) {
         const char* name = editor.file_name;
         size_t len = std::strlen(name);
         char shown[FILE_NAME_WIDTH + 1];
-        if (len > FILE_NAME_WIDTH)  // a long path shows its end, where the file's own name is
-            std::snprintf(shown, sizeof shown, "...%s", name + len - (FILE_NAME_WIDTH - 3));
-        else
-            std::snprintf(shown, sizeof shown, "%s", name);
+        if (len > FILE_NAME_WIDTH) {  // a long path shows its end, where the file's own name is
+            std::memcpy(shown, "...", 3);
+            std::memcpy(shown + 3, name + len - (FILE_NAME_WIDTH - 3), FILE_NAME_WIDTH - 3);
+            shown[FILE_NAME_WIDTH] = 0;
+        } else {
+            std::memcpy(shown, name, len + 1);
+        }
         put_at(FILE_NAME_COL, 1, LIGHT_CYAN, BLUE, shown);
     }
     place_cursor();
