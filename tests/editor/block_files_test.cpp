@@ -324,10 +324,7 @@ TEST(BlockWrite, InARealTerminal) {
     write_file(dir.file("t.txt"), numbered(3));
     write_file(dir.file("in.txt"), "new");
     PtyRun run;
-    PtyOptions options;
-    options.cwd = dir.path;
-    ASSERT_TRUE(pty_start(run, {QME_BINARY, "t.txt"}, options));
-    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    ASSERT_TRUE(start_qme_in(run, dir, "t.txt")) << pty_screen(run);
     pty_send(run, "\x1b[15~" "\x1b[B" "\x1b[17~" "\x1bw");  // F5, Down, F6, Alt-W
     ASSERT_TRUE(pty_wait_row(run, 1, " Enter name of file to write block to:")) << pty_screen(run);
     pty_send(run, "out.txt\r");

@@ -393,10 +393,7 @@ TEST(Blocks, InARealTerminal) {
     TempDir dir;
     write_file(dir.file("t.txt"), numbered(5));
     PtyRun run;
-    PtyOptions options;
-    options.cwd = dir.path;
-    ASSERT_TRUE(pty_start(run, {QME_BINARY, "t.txt"}, options));
-    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    ASSERT_TRUE(start_qme_in(run, dir, "t.txt")) << pty_screen(run);
     pty_send(run, "\x1b[B" "\x1b[15~" "\x1b[B" "\x1b[17~");  // Down, F5, Down, F6
     pty_settle(run);
     for (int col : {1, 80}) {

@@ -34,11 +34,8 @@ std::string status_row(const std::string& position, bool fresh, bool insert, boo
 
 TEST(EditingEndToEnd, TypeEditSaveAndLeave) {
     TempDir dir;
-    PtyOptions options;
-    options.cwd = dir.path;
     PtyRun run;
-    ASSERT_TRUE(pty_start(run, {QME_BINARY, "notes.txt"}, options));
-    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    ASSERT_TRUE(start_qme_in(run, dir, "notes.txt")) << pty_screen(run);
     EXPECT_EQ(pty_row(run, 1), status_row("  1:1", true, false, false));
 
     // Insert mode: two lines typed, the second behind a tab, and a third.

@@ -80,6 +80,11 @@ struct TempDir;
 // Writes bytes to t.txt in dir and runs the editor on it with keys.
 void open_text(const TempDir& dir, const std::string& bytes, const Keys& keys);
 
+// Starts the real qme on `name` inside dir in an 80 x 25 pseudo-terminal and
+// waits for its first screen. False (with the screen in the failure) otherwise.
+struct PtyRun;
+bool start_qme_in(PtyRun& run, const TempDir& dir, const std::string& name);
+
 // Checks every relation that must hold between commands: the list's links,
 // the window (current_line after top_line, top_line_index), the cursor's
 // limits, scroll_col, tab runs, and the block. Returns "" or what is wrong.

@@ -320,10 +320,7 @@ TEST(Find, InARealTerminal) {
     TempDir dir;
     write_file(dir.file("f.txt"), "one\r\ntwo Needle three");
     PtyRun run;
-    PtyOptions options;
-    options.cwd = dir.path;
-    ASSERT_TRUE(pty_start(run, {QME_BINARY, "f.txt"}, options));
-    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    ASSERT_TRUE(start_qme_in(run, dir, "f.txt")) << pty_screen(run);
     pty_send(run, "\x1b" "f");  // Alt-F
     ASSERT_TRUE(pty_wait_row(run, 1, " Enter find string:")) << pty_screen(run);
     pty_send(run, "nEEDLE\r");

@@ -167,10 +167,7 @@ TEST(Goto, InARealTerminal) {
     TempDir dir;
     write_file(dir.file("n.txt"), numbered(60, "line "));
     PtyRun run;
-    PtyOptions options;
-    options.cwd = dir.path;
-    ASSERT_TRUE(pty_start(run, {QME_BINARY, "n.txt"}, options));
-    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    ASSERT_TRUE(start_qme_in(run, dir, "n.txt")) << pty_screen(run);
     pty_send(run, "\x1bOS");  // F4
     ASSERT_TRUE(pty_wait_row(run, 1, " Enter line number:")) << pty_screen(run);
     pty_send(run, "45\r");

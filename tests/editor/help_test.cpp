@@ -119,10 +119,7 @@ TEST(Help, InARealTerminal) {
     TempDir dir;
     write_file(dir.file("h.txt"), numbered(3, "line "));
     PtyRun run;
-    PtyOptions options;
-    options.cwd = dir.path;
-    ASSERT_TRUE(pty_start(run, {QME_BINARY, "h.txt"}, options));
-    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    ASSERT_TRUE(start_qme_in(run, dir, "h.txt")) << pty_screen(run);
     pty_send(run, "\x1bOP");  // F1
     ASSERT_TRUE(pty_wait_row(run, 1, " Press any key...")) << pty_screen(run);
     EXPECT_EQ(pty_row(run, 3), "         " + expected_help[0]);

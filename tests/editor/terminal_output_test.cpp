@@ -17,10 +17,7 @@ const std::string qme = QME_BINARY;
 
 // qme on a new file in a fresh folder, its first screen drawn.
 void start_qme(PtyRun& run, const TempDir& dir) {
-    PtyOptions options;
-    options.cwd = dir.path;
-    ASSERT_TRUE(pty_start(run, {qme, "new.txt"}, options));
-    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    ASSERT_TRUE(start_qme_in(run, dir, "new.txt")) << pty_screen(run);
     pty_settle(run);
 }
 
