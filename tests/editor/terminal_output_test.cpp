@@ -13,7 +13,6 @@
 
 namespace {
 
-const std::string qme = QME_BINARY;
 
 // qme on a new file in a fresh folder, its first screen drawn.
 void start_qme(PtyRun& run, const TempDir& dir) {
