@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // qme on a new file in a fresh folder, its first screen drawn.
 void start_qme(PtyRun& run, const TempDir& dir) {
     ASSERT_TRUE(start_qme_in(run, dir, "new.txt")) << pty_screen(run);
