@@ -27,8 +27,8 @@ int qme_run(int argc, char** argv) {
     }
     load_file();
     while (!editor.exit_requested && !input_ended()) dispatch_key(read_key());
-    // The terminal went away under a changed text: keep it beside the file.
-    if (!editor.exit_requested && console.input_closed && editor.changed) emergency_save();
+    // The terminal went away: a changed text is kept, an unsaved new file goes.
+    if (!editor.exit_requested && console.input_closed) emergency_save();
     if (editor.exit_code != 0 || !editor.exit_requested) return editor.exit_code;
     set_colors(LIGHT_GREY, BLACK);
     clear_screen();

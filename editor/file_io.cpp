@@ -122,8 +122,12 @@ void load_file() {
     editor.new_file = editor.long_lines = editor.changed = editor.read_only = 0;
     editor.block_begin = editor.block_end = nullptr;
     editor.block_marked = 0;
+    // The name as typed reaches its file first; only a name that does not
+    // exist is looked for in lower case and then in any case.
+    bool as_typed = path_exists(editor.file_name);
+    if (as_typed) std::snprintf(editor.disk_name, sizeof editor.disk_name, "%s", editor.file_name);
     lower_case(editor.file_name);
-    resolve_name(editor.file_name, editor.disk_name, sizeof editor.disk_name);
+    if (!as_typed) resolve_name(editor.file_name, editor.disk_name, sizeof editor.disk_name);
 
     static ReadStream stream;
     bool opened = open_read_stream(&stream, editor.disk_name, OpenMode::Update);
@@ -244,13 +248,47 @@ int ask_save_changes() {
     return 1;
 }
 
-int emergency_save() {
-    static char name[NAME_SIZE + 32];
-    std::snprintf(name, sizeof name, "%s.save", editor.disk_name);
-    for (int n = 1; path_exists(name); ++n)
-        std::snprintf(name, sizeof name, "%s.save.%d", editor.disk_name, n);
+namespace {
+
+// Writes the text as BASE.save (BASE.save.1, .2 ... when taken) and puts the
+// name it chose into path. 0 when written, else the errno.
+int write_copy(const char* base, char* path, size_t size) {
+    std::snprintf(path, size, "%s.save", base);
+    for (int n = 1; path_exists(path); ++n) std::snprintf(path, size, "%s.save.%d", base, n);
     static SafeWriter writer;
-    if (!safe_writer_open(&writer, name)) return 1;
+    if (!safe_writer_open(&writer, path)) return writer.error;
     write_lines(editor.first_line, nullptr, &writer);
-    return safe_writer_commit(&writer) ? 0 : 1;
+    return safe_writer_commit(&writer) ? 0 : writer.error;
+}
+
+}  // namespace
+
+int emergency_save() {
+    static char beside[NAME_SIZE + 32], folder[NAME_SIZE], base[2 * NAME_SIZE];
+    static char kept[2 * NAME_SIZE + 32];
+    static char note[5 * NAME_SIZE];
+    int error = 0;
+    if (editor.changed) {
+        error = write_copy(editor.disk_name, beside, sizeof beside);
+        const char* where = beside;
+        if (error) {
+            int folder_error = make_state_folder(folder, sizeof folder);
+            const char* slash = std::strrchr(editor.disk_name, '/');
+            std::snprintf(base, sizeof base, "%s/%s", folder, slash ? slash + 1 : editor.disk_name);
+            int beside_error = error;
+            error = folder_error ? folder_error : write_copy(base, kept, sizeof kept);
+            if (error) {
+                std::snprintf(note, sizeof note,
+                              "qme: unsaved changes lost: cannot write %s (%s), nor in %s (%s)",
+                              beside, std::strerror(beside_error), folder, std::strerror(error));
+            }
+            where = kept;
+        }
+        if (!error) std::snprintf(note, sizeof note, "qme: unsaved changes kept in %s", where);
+        editor.exit_note = note;
+    }
+    // Left without a save: the empty file that the load made goes, as it does
+    // when the user leaves.
+    if (!error && editor.new_file) delete_file(editor.disk_name);
+    return error ? 1 : 0;
 }

@@ -1,6 +1,8 @@
-// The editor's file services on the host. Reads are buffered; a save goes to
-// a temporary file in the same folder, is synced, and only then renamed over
-// the old file, so a failed save never leaves the user without the file.
+// The editor's file services on the host. Reads are buffered. A save goes to
+// a file without a name in the same folder, is synced, named and only then
+// renamed over the old file, so neither a failed save nor a killed editor
+// leaves the user without the file or with a stray copy. Where the folder
+// takes no new file, the file is written in place and a failed write undone.
 #include "host_files.h"
 
 #include <dirent.h>
@@ -9,6 +11,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,38 +71,37 @@ void close_read_stream(ReadStream* stream) {
 
 namespace {
 
-bool write_all(int fd, const uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t n = write(fd, bytes, count);
+void note_failure(SafeWriter* writer, int error) {
+    if (writer->failed) return;
+    writer->failed = true;
+    writer->error = error ? error : EIO;
+}
+
+// Writes bytes at offset; returns how many reached the file (all but the
+// bytes after a failure, whose errno goes to *error).
+size_t write_at(int fd, const uint8_t* bytes, size_t count, off_t offset, int* error) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pwrite(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        count -= static_cast<size_t>(n);
+        if (n <= 0) {
+            *error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
     }
-    return true;
+    return done;
 }
 
 void flush_writer(SafeWriter* writer) {
-    if (writer->used && !writer->failed && !write_all(writer->fd, writer->buffer, writer->used))
-        writer->failed = true;
-    writer->total += writer->used;
-    writer->used = 0;
-}
-
-// Copies the whole of one open file over another from offset 0.
-bool copy_contents(int from, int to) {
-    if (lseek(from, 0, SEEK_SET) != 0 || lseek(to, 0, SEEK_SET) != 0) return false;
-    uint8_t chunk[1 << 16];
-    off_t length = 0;
-    for (;;) {
-        ssize_t n = read(from, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        if (!write_all(to, chunk, static_cast<size_t>(n))) return false;
-        length += n;
+    if (writer->used && !writer->failed) {
+        int error = 0;
+        size_t n = write_at(writer->fd, writer->buffer, writer->used,
+                            static_cast<off_t>(writer->written), &error);
+        writer->written += n;
+        if (n < writer->used) note_failure(writer, error);
     }
-    return ftruncate(to, length) == 0 && fsync(to) == 0;
+    writer->used = 0;
 }
 
 std::string folder_of(const char* path) {
@@ -108,33 +111,120 @@ std::string folder_of(const char* path) {
     return std::string(path, slash - path);
 }
 
-}  // namespace
+void release_old_text(SafeWriter* writer) {
+    std::free(writer->old_text);
+    writer->old_text = nullptr;
+    writer->old_size = 0;
+}
 
-namespace {
-
-// Backs the old text up beside the file, then opens the file itself.
+// Opens the target itself and keeps its old bytes in memory, so that a write
+// that fails part way can be undone.
 bool open_in_place(SafeWriter* writer) {
-    int backup = mkstemp(writer->temp);
-    if (backup < 0) return false;
-    int old = open(writer->target, O_RDWR | O_CLOEXEC);
-    bool ok = old >= 0 && copy_contents(old, backup);
-    close(backup);
-    if (!ok) {
-        if (old >= 0) close(old);
-        unlink(writer->temp);
+    int fd = open(writer->target, O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        writer->error = errno;
         return false;
     }
-    lseek(old, 0, SEEK_SET);
-    writer->fd = old;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        writer->error = EINVAL;
+        close(fd);
+        return false;
+    }
+    size_t size = static_cast<size_t>(info.st_size);
+    auto* old = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+    size_t got = 0;
+    while (old && got < size) {
+        ssize_t n = pread(fd, old + got, size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            writer->error = errno;
+            std::free(old);
+            old = nullptr;
+            break;
+        }
+        if (n == 0) break;  // shorter than it was a moment ago
+        got += static_cast<size_t>(n);
+    }
+    if (!old) {
+        if (!writer->error) writer->error = ENOMEM;
+        close(fd);
+        return false;
+    }
+    writer->fd = fd;
+    writer->way = WriteWay::InPlace;
+    writer->old_text = old;
+    writer->old_size = got;
     return true;
 }
 
-// Puts the backed-up text back after a failed write in place.
-void restore_in_place(SafeWriter* writer) {
-    int backup = open(writer->temp, O_RDONLY | O_CLOEXEC);
-    bool restored = backup >= 0 && copy_contents(backup, writer->fd);
-    if (backup >= 0) close(backup);
-    if (restored) unlink(writer->temp);
+// Undoes a failed write in place: the bytes that the new text overwrote get
+// their old values back (no byte past them, which a file-size limit could
+// refuse), and the file its old size.
+void put_back_old_text(SafeWriter* writer) {
+    size_t changed = writer->written < writer->old_size ? writer->written : writer->old_size;
+    int error = 0;
+    if (write_at(writer->fd, writer->old_text, changed, 0, &error) == changed &&
+        ftruncate(writer->fd, static_cast<off_t>(writer->old_size)) == 0)
+        fsync(writer->fd);
+}
+
+// A file in the target's folder for the new text: one without a name where
+// the file system allows it, so that a killed editor leaves nothing behind.
+int open_beside(SafeWriter* writer) {
+    std::string folder = folder_of(writer->target);
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        writer->way = WriteWay::Unnamed;
+        return fd;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        writer->error = errno;
+        return -1;
+    }
+    std::snprintf(writer->temp, sizeof writer->temp, "%s/.qme-save-XXXXXX", folder.c_str());
+    fd = mkostemp(writer->temp, O_CLOEXEC);
+    if (fd < 0) {
+        writer->error = errno;
+        return -1;
+    }
+    writer->way = WriteWay::Named;
+    return fd;
+}
+
+// Gives the unnamed file a name beside the target, a fresh one at each try.
+bool link_unnamed(SafeWriter* writer) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string folder = folder_of(writer->target);
+    char by_fd[64];
+    std::snprintf(by_fd, sizeof by_fd, "/proc/self/fd/%d", writer->fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint8_t random[6] = {};
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            random[0] = static_cast<uint8_t>(getpid() + attempt);
+        char tail[7];
+        for (int i = 0; i < 6; ++i) tail[i] = letters[random[i] % (sizeof letters - 1)];
+        tail[6] = 0;
+        std::snprintf(writer->temp, sizeof writer->temp, "%s/.qme-save-%s", folder.c_str(), tail);
+        if (linkat(writer->fd, "", AT_FDCWD, writer->temp, AT_EMPTY_PATH) == 0) return true;
+        if (errno == EEXIST) continue;
+        // Linking by descriptor may need a privilege; through /proc it does not.
+        if (linkat(AT_FDCWD, by_fd, AT_FDCWD, writer->temp, AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno != EEXIST) {
+            writer->error = errno;
+            return false;
+        }
+    }
+    writer->error = EEXIST;
+    return false;
+}
+
+void sync_folder(const char* path) {
+    int dir = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
 }
 
 }  // namespace
@@ -142,7 +232,9 @@ void restore_in_place(SafeWriter* writer) {
 bool safe_writer_open(SafeWriter* writer, const char* name) {
     writer->fd = -1;
     writer->failed = false;
-    writer->used = 0;
+    writer->error = 0;
+    writer->used = writer->written = 0;
+    release_old_text(writer);
     // A name reached through a symbolic link writes the link's target.
     char real[PATH_MAX];
     struct stat info;
@@ -151,16 +243,18 @@ bool safe_writer_open(SafeWriter* writer, const char* name) {
     std::snprintf(writer->target, sizeof writer->target, "%s", target);
 
     bool exists = stat(writer->target, &info) == 0;
-    if (exists && (S_ISDIR(info.st_mode) || !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))))
+    if (exists && S_ISDIR(info.st_mode)) {
+        writer->error = EISDIR;
         return false;
-    std::string folder = folder_of(writer->target);
-    std::snprintf(writer->temp, sizeof writer->temp, "%s/.qme-save-XXXXXX", folder.c_str());
-    writer->total = 0;
-    writer->in_place = exists && info.st_nlink > 1;
-    if (writer->in_place) return open_in_place(writer);
-    writer->fd = mkstemp(writer->temp);
-    if (writer->fd < 0) return false;
-    fcntl(writer->fd, F_SETFD, FD_CLOEXEC);
+    }
+    // Root may write anything; the file's own bits decide.
+    if (exists && !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+        writer->error = EACCES;
+        return false;
+    }
+    if (exists && info.st_nlink > 1) return open_in_place(writer);
+    writer->fd = open_beside(writer);
+    if (writer->fd < 0) return exists && open_in_place(writer);
     mode_t mode = 0666;
     if (exists) {
         mode = info.st_mode & 07777;
@@ -191,43 +285,31 @@ void safe_writer_put(SafeWriter* writer, const void* bytes, size_t count) {
 
 bool safe_writer_commit(SafeWriter* writer) {
     flush_writer(writer);
-    if (writer->in_place) {
-        bool ok = !writer->failed && ftruncate(writer->fd, static_cast<off_t>(writer->total)) == 0 &&
-                  fsync(writer->fd) == 0;
-        if (ok)
-            unlink(writer->temp);
-        else
-            restore_in_place(writer);
-        ok = close(writer->fd) == 0 && ok;
+    if (writer->way == WriteWay::InPlace) {
+        if (!writer->failed && ftruncate(writer->fd, static_cast<off_t>(writer->written)) != 0)
+            note_failure(writer, errno);
+        if (!writer->failed && fsync(writer->fd) != 0) note_failure(writer, errno);
+        if (writer->failed) put_back_old_text(writer);
+        if (close(writer->fd) != 0) note_failure(writer, errno);
         writer->fd = -1;
-        return ok;
+        release_old_text(writer);
+        return !writer->failed;
     }
-    bool ok = !writer->failed && fsync(writer->fd) == 0;
-    ok = close(writer->fd) == 0 && ok;
+    if (!writer->failed && fsync(writer->fd) != 0) note_failure(writer, errno);
+    bool named = writer->way == WriteWay::Named;
+    if (!writer->failed && !named) {
+        named = link_unnamed(writer);
+        if (!named) note_failure(writer, writer->error);
+    }
+    if (close(writer->fd) != 0) note_failure(writer, errno);
     writer->fd = -1;
-    if (ok) ok = rename(writer->temp, writer->target) == 0;
-    if (!ok) {
-        unlink(writer->temp);
+    if (!writer->failed && rename(writer->temp, writer->target) != 0) note_failure(writer, errno);
+    if (writer->failed) {
+        if (named) unlink(writer->temp);
         return false;
     }
-    int dir = open(folder_of(writer->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    sync_folder(writer->target);
     return true;
-}
-
-void safe_writer_abort(SafeWriter* writer) {
-    if (writer->in_place && writer->fd >= 0) {
-        restore_in_place(writer);
-        close(writer->fd);
-        writer->fd = -1;
-        return;
-    }
-    if (writer->fd >= 0) close(writer->fd);
-    writer->fd = -1;
-    unlink(writer->temp);
 }
 
 bool delete_file(const char* name) { return unlink(name) == 0; }
@@ -279,3 +361,33 @@ void resolve_name(const char* name, char* out, size_t size) {
 }
 
 void ignore_file_size_signal() { signal(SIGXFSZ, SIG_IGN); }
+
+int make_state_folder(char* out, size_t size) {
+    std::string base;
+    const char* state = getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') {
+        base = state;
+    } else {
+        const char* home = getenv("HOME");
+        if (!home || !*home) {
+            const passwd* user = getpwuid(getuid());
+            home = user ? user->pw_dir : nullptr;
+        }
+        if (!home || !*home) {
+            std::snprintf(out, size, "~/.local/state/qme");
+            return ENOENT;
+        }
+        base = std::string(home) + "/.local/state";
+    }
+    std::string path = base + "/qme";
+    std::snprintf(out, size, "%s", path.c_str());
+    // Each missing folder on the way, as mkdir -p makes them.
+    for (size_t slash = 1; slash != std::string::npos;) {
+        slash = path.find('/', slash + 1);
+        std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    }
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}

@@ -1,6 +1,7 @@
 // The editor's file services on the host: buffered byte streams for reading,
 // the safe writer that replaces a file only once its new text is complete on
-// disk, deletion, and the case-insensitive lookup of a lower-cased name.
+// disk (or, in place, puts the old bytes back when it is not), deletion, the
+// case-insensitive lookup of a lower-cased name, and the emergency folder.
 // The only file of the editor that calls POSIX file functions.
 #pragma once
 
@@ -31,30 +32,36 @@ inline int stream_getc(ReadStream* stream) {
     return stream->buffer[stream->pos++];
 }
 
+enum class WriteWay { Unnamed, Named, InPlace };
+
 struct SafeWriter {
     int fd = -1;
     bool failed = false;
+    int error = 0;       // errno of the first failure, for the caller's message
     size_t used = 0;
-    size_t total = 0;
-    // A file with several hard links is written in place, so that every name
-    // sees the new text; its old text waits in `temp` until the write is done.
-    bool in_place = false;
+    size_t written = 0;  // bytes of the new text in the file so far
+    // Unnamed: a file without a name in the target's folder, named only once
+    // complete and then renamed over the target, so that nothing of it can
+    // outlive the editor. Named: the same where the file system has no
+    // unnamed files. InPlace: the target itself, for a file with several
+    // names (every name must see the new text) or when its folder takes no
+    // new file; its old bytes wait in old_text until the new text is synced.
+    WriteWay way = WriteWay::Unnamed;
+    uint8_t* old_text = nullptr;
+    size_t old_size = 0;
     char target[4096];
     char temp[4200];
     uint8_t buffer[1 << 16];
 };
 
-// Starts writing a new text for `name` into a temporary file beside it.
-// Fails when the folder cannot take a new file or an existing target may not
-// be written.
+// Starts writing a new text for `name`. Fails when an existing target may not
+// be written, or a new one cannot be made.
 bool safe_writer_open(SafeWriter* writer, const char* name);
 void safe_writer_put(SafeWriter* writer, const void* bytes, size_t count);
-// Flushes, syncs and renames the new text over the target, keeping its owner
-// and mode (a file with several names is written in place instead, after a
-// backup). On failure the target keeps its old text and no temporary file is
-// left, unless the old text could not be put back: then the backup stays.
+// Flushes, syncs and puts the new text in place, keeping the target's owner
+// and mode. On failure the target keeps its old text (written back when the
+// write was in place) and no temporary file is left.
 bool safe_writer_commit(SafeWriter* writer);
-void safe_writer_abort(SafeWriter* writer);
 
 bool delete_file(const char* name);
 bool path_exists(const char* name);
@@ -64,3 +71,8 @@ bool path_exists(const char* name);
 void resolve_name(const char* name, char* out, size_t size);
 // Ignore the signal of a file-size limit, so that a write past it fails.
 void ignore_file_size_signal();
+// The folder for emergency copies that cannot go beside their file:
+// $XDG_STATE_HOME/qme, by default ~/.local/state/qme, made (for the user
+// alone) when missing. Its path goes into out even when it cannot be made;
+// then the result is the errno, else 0.
+int make_state_folder(char* out, size_t size);

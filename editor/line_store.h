@@ -46,6 +46,7 @@ struct EditorState {
     char work_buffer[258];
     int exit_code;
     const char* exit_text;  // printed on standard output after the screen is restored
+    const char* exit_note;  // printed on standard error after the screen is restored
 };
 
 extern EditorState editor;
