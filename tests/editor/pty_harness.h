@@ -21,6 +21,7 @@ struct PtyOptions {
     std::string term = "xterm-256color";
     std::string cwd;               // empty: the test's own
     std::vector<std::string> env;  // extra NAME=value entries, applied last
+    int user = -1;                 // run as this user and group id (when started as root)
 };
 
 enum class PtyCursorShape { Block, Underline, Bar };
