@@ -108,6 +108,34 @@ TEST(FileIo, NameIsShownInLowerCaseAndReachesTheFileWhateverItsCase) {
     EXPECT_TRUE(file_exists(dir.file("Docs/new.txt")));
 }
 
+TEST(FileIo, TheNameAsTypedReachesItsFileFirst) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> on_disk;  // each file holds its own name
+        std::string typed, opened;
+    };
+    const Case cases[] = {
+        {"typed spelling exists", {"Notes.txt"}, "Notes.txt", "Notes.txt"},
+        {"only another case exists", {"notes.TXT"}, "NOTES.txt", "notes.TXT"},
+        {"both exist, the mixed case typed", {"Notes.txt", "notes.txt"}, "Notes.txt", "Notes.txt"},
+        {"both exist, the lower case typed", {"Notes.txt", "notes.txt"}, "notes.txt", "notes.txt"},
+        {"both exist, neither typed", {"Notes.txt", "notes.txt"}, "NOTES.TXT", "notes.txt"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const auto& name : c.on_disk) write_file(dir.file(name), name);
+        run_editor({dir.file(c.typed)}, {});
+        EXPECT_EQ(all_lines(), std::vector<std::string>{c.opened}) << c.name;
+        EXPECT_EQ(std::string(editor.file_name), dir.file("notes.txt")) << c.name;
+        EXPECT_NE(screen_row(1).find("/notes.txt"), std::string::npos) << c.name << screen_row(1);
+        // The save goes to the file that was opened, and to no other.
+        more_keys(text_keys("S") + key::F2);
+        for (const auto& name : c.on_disk)
+            EXPECT_EQ(read_file(dir.file(name)), name == c.opened ? "S" + name.substr(1) : name)
+                << c.name << ": " << name;
+    }
+}
+
 TEST(FileIo, SaveReplacesTheFileAndKeepsItsMode) {
     TempDir dir;
     std::string path = dir.file("m.txt");
