@@ -1,7 +1,11 @@
 // The editor made to end under a changed text (terminal closed, shutdown):
-// the text is kept beside the file, the terminal is restored, and the editor
-// ends by the signal. An unchanged text leaves nothing behind.
+// the text is kept beside the file or in the state folder, the terminal is
+// restored, one line says where, and the editor ends by the signal. An
+// unchanged text leaves nothing behind.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -9,6 +13,16 @@
 #include "pty_harness.h"
 
 namespace {
+
+// The line that follows the terminal's last control sequence: what the
+// editor wrote once the terminal was restored.
+std::string closing_line(const PtyRun& run) {
+    size_t last_escape = run.output.rfind('\x1b');
+    size_t start = run.output.find("qme:", last_escape == std::string::npos ? 0 : last_escape);
+    if (start == std::string::npos) return "(no closing line)";
+    size_t end = run.output.find_first_of("\r\n", start);
+    return run.output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
 
 struct Case {
     const char* name;
@@ -44,8 +58,83 @@ TEST(EmergencySave, SignalsKeepAChangedText) {
         for (const auto& name : c.taken) EXPECT_EQ(read_file(dir.file(name)), "older") << c.name;
         if (c.expect_saved_as.empty()) {
             EXPECT_FALSE(file_exists(dir.file("notes.txt.save"))) << c.name;
+            EXPECT_EQ(run.output.find("qme:"), std::string::npos) << c.name;
         } else {
             EXPECT_EQ(read_file(dir.file(c.expect_saved_as)), "NEW t line\r\nsecond") << c.name;
+            EXPECT_EQ(closing_line(run), "qme: unsaved changes kept in " + dir.file(c.expect_saved_as))
+                << c.name;
+        }
+    }
+}
+
+// Where the file's folder takes no new file, the copy goes to the state
+// folder, and the closing line says where, or why it went nowhere.
+TEST(EmergencySave, FolderThatTakesNoFileSendsTheCopyToTheStateFolder) {
+    struct Place {
+        const char* name;
+        std::string state_home, home;  // relative to the test folder; "" unset
+        std::string expect_saved_as;   // "" none
+    };
+    const Place places[] = {
+        {"XDG_STATE_HOME", "state", "home", "state/qme/notes.txt.save"},
+        {"the default under HOME", "", "home", "home/.local/state/qme/notes.txt.save"},
+        {"no folder takes it", "locked", "home", ""},
+    };
+    for (const Place& p : places) {
+        TempDir dir;
+        // Only the locked folder is closed to the user.
+        for (const char* folder : {"locked", "state", "home"}) mkdir(dir.file(folder).c_str(), 0755);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(dir.file("state").c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chown(dir.file("home").c_str(), 65534, 65534), 0);
+        }
+        write_file(dir.file("locked/notes.txt"), "abc");
+        chmod(dir.file("locked/notes.txt").c_str(), 0666);
+        chmod(dir.file("locked").c_str(), 0555);
+        PtyOptions options;
+        options.user = 65534;
+        options.env = {"XDG_STATE_HOME=" + (p.state_home.empty() ? "" : dir.file(p.state_home)),
+                       "HOME=" + dir.file(p.home)};
+        PtyRun run;
+        ASSERT_TRUE(pty_start(run, {QME_BINARY, dir.file("locked/notes.txt")}, options)) << p.name;
+        ASSERT_TRUE(pty_wait_text(run, "abc")) << p.name;
+        pty_send(run, "X");
+        ASSERT_TRUE(pty_wait_text(run, "Chng")) << p.name;
+        pty_signal(run, SIGHUP);
+        EXPECT_EQ(pty_wait_exit(run), 128 + SIGHUP) << p.name;
+        EXPECT_EQ(read_file(dir.file("locked/notes.txt")), "abc") << p.name;
+        if (p.expect_saved_as.empty()) {
+            EXPECT_EQ(closing_line(run),
+                      "qme: unsaved changes lost: cannot write " + dir.file("locked/notes.txt.save") +
+                          " (Permission denied), nor in " + dir.file("locked/qme") +
+                          " (Permission denied)")
+                << p.name;
+        } else {
+            EXPECT_EQ(read_file(dir.file(p.expect_saved_as)), "Xbc") << p.name;
+            EXPECT_EQ(closing_line(run), "qme: unsaved changes kept in " + dir.file(p.expect_saved_as))
+                << p.name;
+        }
+    }
+}
+
+// A new file exists from the load on; ended by a signal, the editor removes
+// it as leaving would, and its typed text stays in the copy.
+TEST(EmergencySave, NewFileNeverSavedIsRemoved) {
+    for (bool typed : {true, false}) {
+        TempDir dir;
+        PtyRun run;
+        ASSERT_TRUE(start_qme_in(run, dir, "fresh.txt"));
+        ASSERT_TRUE(file_exists(dir.file("fresh.txt")));
+        if (typed) {
+            pty_send(run, "typed");
+            ASSERT_TRUE(pty_wait_text(run, "Chng"));
+        }
+        pty_signal(run, SIGTERM);
+        EXPECT_EQ(pty_wait_exit(run), 128 + SIGTERM);
+        EXPECT_FALSE(file_exists(dir.file("fresh.txt"))) << typed;
+        EXPECT_EQ(file_exists(dir.file("fresh.txt.save")), typed);
+        if (typed) {
+            EXPECT_EQ(read_file(dir.file("fresh.txt.save")), "typed");
         }
     }
 }
