@@ -81,7 +81,7 @@ TEST(SaveLinks, FailedWriteInPlaceKeepsTheOldText) {
     EXPECT_EQ(read_file(dir.file("b.txt")), old);
     EXPECT_EQ(editor.changed, 1);
     EXPECT_EQ(row_at_end(1).substr(1, 47), "Unable to write file for save. Press any key...");
-    // Only the two names are left: the backup went once the old text was back.
+    // Only the two names are left: nothing was made beside them.
     EXPECT_EQ(std::system(("test $(ls -A '" + dir.path + "' | wc -l) -eq 2").c_str()), 0);
 }
 
