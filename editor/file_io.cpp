@@ -256,7 +256,7 @@ int write_copy(const char* base, char* path, size_t size) {
     std::snprintf(path, size, "%s.save", base);
     for (int n = 1; path_exists(path); ++n) std::snprintf(path, size, "%s.save.%d", base, n);
     static SafeWriter writer;
-    if (!safe_writer_open(&writer, path)) return writer.error;
+    if (!safe_writer_open_private(&writer, path)) return writer.error;
     write_lines(editor.first_line, nullptr, &writer);
     return safe_writer_commit(&writer) ? 0 : writer.error;
 }

@@ -229,7 +229,9 @@ void sync_folder(const char* path) {
 
 }  // namespace
 
-bool safe_writer_open(SafeWriter* writer, const char* name) {
+namespace {
+
+bool open_writer(SafeWriter* writer, const char* name, bool private_file) {
     writer->fd = -1;
     writer->failed = false;
     writer->error = 0;
@@ -261,6 +263,8 @@ bool safe_writer_open(SafeWriter* writer, const char* name) {
         if (fchown(writer->fd, info.st_uid, info.st_gid) != 0) {
             // Not ours to give away: the new file keeps our ownership.
         }
+    } else if (private_file) {
+        mode = 0600;
     } else {
         mode_t mask = umask(0);
         umask(mask);
@@ -269,6 +273,12 @@ bool safe_writer_open(SafeWriter* writer, const char* name) {
     fchmod(writer->fd, mode);
     return true;
 }
+
+}  // namespace
+
+bool safe_writer_open(SafeWriter* writer, const char* name) { return open_writer(writer, name, false); }
+
+bool safe_writer_open_private(SafeWriter* writer, const char* name) { return open_writer(writer, name, true); }
 
 void safe_writer_put(SafeWriter* writer, const void* bytes, size_t count) {
     const auto* p = static_cast<const uint8_t*>(bytes);

@@ -57,6 +57,9 @@ struct SafeWriter {
 // Starts writing a new text for `name`. Fails when an existing target may not
 // be written, or a new one cannot be made.
 bool safe_writer_open(SafeWriter* writer, const char* name);
+// The same for a file that only its owner may read when it is new (an
+// emergency copy may hold the text of a file that others may not read).
+bool safe_writer_open_private(SafeWriter* writer, const char* name);
 void safe_writer_put(SafeWriter* writer, const void* bytes, size_t count);
 // Flushes, syncs and puts the new text in place, keeping the target's owner
 // and mode. On failure the target keeps its old text (written back when the

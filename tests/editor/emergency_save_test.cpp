@@ -61,6 +61,10 @@ TEST(EmergencySave, SignalsKeepAChangedText) {
             EXPECT_EQ(run.output.find("qme:"), std::string::npos) << c.name;
         } else {
             EXPECT_EQ(read_file(dir.file(c.expect_saved_as)), "NEW t line\r\nsecond") << c.name;
+            // The copy may hold a text that others may not read: only its owner reads it.
+            struct stat info {};
+            ASSERT_EQ(stat(dir.file(c.expect_saved_as).c_str(), &info), 0) << c.name;
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name;
             EXPECT_EQ(closing_line(run), "qme: unsaved changes kept in " + dir.file(c.expect_saved_as))
                 << c.name;
         }
