@@ -2,6 +2,7 @@
 // terminal; the terminal is restored before any closing text is printed.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/console.h"
@@ -25,6 +26,26 @@ void print_usage() {
         "A file named like an option opens as: qme ./--help\n");
 }
 
+// Standard input and output may well be terminals: the cause is then the
+// terminal type, named as the environment gave it.
+void print_terminal_fault() {
+    const char* term = std::getenv("TERM");
+    switch (terminal_fault()) {
+    case TerminalFault::UnknownType:
+        if (term == nullptr || *term == 0)
+            std::fprintf(stderr, "qme: the terminal type is unknown: TERM is %s\n",
+                         term ? "empty" : "not set");
+        else
+            std::fprintf(stderr, "qme: the terminal type is unknown: TERM=%s has no terminfo entry\n",
+                         term);
+        break;
+    case TerminalFault::CannotMoveCursor:
+        std::fprintf(stderr, "qme: the terminal type cannot address the cursor: TERM=%s\n", term ? term : "");
+        break;
+    default: std::fprintf(stderr, "qme: needs a terminal on standard input and output\n"); break;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,7 +58,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!console_open_terminal()) {
-        std::fprintf(stderr, "qme: needs a terminal on standard input and output\n");
+        print_terminal_fault();
         return 1;
     }
     ignore_file_size_signal();

@@ -54,6 +54,7 @@ struct TerminalState {
     struct sigaction old_actions[SIGNAL_SLOTS];
     int old_signals[SIGNAL_SLOTS];
     int old_count;
+    TerminalFault fault;  // why the last open failed
 };
 
 TerminalState tty;
@@ -235,11 +236,20 @@ int time_left(Clock::time_point deadline, bool limited) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+// While the terminal shows the size notice, keys would act on a text the
+// user cannot see: they are decoded, so that no sequence is cut in two, and
+// dropped.
+void drop_keys_at_notice(size_t before) {
+    if (screen_too_small()) console.keys.resize(before);
+}
+
 void read_input() {
     uint8_t bytes[512];
     ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
     if (n > 0) {
+        size_t before = console.keys.size();
         key_decoder_feed(tty.decoder, bytes, static_cast<int>(n), console.keys);
+        drop_keys_at_notice(before);
         if (key_decoder_pending(tty.decoder)) tty.pending_since = Clock::now();
         tty.keys_at = Clock::now();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -259,6 +269,7 @@ void close_wake_pipe() {
 
 bool terminal_open() {
     if (tty.open) return true;
+    tty.fault = TerminalFault::NotATerminal;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     if (tcgetattr(STDIN_FILENO, &tty.saved) != 0) return false;
     bool utf8 = choose_locale();
@@ -268,7 +279,8 @@ bool terminal_open() {
     stop_pending = 0;
     tty.quit_by = 0;
     install_handlers();
-    if (!screen_setup(utf8)) {
+    tty.fault = screen_setup(utf8);
+    if (tty.fault != TerminalFault::None) {
         remove_handlers();
         close_wake_pipe();
         return false;
@@ -326,10 +338,13 @@ bool terminal_poll_keys(int timeout_ms) {
         if (key_decoder_pending(tty.decoder)) {
             auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                 Clock::now() - tty.pending_since);
-            if (waited.count() >= ESC_DELAY_MS)
+            if (waited.count() >= ESC_DELAY_MS) {
+                size_t flushed_from = console.keys.size();
                 key_decoder_flush(tty.decoder, console.keys);
-            else
+                drop_keys_at_notice(flushed_from);
+            } else {
                 esc_left = ESC_DELAY_MS - static_cast<int>(waited.count());
+            }
         }
         if (console.keys.size() > before) return true;
         if (tty.input_closed) return false;
@@ -346,11 +361,15 @@ bool terminal_poll_keys(int timeout_ms) {
             tty.input_closed = true;
             continue;
         }
-        if (fds[0].revents & POLLIN)
+        // A resize that came with the keys decides whether the notice stood.
+        if (fds[0].revents & POLLIN) {
+            act_on_signals();
             read_input();
-        else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+        } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
             tty.input_closed = true;
     }
 }
 
 int terminal_quit_signal() { return tty.quit_by; }
+
+TerminalFault terminal_fault() { return tty.fault; }

@@ -6,10 +6,20 @@
 
 #include "console/console.h"
 
+// Why the terminal could not be opened.
+enum class TerminalFault {
+    None,
+    NotATerminal,     // standard input or output is no terminal
+    UnknownType,      // TERM is unset or empty, or terminfo has no entry for it
+    CannotMoveCursor, // the terminal type has no cursor addressing
+};
+
 // Raw mode (no echo, no flow control, no signals from keys) and the alternate
 // screen, with the sequences from terminfo.
-// False when standard input and output are no usable terminal.
+// False when standard input and output are no usable terminal; terminal_fault
+// then says why.
 bool terminal_open();
+TerminalFault terminal_fault();
 // Restores the terminal; safe to call twice, and from the fatal-signal path.
 void terminal_close();
 // Sends the cells that changed since the last call, the cursor and its shape;

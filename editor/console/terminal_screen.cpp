@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr const char* SIZE_NOTICE = "qme needs a terminal of at least 80 x 25 characters";
+constexpr const char* SIZE_NOTICE = "qme needs a terminal of at least 80 x 25 characters.";
+constexpr const char* KEYS_NOTICE = "Keys are ignored until then.";
 
 // DECSCUSR styles; the PC's cursor blinks.
 constexpr int STYLE_BLOCK = 1;
@@ -109,10 +111,34 @@ void read_sequences() {
     s.bce = tigetflag("bce") > 0;
 }
 
+// Every sequence reaches the output through tputs, which turns the padding
+// of old terminals ("$<5>") into pad characters or drops it, as the line's
+// speed and the terminal's flow control ask; nothing of terminfo is written
+// raw. `affected` is the count of lines the sequence acts on.
+std::string* tputs_into = nullptr;
+
+int append_output(int c) {
+    tputs_into->push_back(static_cast<char>(c));
+    return c;
+}
+
+void put_cap(const char* cap, std::string& text, int affected = 1) {
+    if (!cap) return;
+    tputs_into = &text;
+    tputs(cap, affected, append_output);
+    tputs_into = nullptr;
+}
+
+std::string padded(const char* cap) {
+    std::string text;
+    put_cap(cap, text);
+    return text;
+}
+
 // A parametrised sequence as text; empty when the terminal has none.
-std::string with(const char* cap, int a) { return cap ? std::string(tiparm(cap, a)) : std::string(); }
+std::string with(const char* cap, int a) { return cap ? padded(tiparm(cap, a)) : std::string(); }
 std::string with(const char* cap, int a, int b) {
-    return cap ? std::string(tiparm(cap, a, b)) : std::string();
+    return cap ? padded(tiparm(cap, a, b)) : std::string();
 }
 
 // The SGR parameter of ANSI colour 0-15 as a foreground (base 30) or a
@@ -138,13 +164,13 @@ std::string style_reset() { return with(scr.seq.set_style, 0); }
 std::string leave_sequence() {
     const Sequences& s = scr.seq;
     std::string text;
-    if (s.sgr0) text += s.sgr0;
-    if (s.op) text += s.op;
-    if (s.cnorm) text += s.cnorm;
+    put_cap(s.sgr0, text);
+    put_cap(s.op, text);
+    put_cap(s.cnorm, text);
     text += style_reset();
     text += with(s.cup, scr.rows - 1, 0);
-    if (scr.dec_save) text += s.sc;
-    if (s.rmcup) text += s.rmcup;
+    if (scr.dec_save) put_cap(s.sc, text);
+    put_cap(s.rmcup, text);
     return text;
 }
 
@@ -158,9 +184,7 @@ void write_bytes(const char* text, size_t left) {
     }
 }
 
-void emit(const char* text) {
-    if (text) scr.out += text;
-}
+void emit(const char* cap) { put_cap(cap, scr.out); }
 
 void flush_output() {
     write_bytes(scr.out.data(), scr.out.size());
@@ -211,11 +235,11 @@ void pen_change(int from, int to, std::string& text) {
     Look want = look_of(to);
     Look have = from >= 0 ? look_of(from) : Look{};
     if (from < 0 || (have.bold && !want.bold) || (have.reverse && !want.reverse)) {
-        if (scr.seq.sgr0) text += scr.seq.sgr0;
+        put_cap(scr.seq.sgr0, text);
         have = Look{-1, -1, false, false};
     }
-    if (want.bold && !have.bold && scr.seq.bold) text += scr.seq.bold;
-    if (want.reverse && !have.reverse && scr.seq.rev) text += scr.seq.rev;
+    if (want.bold && !have.bold) put_cap(scr.seq.bold, text);
+    if (want.reverse && !have.reverse) put_cap(scr.seq.rev, text);
     if (!scr.colors) return;
     bool fg = want.fg != have.fg;
     bool bg = want.bg != have.bg;
@@ -304,18 +328,18 @@ void move_to(const Console& screen, int x, int y, int next) {
     consider(with(s.cup, y, x), 0, false);
     if (scr.at_x >= 0 && scr.at_y >= 0) {
         if (y == scr.at_y) {
-            if (x == 0 && s.cr) consider(s.cr, 0, false);
+            if (x == 0 && s.cr) consider(padded(s.cr), 0, false);
             if (x < scr.at_x) {
                 int back = scr.at_x - x;
                 if (s.cub1 && back <= 4) {
-                    std::string steps;
-                    for (int i = 0; i < back; ++i) steps += s.cub1;
+                    std::string step = padded(s.cub1), steps;
+                    for (int i = 0; i < back; ++i) steps += step;
                     consider(steps, 0, false);
                 }
                 consider(with(s.cub, back), 0, false);
             } else {
                 int ahead = x - scr.at_x;
-                if (ahead == 1 && s.cuf1) consider(s.cuf1, 0, false);
+                if (ahead == 1 && s.cuf1) consider(padded(s.cuf1), 0, false);
                 consider(with(s.cuf, ahead), 0, false);
                 // The cells between may already show what they should.
                 bool same = ahead <= 8;
@@ -336,12 +360,12 @@ void move_to(const Console& screen, int x, int y, int next) {
             }
             // CR LF: never at the bottom margin, which would scroll.
             if (x == 0 && y == scr.at_y + 1 && scr.at_y < scr.rows - 1 && s.cr)
-                consider(std::string(s.cr) + "\n", 0, false);
+                consider(padded(s.cr) + "\n", 0, false);
         }
     }
     if (scr.dec_save && scr.saved_x == x && scr.saved_y == y) {
         int extra = next < 0 ? 0 : pen_change_cost(scr.saved_pen, next) - pen_change_cost(scr.pen, next);
-        consider(s.rc, extra, true);
+        consider(padded(s.rc), extra, true);
     }
     scr.out += best;
     scr.at_x = x;
@@ -485,7 +509,7 @@ void clear_terminal() {
     scr.pen = -1;
     emit(scr.seq.sgr0);
     if (scr.seq.clear)
-        emit(scr.seq.clear);
+        put_cap(scr.seq.clear, scr.out, scr.rows);
     else
         scr.out += with(scr.seq.cup, 0, 0);
     scr.at_x = scr.at_y = 0;
@@ -495,7 +519,12 @@ void clear_terminal() {
 
 void show_size_notice() {
     clear_terminal();
-    emit(SIZE_NOTICE);
+    scr.out += SIZE_NOTICE;
+    if (scr.rows > 1)
+        scr.out += with(scr.seq.cup, 1, 0);
+    else
+        scr.out += ' ';
+    scr.out += KEYS_NOTICE;
     forget_position();
     scr.shown_style = STYLE_HIDDEN;
     set_visibility(0);
@@ -554,11 +583,20 @@ void render(const Console& screen) {
 
 }  // namespace
 
-bool screen_setup(bool utf8) {
-    int error = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK || capability("cup") == nullptr) {
+TerminalFault screen_setup(bool utf8) {
+    // terminfo would take an empty TERM for its "unknown" entry, which
+    // cannot place the cursor; the cause is the missing name.
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == 0) return TerminalFault::UnknownType;
+    int found = 0;
+    if (setupterm(term, STDOUT_FILENO, &found) != OK) {
         screen_release();
-        return false;
+        // 1: a hardcopy terminal; 0 and -1: no entry, or no database.
+        return found == 1 ? TerminalFault::CannotMoveCursor : TerminalFault::UnknownType;
+    }
+    if (capability("cup") == nullptr) {
+        screen_release();
+        return TerminalFault::CannotMoveCursor;
     }
     read_sequences();
     scr.utf8 = utf8;
@@ -570,7 +608,7 @@ bool screen_setup(bool utf8) {
     scr.dec_save = scr.seq.sc && scr.seq.rc && std::strcmp(scr.seq.sc, "\x1b" "7") == 0 &&
                    std::strcmp(scr.seq.rc, "\x1b" "8") == 0;
     scr.out.clear();
-    return true;
+    return TerminalFault::None;
 }
 
 void screen_release() {
@@ -602,6 +640,8 @@ void screen_leave() {
 }
 
 void screen_render(const Console& screen) { render(screen); }
+
+bool screen_too_small() { return scr.too_small; }
 
 bool screen_cursor_hidden(const Console& screen) {
     return style_of_shape(screen.cursor_shape) == STYLE_HIDDEN;

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/terminal.h"
 
-// Reads the terminal's description, its sequences and colours; false when it
-// has none or cannot place the cursor. utf8: glyphs beyond ASCII can go out.
-bool screen_setup(bool utf8);
+// Reads the terminal's description, its sequences and colours; the fault
+// when TERM names none or one that cannot place the cursor. utf8: glyphs
+// beyond ASCII can go out.
+TerminalFault screen_setup(bool utf8);
 void screen_release();
 // Reads the terminal's size; what it shows is drawn anew at the next render.
 void screen_read_size();
@@ -23,3 +25,5 @@ void screen_leave();
 // style, in one write; a too small terminal gets a notice instead.
 void screen_render(const Console& screen);
 bool screen_cursor_hidden(const Console& screen);
+// The terminal is smaller than the screen: it shows the size notice instead.
+bool screen_too_small();

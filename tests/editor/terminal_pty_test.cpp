@@ -169,7 +169,8 @@ TEST(TerminalScreen, SmallTerminalShowsNoticeUntilResized) {
     ASSERT_TRUE(pty_start(run, {probe}, sized(70, 20)));
     ASSERT_TRUE(pty_wait_text(run, "qme needs a terminal of at least 80 x 25 characters"))
         << pty_screen(run);
-    EXPECT_EQ(pty_row(run, 2), "");
+    EXPECT_EQ(pty_row(run, 2), "Keys are ignored until then.");
+    EXPECT_EQ(pty_row(run, 3), "");
     EXPECT_FALSE(pty_cursor(run).visible);
 
     pty_resize(run, 80, 25);
