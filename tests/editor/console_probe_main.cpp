@@ -1,7 +1,8 @@
 // console_probe: a known screen drawn through the emulated console, for the
 // end-to-end tests of the terminal side. It shows every byte's glyph, every
 // attribute, and on row 24 the PC codes of the keys it reads. Ctrl-] and a
-// letter give it a command (cursor shapes, one changed cell, the ways out).
+// letter give it a command (cursor shapes, changed cells, cursor moves, the
+// ways out).
 #include <sys/resource.h>
 
 #include <csignal>
@@ -55,9 +56,25 @@ void no_core() {
     setrlimit(RLIMIT_CORE, &none);
 }
 
+// A column or row given after a command, as the byte 32 + its number.
+int read_place() { return read_key() - 32; }
+
 // Returns an exit code to end with, or -1 to carry on.
 int run_command(uint8_t command, std::string& codes) {
     switch (command) {
+    case 'm': {  // the cursor to column, row (1-based)
+        int col = read_place();
+        move_cursor(col, read_place());
+        break;
+    }
+    case 'p': {  // the next byte into the cell at column, row, the cursor staying
+        int col = read_place();
+        int row = read_place();
+        uint8_t ch = read_key();
+        if (col >= 1 && col <= SCREEN_COLS && row >= 1 && row <= SCREEN_ROWS)
+            console.cells[row - 1][col - 1] = Cell{ch, 0x07};
+        break;
+    }
     case 'h': set_cursor_shape(CURSOR_HIDDEN); break;
     case 'i': set_cursor_shape(CURSOR_INSERT); break;
     case 'o': set_cursor_shape(CURSOR_OVERWRITE); break;

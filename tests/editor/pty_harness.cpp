@@ -186,7 +186,12 @@ bool pty_start(PtyRun& run, const std::vector<std::string>& argv, const PtyOptio
         setenv("LC_ALL", "C.UTF-8", 1);
         unsetenv("COLUMNS");
         unsetenv("LINES");
-        for (const std::string& entry : options.env) putenv(strdup(entry.c_str()));
+        for (const std::string& entry : options.env) {
+            if (entry.find('=') == std::string::npos)
+                unsetenv(entry.c_str());
+            else
+                putenv(strdup(entry.c_str()));
+        }
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
         if (options.user >= 0 && geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(options.user) != 0 || setuid(options.user) != 0))

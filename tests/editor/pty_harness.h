@@ -20,7 +20,7 @@ struct PtyOptions {
     int rows = 25;
     std::string term = "xterm-256color";
     std::string cwd;               // empty: the test's own
-    std::vector<std::string> env;  // extra NAME=value entries, applied last
+    std::vector<std::string> env;  // extra NAME=value entries, applied last; NAME alone unsets
     int user = -1;                 // run as this user and group id (when started as root)
 };
 

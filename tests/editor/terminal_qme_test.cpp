@@ -3,6 +3,7 @@
 // would swallow, a save to disk, and the terminal given back with each exit code.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,46 @@ TEST(QmeTerminal, ScreenModesAndSave) {
     EXPECT_EQ(pty_screen(run).find("QM Editor"), std::string::npos);
     // Saved with the trailing blanks gone and the tab kept.
     EXPECT_EQ(read_file(dir.file("a.txt")), "one\r\n\ttwo\r\n");
+}
+
+// Keys at the size notice would change a text the user cannot see, and
+// answer questions never shown: they are dropped. A signal still keeps what
+// was typed in sight.
+TEST(QmeTerminal, KeysAreIgnoredWhileTheSizeNoticeStands) {
+    TempDir dir;
+    const std::string text = "one\r\ntwo\r\nthree";
+    write_file(dir.file("a.txt"), text);
+    PtyOptions options = in_dir(dir);
+    options.cols = 70;
+    options.rows = 20;
+    PtyRun run;
+    ASSERT_TRUE(pty_start(run, {qme, "a.txt"}, options));
+    ASSERT_TRUE(pty_wait_text(run, "Keys are ignored until then.")) << pty_screen(run);
+    pty_send(run, "BLIND\x19\x19");  // typing, Ctrl-Y Ctrl-Y
+    pty_settle(run);
+    pty_send(run, "\x1b");  // Esc alone, then a Y for the save question
+    pty_settle(run, 100);
+    pty_send(run, "y");
+    pty_settle(run);
+
+    pty_resize(run, 80, 25);
+    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    EXPECT_EQ(pty_row(run, 1), " QM Editor   1:1                       a.txt");
+    EXPECT_EQ(pty_row(run, 2), "one");
+    EXPECT_EQ(pty_row(run, 3), "two");
+    EXPECT_EQ(pty_row(run, 4), "three");
+    EXPECT_EQ(read_file(dir.file("a.txt")), text);
+
+    pty_send(run, "X");
+    ASSERT_TRUE(pty_wait_text(run, "Chng"));
+    pty_resize(run, 70, 20);
+    ASSERT_TRUE(pty_wait_text(run, "Keys are ignored until then.")) << pty_screen(run);
+    pty_send(run, "BLIND\x19");
+    pty_settle(run);
+    pty_signal(run, SIGHUP);
+    EXPECT_EQ(pty_wait_exit(run), 128 + SIGHUP);
+    EXPECT_EQ(read_file(dir.file("a.txt.save")), "Xne\r\ntwo\r\nthree");
+    EXPECT_EQ(read_file(dir.file("a.txt")), text);
 }
 
 TEST(QmeTerminal, EmptyNameAtThePromptExitsWithOne) {
