@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then configures and builds into build/.
+# Installs what the build needs when it is missing, then configures and builds
+# into build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh

@@ -1,16 +1,52 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with, when missing.
+# Installs the Debian packages that are missing for a purpose:
+#   scripts/deps.sh          what the build needs (scripts/build.sh, the demos)
+#   scripts/deps.sh test     and what the test suite adds: an X server and
+#                            input for the installer's window tests, tmux
+#   scripts/deps.sh fuzz     and clang with the sanitizer and libFuzzer
+#                            run-time of the same release, for scripts/fuzz.sh
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-      libbenchmark-dev libsdl2-dev libvterm-dev libpng-dev xvfb xdotool console-setup-linux tmux
-      clang libclang-rt-14-dev)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+purpose="${1:-build}"
+build=(build-essential cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
+       libbenchmark-dev libsdl2-dev libvterm-dev libpng-dev console-setup-linux)
+test=(xvfb xdotool tmux)
+case "$purpose" in
+  build) pkgs=("${build[@]}") ;;
+  test) pkgs=("${build[@]}" "${test[@]}") ;;
+  fuzz) pkgs=("${build[@]}" clang) ;;
+  *) echo "usage: scripts/deps.sh [build|test|fuzz]" >&2; exit 2 ;;
+esac
+
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+updated=""
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  if [ -z "$updated" ]; then
+    $sudo apt-get update -qq
+    updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+install_missing "${pkgs[@]}"
+if [ "$purpose" = fuzz ]; then
+  # The run-time belongs to one clang release: the one that clang is.
+  major="$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)"
+  [ -n "$major" ] || { echo "deps.sh: cannot tell the release of clang" >&2; exit 1; }
+  rt="libclang-rt-$major-dev"
+  known() { apt-cache show "$rt" >/dev/null 2>&1; }
+  if ! known && [ -z "$updated" ]; then
+    $sudo apt-get update -qq
+    updated=1
+  fi
+  # Older releases keep the run-time in libclang-common, which clang brings.
+  if known; then
+    install_missing "$rt"
+  fi
+fi

@@ -12,7 +12,7 @@ seconds="${1:-60}"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(editor_keys load_save autoexec config_record edit_field)
 
-scripts/deps.sh
+scripts/deps.sh fuzz
 if [ ! -f build-fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON >/dev/null
 fi
