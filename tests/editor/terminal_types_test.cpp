@@ -4,6 +4,7 @@
 // work with, named with their cause.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,23 @@ TEST(TerminalTypes, EachTypeShowsTheScreenWithoutDelayCodes) {
         EXPECT_EQ(run.output.find("$<"), std::string::npos);
         EXPECT_EQ(pty_screen(run).find("$<"), std::string::npos) << pty_screen(run);
     }
+}
+
+// The fatal-signal path writes bytes prepared at start; they are padded the
+// same way.
+TEST(TerminalTypes, TheRestoreAfterACrashHasNoDelayCodes) {
+    PtyOptions options;
+    options.term = "vt100";
+    PtyRun run;
+    ASSERT_TRUE(pty_start(run, {CONSOLE_PROBE_BINARY}, options));
+    ASSERT_TRUE(pty_wait_text(run, "PROBE")) << pty_screen(run);
+    size_t before = run.output.size();
+    pty_send(run, "\x1ds");  // the probe's segmentation fault
+    EXPECT_EQ(pty_wait_exit(run), 128 + SIGSEGV);
+    std::string restore = run.output.substr(before);
+    EXPECT_NE(restore.find("\x1b[25;1H"), std::string::npos);  // to the last row
+    EXPECT_EQ(restore.find("$<"), std::string::npos);
+    EXPECT_EQ(pty_cursor(run).row, 25);
 }
 
 TEST(TerminalTypes, AnUnusableTypeIsNamedWithItsCause) {
