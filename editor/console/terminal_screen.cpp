@@ -1,7 +1,8 @@
 // The terminal's side of the screen, the only file that knows terminfo: what
 // the terminal shows of the emulated cells, where its cursor stands and what
 // it draws with, and the sequences that change them. Only what changed is
-// sent, by the cheapest moves, in one write per present.
+// sent, by the cheapest moves, in one write per present; every terminfo
+// sequence goes through tputs, so that its padding is honoured.
 #include "console/terminal_screen.h"
 
 #include <curses.h>
@@ -519,12 +520,8 @@ void clear_terminal() {
 
 void show_size_notice() {
     clear_terminal();
-    scr.out += SIZE_NOTICE;
-    if (scr.rows > 1)
-        scr.out += with(scr.seq.cup, 1, 0);
-    else
-        scr.out += ' ';
-    scr.out += KEYS_NOTICE;
+    // On the next row, also where the first line wrapped in a narrow terminal.
+    scr.out += std::string(SIZE_NOTICE) + "\r\n" + KEYS_NOTICE;
     forget_position();
     scr.shown_style = STYLE_HIDDEN;
     set_visibility(0);
