@@ -1,7 +1,8 @@
 // The AUTOEXEC.BAT screens and the replacement of the file. The replacement
 // goes ahead only when the new text was written whole and the old file was
-// backed up; when the copy over AUTOEXEC.BAT fails, the old text is put back
-// from AUTOEXEC.QM, so the user never ends up without the file.
+// backed up, and it is one step of the DOS layer: the new text's file takes
+// the name AUTOEXEC.BAT, so the user never ends up without the file or with
+// a part of it, whatever stops the run.
 #include "autoexec.h"
 
 #include "autoexec_rewrite.h"
@@ -113,6 +114,13 @@ int edit_autoexec(char drive)
     std::string temp = on_drive(drive, "~~~QM~~~.TMP");
     int in = dos_open(bat.c_str(), DOS_READ | DOS_TEXT);
     if (in < 0) return create_autoexec(bat);  // the new file needs no re-boot advice
+    // A read-only AUTOEXEC.BAT cannot be replaced: every file stays as it
+    // is, an older backup included.
+    int attributes = dos_get_attributes(bat.c_str());
+    if (attributes < 0 || (attributes & DOS_ATTR_READ_ONLY) != 0) {
+        dos_close(in);
+        return 1;
+    }
     int out = dos_open(temp.c_str(), DOS_CREATE | DOS_TEXT);
     if (out < 0) {
         dos_close(in);
@@ -124,16 +132,16 @@ int edit_autoexec(char drive)
     if (dos_close(out) != 0) written = false;
     uint8_t* buffer = installer.copy_buffer;
     int result = 1;
-    if (written && copy_file(bat.c_str(), backup.c_str(), buffer, COPY_BUFFER_SIZE, no_progress) == COPY_OK) {
-        if (copy_file(temp.c_str(), bat.c_str(), buffer, COPY_BUFFER_SIZE, no_progress) == COPY_OK) {
-            installer.autoexec_changed = 1;
-            result = 0;
-        } else {
-            // The failed copy took the old file with it: put it back.
-            copy_file(backup.c_str(), bat.c_str(), buffer, COPY_BUFFER_SIZE, no_progress);
-        }
+    // After the backup the new text takes the old one's name in one step, so
+    // AUTOEXEC.BAT never holds a part of either. A stop that came meanwhile
+    // leaves the old text in place.
+    if (written && !host_input_ended() &&
+        copy_file(bat.c_str(), backup.c_str(), buffer, COPY_BUFFER_SIZE, no_progress) == COPY_OK &&
+        !host_input_ended() && dos_replace(temp.c_str(), bat.c_str()) == 0) {
+        installer.autoexec_changed = 1;
+        result = 0;
     }
-    dos_delete(temp.c_str());
+    dos_delete(temp.c_str());  // already gone when it became AUTOEXEC.BAT
     return result;
 }
 
@@ -171,6 +179,6 @@ int update_autoexec()
     draw_bevel(205, 240, 275, 262, BEVEL_SUNKEN);
     char drive = ask_boot_drive();
     if (drive == 0) return -1;
-    if (edit_autoexec(drive) != 0) return show_manual_edit();
+    if (edit_autoexec(drive) != 0) return host_input_ended() ? -1 : show_manual_edit();
     return 0;
 }

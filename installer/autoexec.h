@@ -1,7 +1,7 @@
 // The AUTOEXEC.BAT step: the question, the boot drive, and the update on that
 // drive (new text into ~~~QM~~~.TMP, old file saved as AUTOEXEC.QM, new text
-// copied over AUTOEXEC.BAT), or the advice to make the changes by hand. The
-// user is never left without an AUTOEXEC.BAT that held its old text.
+// put in the place of AUTOEXEC.BAT), or the advice to make the changes by
+// hand. AUTOEXEC.BAT holds at every instant its whole old or new text.
 #pragma once
 
 // The whole step. 0 when the installation goes on (whatever the outcome on
@@ -9,8 +9,8 @@
 int update_autoexec();
 
 // The file work alone, once the boot drive is known: 0 when AUTOEXEC.BAT
-// was replaced or newly made, 1 when it was left as it was (or put back) and
-// the changes must be made by hand.
+// was replaced or newly made, 1 when it was left as it was (read-only, a
+// failed write or backup, or a stop) and the changes must be made by hand.
 int edit_autoexec(char drive);
 
 // The notice that the file cannot be edited, until Ok, Enter or Escape.

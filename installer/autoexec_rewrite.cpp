@@ -6,11 +6,15 @@
 
 #include "dos/dos_files.h"
 #include "installer_state.h"
+#include "ui/host.h"
 
 #include <cctype>
 #include <cstring>
 
 namespace {
+
+// Lines rewritten between two looks at the window during a long file.
+constexpr int LINES_PER_PASS = 64;
 
 std::string upper(const std::string& text)
 {
@@ -77,7 +81,9 @@ int rewrite_autoexec(int in_handle, int out_handle)
     std::string last;
     std::string line;
     int got;
-    while ((got = read_whole_line(in_handle, &line)) > 0) {
+    for (int count = 1; (got = read_whole_line(in_handle, &line)) > 0; ++count) {
+        if (count % LINES_PER_PASS == 0) host_work_pass();
+        if (host_input_ended()) return -1;
         if (starts_with(line, "PATH") || starts_with(line, "path")) {
             add_target_to_path(line);
             path_seen = true;

@@ -12,5 +12,7 @@
 void add_target_to_path(std::string& line);
 
 // Rewrites the text read from one open DOS text handle into another.
-// 0, or -1 when a read failed or the output could not be written whole.
+// 0, or -1 when a read failed, the output could not be written whole, or the
+// input ended meanwhile (a closed window or a stop signal: the text is then
+// left unfinished, for the caller to throw away).
 int rewrite_autoexec(int in_handle, int out_handle);

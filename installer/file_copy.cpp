@@ -1,6 +1,7 @@
 // The file copy: copy_file for every copy of the run, and the copy screen of
 // the nine distribution files with its File and Total bars. The bars are
 // computed in 64 bits and held inside their frames, whatever the file sizes.
+// A window shows the bars as they grow and is heard from during a long file.
 #include "file_copy.h"
 
 #include "dos/dos_drives.h"
@@ -34,6 +35,16 @@ int bar_end(int32_t done, int32_t whole)
     if (x < BAR_LEFT) x = BAR_LEFT;
     return static_cast<int>(x);
 }
+
+// The 32-bit counters stop at their largest value: a file past 2 GiB
+// shows a full bar instead of wrapping round.
+int32_t capped(int64_t bytes)
+{
+    if (bytes > INT32_MAX) return INT32_MAX;
+    return bytes < 0 ? 0 : static_cast<int32_t>(bytes);
+}
+
+void add_capped(int32_t& counter, int64_t bytes) { counter = capped(static_cast<int64_t>(counter) + bytes); }
 
 void fill(int l, int t, int r, int b, int colour)
 {
@@ -80,9 +91,9 @@ int copy_file(const char* source, const char* destination, uint8_t* buffer, int 
         // already where it should be.
         int64_t length = dos_file_length(in);
         dos_close(in);
-        installer.file_size = static_cast<int32_t>(length);
+        installer.file_size = capped(length);
         installer.file_done = installer.file_size;
-        installer.total_done += installer.file_size;
+        add_capped(installer.total_done, length);
         progress();
         return COPY_OK;
     }
@@ -92,7 +103,7 @@ int copy_file(const char* source, const char* destination, uint8_t* buffer, int 
         dos_close(in);
         return COPY_NO_DESTINATION;
     }
-    installer.file_size = static_cast<int32_t>(dos_file_length(in));
+    installer.file_size = capped(dos_file_length(in));
     installer.file_done = 0;
     DosFileTime stamp;
     bool stamped = dos_get_time(in, &stamp) == 0;
@@ -116,11 +127,13 @@ int copy_file(const char* source, const char* destination, uint8_t* buffer, int 
             code = COPY_SHORT_WRITE;
             break;
         }
-        installer.file_done += got;
-        installer.total_done += got;
+        add_capped(installer.file_done, got);
+        add_capped(installer.total_done, got);
         progress();
-        // A closed window stops a watched copy; the unwatched copies of
-        // AUTOEXEC.BAT always run to their end.
+        host_work_pass();
+        // A closed window or a stop signal stops a watched copy; the
+        // unwatched copies (the backup of AUTOEXEC.BAT, QUILLMAR.DAT) run to
+        // their end, so that no file they replace is lost half way.
         if (progress != no_progress && host_input_ended()) {
             code = COPY_STOPPED;
             break;
@@ -160,7 +173,7 @@ int copy_distribution()
         fill(BAR_LEFT, 251, BAR_RIGHT, 259, 7);
         int code = copy_file(source, destination, installer.copy_buffer, COPY_BUFFER_SIZE, show_copy_progress);
         move_to(after_x, y);
-        if (code == COPY_STOPPED) return 1;
+        if (code == COPY_STOPPED || host_input_ended()) return 1;
         if (code != COPY_OK) {
             say(4, "Error");
             char text[48];
@@ -171,7 +184,7 @@ int copy_distribution()
         say(0, "Done.");
         if (row == DISTRIBUTION_FILE_COUNT - 1) fill(BAR_LEFT, 266, BAR_RIGHT, 274, 1);
         delay_ms(1000);
-        if (host_input_ended()) return 1;  // the window was closed meanwhile
+        if (host_input_ended()) return 1;  // the window was closed or a stop signal came meanwhile
     }
     return 0;
 }

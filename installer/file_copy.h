@@ -13,7 +13,7 @@ constexpr int COPY_NO_DESTINATION = 2;
 constexpr int COPY_SHORT_WRITE = 3;  // the disk is full
 constexpr int COPY_READ_FAILED = 4;
 constexpr int COPY_WRITE_FAILED = 5;
-constexpr int COPY_STOPPED = 6;      // the window was closed during the copy
+constexpr int COPY_STOPPED = 6;      // the window was closed or a stop signal came
 
 constexpr int DISTRIBUTION_FILE_COUNT = 9;
 constexpr int32_t DISTRIBUTION_TOTAL = 387225;

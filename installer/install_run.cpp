@@ -1,7 +1,7 @@
 // Start-up, welcome, the install sequence and the finish. Every later screen
-// reuses the one panel drawn here. A closed window ends the run at once with
-// code 1: nothing more is written, and the closing advice is not printed,
-// since the installation did not finish.
+// reuses the one panel drawn here. A closed window or a stop signal ends the
+// run at once with code 1: nothing more is written, and the closing advice is
+// not printed, since the installation did not finish.
 #include "install_run.h"
 
 #include "autoexec.h"
@@ -16,6 +16,7 @@
 #include "start_location.h"
 #include "ui/graphics.h"
 #include "ui/host.h"
+#include "ui/host_signals.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
 #include "wait_choice.h"
@@ -52,14 +53,15 @@ bool same_place(const char* source, const char* target)
     return std::strcmp(source, target) == 0 || dos_same_entry(source, target) == 1;
 }
 
-// The window was closed, or the script ran out, while the run waited: it
-// stops where it was, and the user stays where the run began.
+// The window was closed, a stop signal came, or the script ran out, while
+// the run waited or copied: it stops where it was, and the user stays where
+// the run began.
 int stop_run()
 {
-    bool headless = host.options.headless;
+    bool script_ran_out = host.options.headless && host_stop_signal() == 0;
     graphics_close();
     std::fprintf(stderr, "qminst: %s; the installation was not finished\n", host_end_reason());
-    return headless ? HOST_INPUT_ENDED_EXIT : 1;
+    return script_ran_out ? HOST_INPUT_ENDED_EXIT : 1;
 }
 
 }  // namespace
@@ -102,7 +104,9 @@ int run_install()
     }
     installer.files_installed = 1;
     remove_stale_jump();
-    if (update_autoexec() != 0) return 1;
+    // A stop that came during the AUTOEXEC.BAT step ends the run once that
+    // step has left its files whole.
+    if (update_autoexec() != 0 || host_input_ended()) return 1;
     return write_start_files();
 }
 

@@ -5,7 +5,8 @@
 
 // The whole run on the emulated machine as set up. The exit code: 0 after a
 // finished installation or Cancel, 1 when the graphics mode is not available,
-// a step failed or the window was closed; HOST_INPUT_ENDED_EXIT when a script
+// a step failed, the window was closed or a stop signal came;
+// HOST_INPUT_ENDED_EXIT when a script
 // ran out while the installer waited for input.
 int run_installer();
 

@@ -10,6 +10,7 @@
 #include "install_run.h"
 #include "installer_state.h"
 #include "ui/host.h"
+#include "ui/host_signals.h"
 
 #include <cctype>
 #include <cstdio>
@@ -49,8 +50,9 @@ const char* const USAGE =
     "  --version          show the version and exit\n"
     "\n"
     "Exit status: 0 after an installation or Cancel; 1 when the graphics mode is\n"
-    "not available, a step failed or the window was closed; 2 when a script ran\n"
-    "out while the installer waited for input.\n";
+    "not available, a step failed, the window was closed or the run was stopped\n"
+    "by SIGTERM, SIGINT or SIGHUP; 2 when a script ran out while the installer\n"
+    "waited for input.\n";
 
 struct Options {
     std::string start_dir;   // --cd
@@ -131,9 +133,11 @@ int installer_main(int argc, char** argv)
         if (set_disk_free(text.c_str()) != 0) return complain("--disk-free " + text + ": give a letter, '=' and a byte count");
     }
     dos_set_path(options.dos_path.c_str());
+    host_catch_signals();
     int code = run_installer();
     if (!options.last_dir.empty() && dos_write_last_dir(options.last_dir.c_str()) != 0) {
         std::fprintf(stderr, "qminst: cannot write %s\n", options.last_dir.c_str());
     }
+    host_release_signals();
     return code;
 }

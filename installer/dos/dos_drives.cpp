@@ -255,11 +255,40 @@ int dos_delete(const char* path)
     if (dos_resolve(path, &r) != 0) return -1;
     struct stat st;
     if (!r.exists || lstat(r.host_path.c_str(), &st) != 0) return fail(DOS_ERR_FILE_NOT_FOUND);
-    if (S_ISDIR(st.st_mode)) return fail(DOS_ERR_ACCESS_DENIED);
+    if (S_ISDIR(st.st_mode) || dos_mode_read_only(st.st_mode)) return fail(DOS_ERR_ACCESS_DENIED);
     if (unlink(r.host_path.c_str()) != 0) return fail(DOS_ERR_ACCESS_DENIED);
     dos_give_back_space(r.drive, st.st_size);
     return 0;
 }
+
+int dos_replace(const char* from, const char* to)
+{
+    DosResolved rf;
+    DosResolved rt;
+    if (dos_resolve(from, &rf) != 0 || dos_resolve(to, &rt) != 0) return -1;
+    if (rf.drive != rt.drive) return fail(DOS_ERR_NOT_SAME_DEVICE);
+    struct stat sf;
+    if (!rf.exists || lstat(rf.host_path.c_str(), &sf) != 0 || !S_ISREG(sf.st_mode)) return fail(DOS_ERR_FILE_NOT_FOUND);
+    struct stat st;
+    bool replaced = rt.exists && lstat(rt.host_path.c_str(), &st) == 0;
+    if (replaced && (S_ISDIR(st.st_mode) || dos_mode_read_only(st.st_mode))) return fail(DOS_ERR_ACCESS_DENIED);
+    // The host's rename swaps the name over at once; the old file's bytes
+    // go with it.
+    if (rename(rf.host_path.c_str(), rt.host_path.c_str()) != 0) return fail(DOS_ERR_ACCESS_DENIED);
+    if (replaced) dos_give_back_space(rt.drive, st.st_size);
+    return 0;
+}
+
+int dos_get_attributes(const char* path)
+{
+    DosResolved r;
+    struct stat st;
+    if (dos_resolve(path, &r) != 0) return -1;
+    if (!r.exists || stat(r.host_path.c_str(), &st) != 0) return fail(DOS_ERR_FILE_NOT_FOUND);
+    return dos_mode_read_only(st.st_mode) ? DOS_ATTR_READ_ONLY : 0;
+}
+
+bool dos_mode_read_only(unsigned mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 namespace {
 

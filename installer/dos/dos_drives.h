@@ -19,6 +19,7 @@ constexpr int DOS_ERR_TOO_MANY_FILES = 4;
 constexpr int DOS_ERR_ACCESS_DENIED = 5;
 constexpr int DOS_ERR_INVALID_HANDLE = 6;
 constexpr int DOS_ERR_INVALID_DRIVE = 15;
+constexpr int DOS_ERR_NOT_SAME_DEVICE = 17;
 constexpr int DOS_ERR_DISK_FULL = 39;
 constexpr int DOS_ERR_EXISTS = 80;
 
@@ -71,8 +72,21 @@ int dos_full_path(const char* path, char* out, int size);
 int dos_chdir(const char* path);
 // Makes one directory; its parent must exist and the name must be free.
 int dos_mkdir(const char* path);
-// Deletes a file (never a directory).
+// Deletes a file (never a directory, nor a read-only file).
 int dos_delete(const char* path);
+// Puts the file `from` in the place of the file `to` (both on one drive) in
+// one step: at every instant `to` names either its old file, whole, or the
+// new one. Refused where deleting `to` would be (read-only, a directory).
+// 0, or -1.
+int dos_replace(const char* from, const char* to);
+
+// The read-only attribute of DOS function 43h.
+constexpr int DOS_ATTR_READ_ONLY = 0x01;
+// A file's attributes, or -1 when there is no such file or directory.
+int dos_get_attributes(const char* path);
+// A host entry without any write bit is read-only: the DOS layer refuses to
+// change or delete it for every user, root included, as DOS does.
+bool dos_mode_read_only(unsigned mode);
 // 1 when the path names an existing file (a directory does not count).
 int dos_file_exists(const char* path);
 // 1 when the path names an existing directory.

@@ -96,12 +96,12 @@ int put_bytes(DosHandle* h, const unsigned char* data, int count)
     while (done < allowed) {
         ssize_t put = write(h->fd, data + done, static_cast<size_t>(allowed - done));
         if (put < 0 && errno == EINTR) continue;
+        // A full disk, or a file-size limit, takes no more: the write
+        // reports what it took, as DOS does on a full disk.
+        if (put < 0 && (errno == ENOSPC || errno == EFBIG)) break;
         if (put < 0) {
-            if (errno != ENOSPC || done == 0) {
-                h->write_failed = true;
-                return done > 0 ? done : -1;
-            }
-            break;
+            h->write_failed = true;
+            return done > 0 ? done : -1;
         }
         done += static_cast<int>(put);
     }
@@ -125,6 +125,7 @@ int dos_open(const char* path, int mode)
     // Only plain files are DOS files: a pipe or a device would block the
     // open or never end a read, and a directory is not a file.
     if (existed && !S_ISREG(st.st_mode)) return fail(DOS_ERR_ACCESS_DENIED);
+    if (create && existed && dos_mode_read_only(st.st_mode)) return fail(DOS_ERR_ACCESS_DENIED);
     if (!create && !existed) return fail(DOS_ERR_FILE_NOT_FOUND);
     int fd = create ? ::open(r.host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666)
                     : ::open(r.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -21,7 +21,7 @@ struct DosFileTime {
 
 // A handle (0 or more), or -1 with `dos.last_error` set. Only a plain file
 // opens (not a directory, pipe or device); a create needs the parent
-// directory to exist.
+// directory to exist, and does not empty a read-only file.
 int dos_open(const char* path, int mode);
 // Closes the handle and sets a stamp given by dos_set_time. 0, or -1.
 int dos_close(int handle);

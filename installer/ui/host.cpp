@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ui/graphics.h"
+#include "ui/host_signals.h"
 #include "ui/host_window.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -26,6 +27,13 @@ constexpr uint32_t STUCK_AFTER_POLLS = 200000;
 
 constexpr int MAX_SCALE = 8;
 
+// How soon a delay notices a stop signal, and how often long work without
+// input checks takes the window's events.
+constexpr uint64_t DELAY_STEP_MS = 50;
+constexpr uint64_t WORK_PUMP_MS = 10;
+
+uint64_t last_work_pump;
+
 bool screenshot_written;
 
 // The last resort against a loop that never gives up: the run cannot hang.
@@ -35,13 +43,13 @@ void count_poll_after_end() {
         host_screenshot(host.options.screenshot_file.c_str());
     fprintf(stderr, "qminst: %s\n", host.end_reason.c_str());
     fflush(nullptr);
-    _Exit(HOST_INPUT_ENDED_EXIT);
+    _Exit(host_stop_signal() ? 1 : HOST_INPUT_ENDED_EXIT);
 }
 
 // One input check. end_pass: quick clicks seen by the pass are dropped.
 // any_queue: the script may step on while keys are still queued.
 void poll(bool end_pass, bool any_queue) {
-    if (host.input_ended) {
+    if (host_input_ended()) {
         count_poll_after_end();
         return;
     }
@@ -149,11 +157,13 @@ void delay_ms(int ms) {
         host.virtual_ms += ms;
         return;
     }
-    // Keep the window alive and drawn while the program waits.
+    // Keep the window alive and drawn while the program waits; a closed
+    // window or a stop signal ends the wait, since the run ends with it. The
+    // wait is cut into steps because a signal does not wake the window's wait.
     window_present(true);
     uint64_t end = window_ticks_ms() + static_cast<uint64_t>(ms);
-    for (uint64_t now = window_ticks_ms(); now < end; now = window_ticks_ms())
-        window_wait(static_cast<int>(end - now));
+    for (uint64_t now = window_ticks_ms(); now < end && !host_input_ended(); now = window_ticks_ms())
+        window_wait(static_cast<int>(end - now < DELAY_STEP_MS ? end - now : DELAY_STEP_MS));
 }
 
 int64_t host_now_ms() {
@@ -164,7 +174,20 @@ void host_poll_input() { poll(true, false); }
 
 void host_wait_for_input() { poll(false, true); }
 
-bool host_input_ended() { return host.input_ended; }
+void host_work_pass() {
+    if (!host.window_open || host.input_ended) return;
+    uint64_t now = window_ticks_ms();
+    if (now - last_work_pump < WORK_PUMP_MS) return;
+    last_work_pump = now;
+    window_pump();
+    window_present(false);
+}
+
+bool host_input_ended() {
+    if (!host.input_ended && host_stop_signal() != 0)
+        host_end_input((std::string("stopped by ") + host_signal_name(host_stop_signal())).c_str());
+    return host.input_ended;
+}
 
 const char* host_end_reason() { return host.end_reason.c_str(); }
 

@@ -64,8 +64,14 @@ void host_poll_input();
 // gave earlier are still waiting to be read.
 void host_wait_for_input();
 
+// One pass of long work that checks no input (a file copy): every few
+// milliseconds it takes the window's events, so that a closed window is
+// noticed, and shows the screen as it is now (at most once per frame).
+void host_work_pass();
+
 // True once no more input can come: the script ended while the program waited
-// for input (headless), or the window was closed. Every wait checks it.
+// for input (headless), the window was closed, or a stop signal came
+// (host_signals.h). Every wait checks it.
 bool host_input_ended();
 // Why the input ended, for the message on standard error.
 const char* host_end_reason();

@@ -406,7 +406,6 @@ TEST_F(FlowRun, AutoexecReplacementIsSafe)
     } cases[] = {
         {"new text cannot be written whole", "D=20", false, "-"},
         {"backup cannot be made", "", true, "dir"},
-        {"copy over the old file fails", "D=70", false, OLD_AUTOEXEC.c_str()},
     };
     for (const Case& c : cases) {
         tree.empty("c");
@@ -425,6 +424,19 @@ TEST_F(FlowRun, AutoexecReplacementIsSafe)
         EXPECT_EQ(backup, c.backup) << c.name;
         EXPECT_EQ(tree.read("c/QM/QM.BAT"), QM_BAT) << c.name;
     }
+
+    // Room for the new text and the backup is enough: the new text takes the
+    // old one's place without being written a second time.
+    tree.empty("c");
+    tree.empty("d");
+    tree.write("d/AUTOEXEC.BAT", old_text);
+    extra = {"--disk-free", "D=64"};
+    RunResult r = run(INSTALL + "key Y\ntext D\nkey ENTER\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, ADVICE + REBOOT);
+    EXPECT_EQ(tree.read("d/AUTOEXEC.BAT"), NEW_AUTOEXEC);
+    EXPECT_EQ(tree.read("d/AUTOEXEC.QM"), old_text);
+    EXPECT_FALSE(tree.exists("d/~~~QM~~~.TMP"));
 }
 
 TEST_F(FlowRun, InstallingTwiceKeepsWhatIsThere)
