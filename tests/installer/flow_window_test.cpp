@@ -3,7 +3,7 @@
 // a window manager closes it; and with no display at all. Skipped only when
 // Xvfb is not installed.
 #include "flow_test_util.h"
-#include "ui_test_support.h"
+#include "flow_xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -20,39 +20,6 @@ using ui_test::wait_process;
 
 const std::string QMINST = QMINST_BINARY_DIR "/qminst";
 
-bool have(const char* program)
-{
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// An Xvfb that picks a free display number itself.
-struct Xvfb {
-    pid_t pid = -1;
-    std::string display;
-    bool start(const TempTree& tree)
-    {
-        std::string number = tree.path("xvfb.display");
-        pid = start_process({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, number,
-                            tree.path("xvfb.err"));
-        for (int i = 0; i < 500 && pid > 0; ++i) {
-            std::string text = read_file(number);
-            if (!text.empty() && text.back() == '\n') {
-                display = ":" + text.substr(0, text.size() - 1);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    ~Xvfb()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            wait_process(pid, 5000);
-        }
-    }
-};
-
 struct Window : ::testing::Test {
     TempTree tree;
     Xvfb xvfb;
@@ -61,7 +28,7 @@ struct Window : ::testing::Test {
 
     void SetUp() override
     {
-        if (!have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        if (!have_program("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         make_distribution(tree, "a");
         tree.dir("c");
         tree.dir("d");

@@ -100,10 +100,13 @@ inline std::string read_file(const std::string& path) {
 
 // Starts a program, environment changed by `env` ("NAME=value" sets, "NAME"
 // unsets), and returns immediately with its pid; output goes to the files.
+// The stop signals have their default actions in it, whatever the test
+// runner ignores, so that a test's signal reaches the program as a user's.
 inline pid_t start_process(const std::vector<std::string>& args, const std::vector<std::string>& env,
                            const std::string& out_file, const std::string& err_file) {
     pid_t pid = fork();
     if (pid != 0) return pid;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, SIG_DFL);
     for (const std::string& e : env) {
         size_t eq = e.find('=');
         if (eq == std::string::npos) unsetenv(e.c_str());
