@@ -169,7 +169,8 @@ struct Hostile : ::testing::Test {
     }
 
     // A headless run from A:\ over the drives; screenshots land in run/.
-    RunResult run(const std::string& script_text, const std::vector<std::string>& extra = {})
+    // as_user: in a child process of an ordinary user (run_qminst_as_user).
+    RunResult run(const std::string& script_text, const std::vector<std::string>& extra = {}, bool as_user = false)
     {
         std::string text;
         size_t pos = 0;
@@ -188,7 +189,7 @@ struct Hostile : ::testing::Test {
                                          "--drive", "D=" + tree.path("pc/d"), "--cd", "A:\\",
                                          "--last-dir", tree.path("run/last")};
         args.insert(args.end(), extra.begin(), extra.end());
-        return run_qminst(args);
+        return as_user ? run_qminst_as_user(args, tree) : run_qminst(args);
     }
 
     Shot shot()
@@ -317,25 +318,69 @@ TEST_F(Hostile, UnreadableSourcesEndTheCopy)
     }
 }
 
-// Permission bits stop reads only for other users than root.
+// A file without read bits cannot be read by an ordinary user: the copy
+// ends on its row, and an unreadable AUTOEXEC.BAT is left for the user.
 TEST_F(Hostile, FilesWithoutPermissionAreNotRead)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
     chmod(tree.path("pc/a/QME.EXE").c_str(), 0);
-    RunResult r = run("key I\nkey ENTER\nscreenshot shot.png\nkey ENTER\n");
-    EXPECT_EQ(r.code, 1);
+    RunResult r = run("key I\nkey ENTER\nscreenshot shot.png\nkey ENTER\n", {}, true);
+    EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_TRUE(shot().box_says("Unable to copy [QME.EXE]"));
     EXPECT_FALSE(tree.exists("pc/c/QM/QME.EXE"));
 
     reset_drives();
     tree.write("pc/c/AUTOEXEC.BAT", OLD_AUTOEXEC);
     chmod(tree.path("pc/c/AUTOEXEC.BAT").c_str(), 0);
-    r = run("key I\nkey ENTER\nkey Y\nkey ENTER\nscreenshot shot.png\nkey ENTER\n");
-    EXPECT_EQ(r.code, 0);
+    r = run("key I\nkey ENTER\nkey Y\nkey ENTER\nscreenshot shot.png\nkey ENTER\n", {}, true);
+    EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, ADVICE);
     EXPECT_TRUE(shot().text_at(125, 80, MANUAL, 0, 7));
-    chmod(tree.path("pc/c/AUTOEXEC.BAT").c_str(), 0644);
-    EXPECT_EQ(tree.read("pc/c/AUTOEXEC.BAT"), OLD_AUTOEXEC);
+    EXPECT_EQ(tree.read("pc/c/AUTOEXEC.BAT"), OLD_AUTOEXEC);  // the tests' reader may be root
+    EXPECT_FALSE(tree.exists("pc/c/~~~QM~~~.TMP"));
+}
+
+// A file without write bits carries DOS's read-only attribute: no user, root
+// included, may empty, overwrite or delete it. Each is refused in its own way
+// and keeps its bytes and mode; a read-only AUTOEXEC.BAT leaves even an older
+// backup as it was.
+TEST_F(Hostile, ReadOnlyFilesAreNeverChanged)
+{
+    const std::string mine = "REM mine\r\n";
+    struct Case {
+        const char* file;  // made read-only, holding `mine`
+        std::string script;
+        int code;
+        const char* box;   // nullptr: the manual-edit notice instead
+    } cases[] = {
+        {"pc/c/AUTOEXEC.BAT", "key I\nkey ENTER\nkey Y\nkey ENTER\nscreenshot shot.png\nkey ENTER\n", 0, nullptr},
+        {"pc/c/QM/QM.BAT", "key I\nkey ENTER\n" + NO + "screenshot shot.png\nkey ENTER\n", 1,
+         "Unable to create QM.BAT file."},
+        {"pc/c/QM/CONFIG.QM", "key I\nkey ENTER\n" + NO + "screenshot shot.png\nkey ENTER\n", 1,
+         "Unable to create CONFIG.QM"},
+        {"pc/c/QM/QME.EXE", "key I\nkey ENTER\nscreenshot shot.png\nkey ENTER\n", 1, "Unable to copy [QME.EXE]"},
+    };
+    for (const Case& c : cases) {
+        reset_drives();
+        tree.write(c.file, mine);
+        tree.write("pc/c/AUTOEXEC.QM", "REM an older backup\r\n");
+        set_host_mtime(tree.path(c.file), OLD_STAMP, 0);
+        chmod(tree.path(c.file).c_str(), 0444);
+        RunResult r = run(c.script);
+        EXPECT_EQ(r.code, c.code) << c.file;
+        if (c.box != nullptr) {
+            EXPECT_TRUE(shot().box_says(c.box)) << c.file;
+        } else {
+            EXPECT_TRUE(shot().text_at(125, 80, MANUAL, 0, 7)) << c.file;
+            EXPECT_EQ(r.out, ADVICE) << c.file;  // no re-boot advice
+        }
+        struct stat st;
+        ASSERT_EQ(stat(tree.path(c.file).c_str(), &st), 0) << c.file;
+        EXPECT_EQ(st.st_mode & 0777, 0444u) << c.file;
+        EXPECT_EQ(st.st_mtim.tv_sec, OLD_STAMP) << c.file;
+        EXPECT_EQ(tree.read(c.file), mine) << c.file;
+        EXPECT_EQ(tree.read("pc/c/AUTOEXEC.QM"), "REM an older backup\r\n") << c.file;
+        EXPECT_FALSE(tree.exists("pc/c/~~~QM~~~.TMP")) << c.file;
+    }
 }
 
 // The AUTOEXEC.BAT edit goes through links to nowhere outside, and a boot

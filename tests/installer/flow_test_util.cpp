@@ -1,6 +1,7 @@
-// Whole runs of qminst inside the test process, and screenshot checks.
-// A run goes through the same entry as the program, with standard output and
-// error captured; screenshots are compared glyph by glyph with the font.
+// Whole runs of qminst inside the test process (or in a child process of
+// another user), and screenshot checks. A run goes through the same entry as
+// the program, with standard output and error captured; screenshots are
+// compared glyph by glyph with the font.
 #include "flow_test_util.h"
 
 #include "installer_main.h"
@@ -9,6 +10,14 @@
 #include "ui/png_file.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 RunResult run_qminst(const std::vector<std::string>& args)
 {
@@ -23,6 +32,47 @@ RunResult run_qminst(const std::vector<std::string>& args)
     r.code = installer_main(static_cast<int>(all.size()), argv.data());
     r.out = testing::internal::GetCapturedStdout();
     r.err = testing::internal::GetCapturedStderr();
+    return r;
+}
+
+namespace {
+
+constexpr uid_t NOBODY = 65534;
+
+int give_to_nobody(const char* path, const struct stat*, int, struct FTW*)
+{
+    return lchown(path, NOBODY, NOBODY);
+}
+
+}  // namespace
+
+RunResult run_qminst_as_user(const std::vector<std::string>& args, const TempTree& tree)
+{
+    bool root = geteuid() == 0;
+    if (root) nftw(tree.root.c_str(), give_to_nobody, 16, FTW_PHYS);
+    std::string out = tree.path("qminst.out");
+    std::string err = tree.path("qminst.err");
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(125);
+        if (root && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(125);
+        std::vector<std::string> all = {"qminst"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int code = installer_main(static_cast<int>(all.size()), argv.data());
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    int status = 0;
+    RunResult r;
+    r.code = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = tree.read("qminst.out");
+    r.err = tree.read("qminst.err");
     return r;
 }
 

@@ -17,6 +17,10 @@ struct RunResult {
 
 // Runs installer_main with these arguments (without the program name).
 RunResult run_qminst(const std::vector<std::string>& args);
+// The same in a child process that runs as user and group 65534 when the
+// tests run as root (as the tests' own user otherwise), so that permission
+// bits stop it as they stop a user. The tree is given to that user first.
+RunResult run_qminst_as_user(const std::vector<std::string>& args, const TempTree& tree);
 
 // The distribution files into a folder of the tree: each its own bytes
 // (QME.EXE 25000 of them, so it copies in three blocks) and an old stamp.
