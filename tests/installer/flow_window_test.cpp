@@ -6,6 +6,7 @@
 #include "flow_xvfb.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #ifdef QMINST_HAVE_X11
 #include <X11/Xlib.h>
@@ -67,14 +68,16 @@ struct Window : ::testing::Test {
     }
 
 #ifdef QMINST_HAVE_X11
-    // Waits until the window shows the text in black on the grey panel.
-    bool shows(int x, int y, const std::string& text, int fg = 0, int bg = 7)
+    // Waits until the window's pixels, read back as a screenshot, pass the
+    // test; polls every 20 ms for up to 30 s.
+    template <typename Test>
+    bool window_until(Test test)
     {
         Display* d = XOpenDisplay(xvfb.display.c_str());
         if (d == nullptr) return false;
         unsigned long id = std::stoul(window);
         bool seen = false;
-        for (int i = 0; i < 300 && !seen; ++i) {
+        for (int i = 0; i < 1500 && !seen; ++i) {
             XImage* image = XGetImage(d, id, 0, 0, 640, 350, AllPlanes, ZPixmap);
             if (image != nullptr) {
                 std::vector<uint32_t> rgb(640 * 350);
@@ -84,12 +87,18 @@ struct Window : ::testing::Test {
                 XDestroyImage(image);
                 Shot s;
                 s.from_rgb(rgb, 640, 350);
-                seen = s.text_at(x, y, text, fg, bg);
+                seen = test(s);
             }
-            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         XCloseDisplay(d);
         return seen;
+    }
+
+    // Waits until the window shows the text in black on the grey panel.
+    bool shows(int x, int y, const std::string& text, int fg = 0, int bg = 7)
+    {
+        return window_until([&](const Shot& s) { return s.text_at(x, y, text, fg, bg); });
     }
 
     // What a window manager sends when the user closes the window.
@@ -178,6 +187,34 @@ TEST_F(Window, ClosingTheWindowDuringTheCopyEndsWithCodeOne)
     EXPECT_LT(copied, 9);
     EXPECT_FALSE(tree.exists("c/QM/QM.BAT"));
     EXPECT_EQ(tree.read("last"), tree.path("a") + "\n");
+}
+
+// A large file shows its copy screen while it is copied, with both bars
+// drawn as it goes; closing the window mid-file stops the copy there and
+// removes the part copied.
+TEST_F(Window, ALargeFileShowsItsCopyScreenAndStopsWhenClosed)
+{
+    const off_t large = off_t{1536} << 20;  // sparse: it costs no disk
+    ASSERT_EQ(truncate(tree.path("a/QUILLMAR.EXE").c_str(), large), 0);
+    start_qminst();
+    ASSERT_TRUE(shows(220, 70, "Welcome to Quillmar 3.0 !", 4)) << tree.read("err");
+    EXPECT_EQ(xdotool({"key", "i"}), 0);
+    ASSERT_TRUE(shows(125, 80, "Please verify the location of the Source files"));
+    EXPECT_EQ(xdotool({"key", "Return"}), 0);
+    // The line, a File bar on its way and the Total bar past its figure.
+    ASSERT_TRUE(window_until([](const Shot& s) {
+        return s.text_at(50, 70, "Installing ", 0, 7) && s.text_at(138, 70, "C:\\QM\\QUILLMAR.EXE", 1, 7) &&
+               s.at(142, 255) == 1 && s.at(544, 255) == 7 && s.at(544, 270) == 1;
+    })) << tree.read("err");
+    struct stat st;
+    ASSERT_EQ(stat(tree.path("c/QM/QUILLMAR.EXE").c_str(), &st), 0);
+    EXPECT_LT(st.st_size, large) << "the screen came only when the file was in";
+    close_window();
+    EXPECT_EQ(wait_process(program, 20000), 1) << tree.read("err");
+    program = -1;
+    EXPECT_NE(tree.read("err").find("the window was closed"), std::string::npos);
+    EXPECT_FALSE(tree.exists("c/QM/QUILLMAR.EXE")) << "the partial copy is left";
+    EXPECT_EQ(tree.read("out"), "");
 }
 
 TEST_F(Window, ClosingTheWelcomeScreenEndsWithCodeOne)
