@@ -1,11 +1,13 @@
 // DOS paths over host folders: resolution stays inside a drive's folder,
 // names match without regard to case (an exact match first), each drive keeps
-// its own current directory, and make, change and delete behave as on DOS.
+// its own current directory, and make, change, delete and replace behave as
+// on DOS, a file without write bits being read-only.
 #include "dos/dos_drives.h"
 #include "dos/dos_files.h"
 #include "dos_test_util.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +140,40 @@ TEST_F(DosDrives, DeleteRemovesFilesOnly)
     EXPECT_EQ(dos.last_error, DOS_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(dos_delete("C:\\DOS"), -1);
     EXPECT_TRUE(tree.exists("c/DOS"));
+}
+
+// A replace is the host's rename: the new file itself takes the name, so
+// there is no moment at which the name holds a part of either file. It is
+// refused where a delete of the old file would be, and on another drive.
+TEST_F(DosDrives, ReplacePutsTheNewFileInPlaceInOneStep)
+{
+    tree.write("c/~~~QM~~~.TMP", "PATH C:\\QM;C:\\DOS\r\n");
+    struct stat made;
+    ASSERT_EQ(stat(tree.path("c/~~~QM~~~.TMP").c_str(), &made), 0);
+    dos_set_free_space(2, 100);
+    EXPECT_EQ(dos_replace("C:\\~~~QM~~~.TMP", "C:\\autoexec.bat"), 0);
+    struct stat now;
+    ASSERT_EQ(stat(tree.path("c/AUTOEXEC.BAT").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, made.st_ino);
+    EXPECT_EQ(tree.read("c/AUTOEXEC.BAT"), "PATH C:\\QM;C:\\DOS\r\n");
+    EXPECT_FALSE(tree.exists("c/~~~QM~~~.TMP"));
+    EXPECT_EQ(dos.drives[2].free_space, 113);  // the old file's bytes came back
+
+    tree.write("c/NEW.TMP", "new\r\n");
+    tree.write("d/NEW.TMP", "new\r\n");
+    chmod(tree.path("c/AUTOEXEC.BAT").c_str(), 0444);
+    EXPECT_EQ(dos_get_attributes("C:\\AUTOEXEC.BAT"), DOS_ATTR_READ_ONLY);
+    EXPECT_EQ(dos_get_attributes("C:\\NEW.TMP"), 0);
+    EXPECT_EQ(dos_get_attributes("C:\\NONE"), -1);
+    EXPECT_EQ(dos_replace("C:\\NEW.TMP", "C:\\AUTOEXEC.BAT"), -1);
+    EXPECT_EQ(dos.last_error, DOS_ERR_ACCESS_DENIED);
+    EXPECT_EQ(dos_replace("C:\\NEW.TMP", "C:\\DOS"), -1);
+    EXPECT_EQ(dos_replace("D:\\NEW.TMP", "C:\\NEW.BAT"), -1);
+    EXPECT_EQ(dos.last_error, DOS_ERR_NOT_SAME_DEVICE);
+    EXPECT_EQ(dos_replace("C:\\NONE.TMP", "C:\\NEW.BAT"), -1);
+    EXPECT_EQ(tree.read("c/AUTOEXEC.BAT"), "PATH C:\\QM;C:\\DOS\r\n");
+    EXPECT_TRUE(tree.exists("c/NEW.TMP") && tree.exists("c/DOS") && tree.exists("d/NEW.TMP"));
+    EXPECT_FALSE(tree.exists("c/NEW.BAT"));
 }
 
 TEST_F(DosDrives, SameEntryFollowsTheHostNotTheText)

@@ -1,6 +1,7 @@
 // copy_file and the copy's progress bars, the dialog's path rules and the
 // making of the target directory: block counts, stamps, failure codes with no
-// partial file left, a copy onto itself, bars held inside their frames.
+// partial file left (a full disk or a file-size limit), a copy onto itself,
+// bars held inside their frames.
 #include "dos/dos_drives.h"
 #include "dos/dos_files.h"
 #include "dos/dos_startup.h"
@@ -13,7 +14,11 @@
 #include "ui/host.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +105,28 @@ TEST_F(Copy, FailuresLeaveNoPartialFile)
     EXPECT_EQ(copy("C:\\SRC.BIN", "D:\\DST.BIN", close_window_callback), COPY_STOPPED);
     EXPECT_EQ(callbacks, 1);
     EXPECT_FALSE(tree.exists("d/DST.BIN"));
+}
+
+// Under a file-size limit a write past it fails like one on a full disk,
+// also when the limit falls between two blocks. The limit is set in a child
+// process, whose exit code carries the result.
+TEST_F(Copy, AFileSizeLimitIsAFullDisk)
+{
+    tree.write("c/SRC.BIN", std::string(25000, 's'));
+    for (rlim_t limit : {rlim_t{15000}, rlim_t{COPY_BUFFER_SIZE}}) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit r = {limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(100);
+            int code = copy("C:\\SRC.BIN", "D:\\DST.BIN");
+            _exit(code + (tree.exists("d/DST.BIN") ? 10 : 0));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), COPY_SHORT_WRITE) << "limit " << limit << " (10 and more: a partial file left)";
+    }
 }
 
 TEST_F(Copy, UnwatchedCopiesRunToTheirEndAfterAClose)
