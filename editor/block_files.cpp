@@ -10,6 +10,7 @@
 #include "host_files.h"
 #include "line_store.h"
 #include "screen.h"
+#include "window.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void read_in_file() {
             link_after(last, line);
         } else {
             link_before(editor.current_line, line);
-            editor.current_line = line;  // on the cursor's row: it took the cursor line's place
+            window_recount(line);  // on the cursor's row: it took the cursor line's place
             editor.block_begin = line;
         }
         last = line;

@@ -2,7 +2,8 @@
 // marked run. While a block is marked exactly the lines from block_begin to
 // block_end carry in_block; with none marked the ends are only remembered.
 // A block delete releases its own records and then nulls both ends, so no
-// end ever names a released record.
+// end ever names a released record. The runs are cut and spliced by the line
+// store, and the cursor is put back through the window's verbs.
 #include "blocks.h"
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "cursor.h"
 #include "line_store.h"
 #include "screen.h"
+#include "window.h"
 
 namespace {
 
@@ -26,17 +28,6 @@ bool block_at_or_before_cursor() {
     for (const TextLine* line = editor.current_line; line; line = line->prev)
         if (line->in_block) return true;
     return false;
-}
-
-// One line up, the window following when the cursor was on its top row.
-void cursor_one_up() {
-    if (editor.current_line == editor.top_line) {
-        editor.top_line = editor.top_line->prev;
-        --editor.top_line_index;
-    } else {
-        --editor.cursor_row;
-    }
-    editor.current_line = editor.current_line->prev;
 }
 
 // Y, Enter: 1; N, Esc: 0. Other keys, extended ones whole, are ignored.
@@ -100,21 +91,16 @@ void delete_block() {
                 passed_block = true;
             else if (passed_block)
                 break;
-            cursor_one_up();
+            window_line_up();  // the window is repainted at the end
         }
     }
     TextLine* first = editor.block_begin;
     TextLine* last = editor.block_end;
-    if (editor.current_line->in_block && last->next) {
-        editor.current_line = editor.top_line = editor.first_line = last->next;
-    }
+    TextLine* after = last->next;
+    // Still on the block: it begins at the first line, which the cursor stands on.
+    bool cursor_in_block = editor.current_line->in_block;
 
-    if (first->prev) {
-        first->prev->next = last->next;
-        if (last->next) last->next->prev = first->prev;
-    } else if (last->next) {
-        last->next->prev = nullptr;
-    } else {
+    if (!first->prev && !after) {
         // The block is the whole text: its first record stays as the one
         // blank line that the list must keep.
         TextLine* kept = first;
@@ -132,15 +118,11 @@ void delete_block() {
             return;
         }
         first = kept->next;
-        kept->next = nullptr;
     }
-    for (TextLine* line = first;;) {
-        TextLine* next = line->next;
-        bool at_end = line == last;
-        release_line(line);
-        if (at_end) break;
-        line = next;
-    }
+    detach_run(first, last);
+    // From the first line the cursor goes to the line that followed the block.
+    if (cursor_in_block && after) window_place(after, 0, TEXT_TOP);
+    release_run(first, last);
     editor.block_begin = editor.block_end = nullptr;
     redraw_window();
     draw_status(1);
@@ -172,7 +154,7 @@ void copy_block() {
         source->in_block = 0;
         if (source == editor.block_end) break;
     }
-    if (first_copy) editor.current_line = first_copy;  // it took the cursor line's place
+    if (first_copy) window_recount(first_copy);  // it took the cursor line's place
     editor.changed = 1;
     draw_status(1);
     redraw_window();
@@ -191,43 +173,14 @@ void move_block() {
     if (target->in_block || target == last->next) return;
     bool block_above = block_at_or_before_cursor();
 
-    if (first->prev) {
-        first->prev->next = last->next;
-        if (last->next) last->next->prev = first->prev;
-    } else {
-        last->next->prev = nullptr;  // the cursor line lies outside, so a line follows
-        editor.first_line = last->next;
-    }
-
-    first->prev = target->prev;
-    if (target->prev) {
-        target->prev->next = first;
-    } else {
-        editor.first_line = editor.top_line = first;
-    }
-    target->prev = last;
-    last->next = target;
-    if (editor.top_line == target) editor.top_line = first;
-
+    detach_run(first, last);
+    splice_run_before(target, first, last);
     if (block_above) {
-        // Lines above the cursor have gone: count the window again from the
-        // top, keeping the block's first line on the cursor's row if it can be.
-        int rows_left = editor.cursor_row - TEXT_TOP;
-        editor.cursor_row = TEXT_TOP;
-        editor.top_line_index = 0;
-        editor.top_line = editor.current_line = editor.first_line;
-        while (editor.current_line != first) {
-            if (rows_left > 0) {
-                ++editor.cursor_row;
-                --rows_left;
-            } else {
-                editor.top_line = editor.top_line->next;
-                ++editor.top_line_index;
-            }
-            editor.current_line = editor.current_line->next;
-        }
+        // Lines above the cursor have gone: the block's first line is counted
+        // from the top and stays on the cursor's row if it can.
+        window_place(first, line_index(first), editor.cursor_row);
     } else {
-        editor.current_line = first;  // the block took the cursor line's place
+        window_recount(first);  // the block took the cursor line's place
     }
     editor.changed = 1;
     draw_status(0);

@@ -4,16 +4,16 @@
 // tab fill, or on the first byte of a tab, and never past text column 160.
 #include "cursor.h"
 
+#include <climits>
 #include <cstring>
 
 #include "line_store.h"
 #include "screen.h"
+#include "window.h"
 
 namespace {
 
 constexpr int WINDOW_COLS = 80;
-
-int cursor_index() { return editor.cursor_col + editor.scroll_col - 1; }
 
 uint8_t byte_under_cursor() { return editor.current_line->text[cursor_index()]; }
 
@@ -33,7 +33,20 @@ void arrive() {
     take_undo_copy();
 }
 
+// PgUp and PgDn: the cursor goes up to a page of lines back or on and keeps
+// its row, unless the first lines of the text would leave the window.
+void page(long count) {
+    long moved = 0;
+    TextLine* line = step_lines(editor.current_line, count, &moved);
+    long index = cursor_line_number() - 1 + (count < 0 ? -moved : moved);
+    window_place(line, index, editor.cursor_row);
+    redraw_window();
+    arrive();
+}
+
 }  // namespace
+
+int cursor_index() { return editor.cursor_col + editor.scroll_col - 1; }
 
 void take_undo_copy() {
     std::memcpy(editor.undo_text, editor.current_line->text, LINE_WIDTH + 1);
@@ -41,10 +54,9 @@ void take_undo_copy() {
 
 void snap_to_tab_start() {
     const uint8_t* text = editor.current_line->text;
-    auto index = [] { return editor.cursor_col + editor.scroll_col - 1; };
-    if (text[index()] != TAB_FILL) return;
-    while (index() % 8 != 0 && text[index()] == TAB_FILL) --editor.cursor_col;
-    if (text[index()] != TAB_FILL) ++editor.cursor_col;
+    if (text[cursor_index()] != TAB_FILL) return;
+    while (cursor_index() % 8 != 0 && text[cursor_index()] == TAB_FILL) --editor.cursor_col;
+    if (text[cursor_index()] != TAB_FILL) ++editor.cursor_col;
 }
 
 void scroll_horizontal(int direction) {
@@ -53,24 +65,14 @@ void scroll_horizontal(int direction) {
 }
 
 void cursor_up() {
-    TextLine* line = editor.current_line;
-    if (!line->prev) return;
-    editor.current_line = line->prev;
-    if (--editor.cursor_row < TEXT_TOP) {
-        editor.cursor_row = TEXT_TOP;
-        scroll_down_one();
-    }
+    if (!editor.current_line->prev) return;
+    if (window_line_up()) scroll_down_one();
     arrive();
 }
 
 void cursor_down() {
-    TextLine* line = editor.current_line;
-    if (!line->next) return;
-    editor.current_line = line->next;
-    if (++editor.cursor_row > TEXT_BOTTOM) {
-        editor.cursor_row = TEXT_BOTTOM;
-        scroll_up_one();
-    }
+    if (!editor.current_line->next) return;
+    if (window_line_down()) scroll_up_one();
     arrive();
 }
 
@@ -127,47 +129,23 @@ void go_end_of_line() {
     }
 }
 
-void page_down() {
-    for (int i = 0; i < TEXT_ROWS && editor.current_line->next; ++i) {
-        editor.top_line = editor.top_line->next;
-        editor.current_line = editor.current_line->next;
-        ++editor.top_line_index;
-    }
-    redraw_window();
-    arrive();
-}
+void page_down() { page(TEXT_ROWS); }
 
-void page_up() {
-    for (int i = 0; i < TEXT_ROWS && editor.current_line->prev; ++i) {
-        if (editor.top_line->prev) {
-            editor.top_line = editor.top_line->prev;
-            --editor.top_line_index;
-        } else {
-            --editor.cursor_row;
-        }
-        editor.current_line = editor.current_line->prev;
-    }
-    redraw_window();
-    arrive();
-}
+void page_up() { page(-TEXT_ROWS); }
 
 void start_of_file() {
-    editor.top_line = editor.current_line = editor.first_line;
     editor.cursor_col = 1;
     editor.scroll_col = 0;
-    editor.cursor_row = TEXT_TOP;
-    editor.top_line_index = 0;
+    window_place(editor.first_line, 0, TEXT_TOP);
     redraw_window();
     arrive();
 }
 
+// The last line alone on the window's first row, blank rows below it.
 void end_of_file() {
-    while (editor.top_line->next) {
-        editor.top_line = editor.top_line->next;
-        ++editor.top_line_index;
-    }
-    editor.current_line = editor.top_line;
-    editor.cursor_row = TEXT_TOP;
+    long moved = 0;
+    TextLine* last = step_lines(editor.current_line, LONG_MAX, &moved);
+    window_place(last, cursor_line_number() - 1 + moved, TEXT_TOP);
     redraw_window();
     arrive();
 }

@@ -2,6 +2,8 @@
 // and the undo copy that every arrival on another line takes.
 #pragma once
 
+// The cursor's index in its line's text: cursor_col + scroll_col - 1.
+int cursor_index();
 void snap_to_tab_start();
 void scroll_horizontal(int direction);  // -1: window shows text further left, +1: right
 void take_undo_copy();

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "cursor.h"
 #include "screen.h"
+#include "window.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr int WIDE = 2 * LINE_WIDTH + 16;
 struct WideText {
     uint8_t text[WIDE];
 };
-
-int cursor_index() { return editor.cursor_col + editor.scroll_col - 1; }
 
 WideText widen(const uint8_t* text) {
     WideText wide;
@@ -61,9 +60,11 @@ int find_run(const uint8_t* text, int from) {
 
 int run_width(int p) { return 8 - p % 8; }
 
-// The given rule over a text of any width. A run that was pushed out of the
-// text, wholly or in part, is only as wide as what is left of it; without
-// that cut, the bytes blanked "at the end" would be text left of the run.
+// Gives the tab run at p the width that makes it end on its tab stop again,
+// closing up or opening the text behind it; `width` is the size of the text,
+// so this works on a line and on a wide copy alike. A run that was pushed out
+// of the text, wholly or in part, is only as wide as what is left of it;
+// without that cut, the bytes blanked at the end would be text left of the run.
 void realign_in(uint8_t* text, int width, int p, int old_width) {
     if (p < 0 || p >= width) return;
     if (old_width > width - p) old_width = width - p;
@@ -180,18 +181,14 @@ void delete_at_cursor(TextLine* line, int index) {
     mark_changed();
 }
 
-// Steps 5 and 7 of a split or an append: the cursor goes to column 1 of the
-// new line below.
-void enter_new_line(TextLine* fresh) {
+// After a split or an appended line: the cursor goes to column 1 of the new
+// line below, which is repainted with the whole window, and the undo copy
+// starts from that line.
+void enter_new_line() {
     editor.changed = 1;
     editor.cursor_col = 1;
     editor.scroll_col = 0;
-    editor.current_line = fresh;
-    if (++editor.cursor_row > TEXT_BOTTOM) {
-        editor.cursor_row = TEXT_BOTTOM;
-        ++editor.top_line_index;
-        editor.top_line = editor.top_line->next;
-    }
+    window_line_down();
     draw_status(0);
     redraw_window();
     take_undo_copy();
@@ -221,26 +218,17 @@ void split_at_cursor(TextLine* line, int index) {
     std::memset(line->text + index, ' ', LINE_WIDTH - index);
     link_after(line, fresh);
     adopt_block_flag(fresh);
-    enter_new_line(fresh);
+    enter_new_line();
 }
 
 void move_down_to_next_line() {
     editor.cursor_col = 1;
-    editor.current_line = editor.current_line->next;
-    ++editor.cursor_row;
+    bool scrolled = window_line_down();
     if (editor.scroll_col != 0) {
-        if (editor.cursor_row > TEXT_BOTTOM) {
-            editor.cursor_row = TEXT_BOTTOM;
-            editor.top_line = editor.top_line->next;
-            ++editor.top_line_index;
-        }
         editor.scroll_col = 0;
         redraw_window();
     } else {
-        if (editor.cursor_row > TEXT_BOTTOM) {
-            editor.cursor_row = TEXT_BOTTOM;
-            scroll_up_one();
-        }
+        if (scrolled) scroll_up_one();
         show_position();
     }
     take_undo_copy();
@@ -331,7 +319,7 @@ void split_line() {
         }
         link_after(line, fresh);
         fresh->in_block = 0;
-        enter_new_line(fresh);
+        enter_new_line();
     } else {
         take_undo_copy();
     }
@@ -347,7 +335,7 @@ void insert_line() {
     }
     link_before(editor.current_line, fresh);
     adopt_block_flag(fresh);
-    editor.current_line = fresh;
+    window_recount(fresh);  // on the cursor's row; the old line moves one down
     editor.changed = 1;
     draw_status(0);
     redraw_window();
@@ -358,8 +346,9 @@ void delete_line() {
     if (editor.read_only) return;
     TextLine* line = editor.current_line;
     if (line->next) {
-        editor.current_line = line->next;
+        TextLine* next = line->next;
         unlink_line(line);
+        window_recount(next);  // the next line moves up onto the cursor's row
     } else if (!line->prev) {
         std::memset(line->text, ' ', LINE_WIDTH);
         line->terminator = 0;
@@ -372,13 +361,7 @@ void delete_line() {
             editor.block_begin = editor.block_end = nullptr;
         }
     } else {
-        editor.current_line = line->prev;
-        if (editor.cursor_row > TEXT_TOP) {
-            --editor.cursor_row;
-        } else {
-            editor.top_line = editor.top_line->prev;
-            --editor.top_line_index;
-        }
+        window_line_up();  // the window is repainted below
         unlink_line(line);
     }
     editor.changed = 1;

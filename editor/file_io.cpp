@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "cursor.h"
 #include "screen.h"
+#include "window.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ void store_byte(TextLine* line, int* index, int byte) {
 void lower_case(char* name) {
     for (char* p = name; *p; ++p)
         if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
-}
-
-void append_line(TextLine** last, TextLine* line) {
-    if (*last)
-        link_after(*last, line);
-    else
-        editor.first_line = line;
-    *last = line;
 }
 
 void fail_to_open() {
@@ -141,7 +134,8 @@ void load_file() {
             return;
         }
         editor.new_file = 1;
-        editor.first_line = new_blank_line(true);
+        TextLine* last = nullptr;
+        append_line(&last, new_blank_line(true));
     } else {
         show_message("Reading file...");
         console_present();
@@ -169,11 +163,9 @@ void load_file() {
         if (editor.long_lines) press_any_key("Long lines. Press any key...");
     }
     editor.file_loaded = 1;
-    editor.top_line = editor.current_line = editor.first_line;
     editor.cursor_col = 1;
     editor.scroll_col = 0;
-    editor.cursor_row = 2;
-    editor.top_line_index = 0;
+    window_place(editor.first_line, 0, TEXT_TOP);
     move_cursor(1, 2);
     draw_status(1);
     redraw_window();

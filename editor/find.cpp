@@ -11,6 +11,7 @@
 #include "cursor.h"
 #include "line_store.h"
 #include "screen.h"
+#include "window.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(
 // starts on the following line, so that find next never finds it again.
 const TextLine* stopped_at_line_end = nullptr;
 long stopped_line_number = 0;
-
-struct SavedPosition {
-    TextLine* current_line;
-    TextLine* top_line;
-    int cursor_col;
-    int scroll_col;
-    long top_line_index;
-};
 
 // The leftmost match at or after index `from` of the upper-cased pattern
 // in the line, letters a to z matching either case, or -1. Matching starts no
@@ -111,19 +104,18 @@ void find_next() {
     }
     show_message("Searching...");
     console_present();
-    SavedPosition saved = {editor.current_line, editor.top_line, editor.cursor_col, editor.scroll_col,
-                           editor.top_line_index};
 
+    // The search walks on its own; the window and the cursor stay where they
+    // are until a match is shown, so a search that finds nothing moves nothing.
     const uint8_t* pattern = reinterpret_cast<const uint8_t*>(editor.find_text);
     int n = static_cast<int>(std::strlen(editor.find_text));
-    int from = editor.cursor_col + editor.scroll_col - 1;
+    int from = cursor_index();
     if (editor.current_line == stopped_at_line_end && cursor_line_number() == stopped_line_number &&
         from == LINE_WIDTH - 1)
         from = LINE_WIDTH;
     stopped_at_line_end = nullptr;
     TextLine* line = editor.current_line;
-    TextLine* top = editor.top_line;
-    long top_index = editor.top_line_index;
+    long index = cursor_line_number() - 1;
     for (;;) {
         // Records mostly follow one another in memory: asking for those a
         // few places on keeps the walk from waiting on each link in turn.
@@ -131,24 +123,16 @@ void find_next() {
         for (int part = 0; part < 3; ++part) __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64 * part));
         int i = find_in_line(line, from, pattern, n);
         if (i >= 0) {
-            editor.current_line = line;
-            editor.top_line = top;
-            editor.top_line_index = top_index;
+            // The window moves with the cursor line, so the match lands on
+            // the cursor's screen row.
+            window_place(line, index, editor.cursor_row);
             show_match(i, n);
             return;
         }
         if (!line->next) break;
-        // top_line moves with the cursor line, so the match lands on the
-        // cursor's screen row.
         line = line->next;
-        top = top->next;
-        ++top_index;
+        ++index;
         from = 0;
     }
-    editor.current_line = saved.current_line;
-    editor.top_line = saved.top_line;
-    editor.cursor_col = saved.cursor_col;
-    editor.scroll_col = saved.scroll_col;
-    editor.top_line_index = saved.top_line_index;
     press_any_key("String not found. Press any key...");
 }

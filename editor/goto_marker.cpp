@@ -9,6 +9,7 @@
 #include "cursor.h"
 #include "line_store.h"
 #include "screen.h"
+#include "window.h"
 
 void goto_line(long n) {
     if (n < 1) {
@@ -17,19 +18,9 @@ void goto_line(long n) {
     }
     editor.cursor_col = 1;
     editor.scroll_col = 0;
-    int row = editor.cursor_row;
-    editor.cursor_row = TEXT_TOP;
-    editor.top_line_index = 0;
-    editor.top_line = editor.current_line = editor.first_line;
-    while (editor.cursor_row + editor.top_line_index <= n && editor.current_line->next) {
-        if (editor.cursor_row < row) {
-            ++editor.cursor_row;
-        } else {
-            editor.top_line = editor.top_line->next;
-            ++editor.top_line_index;
-        }
-        editor.current_line = editor.current_line->next;
-    }
+    long index = 0;
+    TextLine* line = step_lines(editor.first_line, n - 1, &index);
+    window_place(line, index, editor.cursor_row);
     draw_status(1);
     redraw_window();
     take_undo_copy();

@@ -114,23 +114,17 @@ void link_after(TextLine* at, TextLine* fresh) {
     at->next = fresh;
 }
 
-void link_before(TextLine* at, TextLine* fresh) {
-    fresh->next = at;
-    fresh->prev = at->prev;
-    if (at->prev) at->prev->next = fresh;
-    at->prev = fresh;
-    if (editor.first_line == at) editor.first_line = fresh;
-    if (editor.top_line == at) editor.top_line = fresh;
+void link_before(TextLine* at, TextLine* fresh) { splice_run_before(at, fresh, fresh); }
+
+void append_line(TextLine** last, TextLine* line) {
+    if (*last)
+        link_after(*last, line);
+    else
+        editor.first_line = line;
+    *last = line;
 }
 
 void unlink_line(TextLine* line) {
-    TextLine* neighbour = line->next ? line->next : line->prev;
-    if (line->prev) line->prev->next = line->next;
-    if (line->next) line->next->prev = line->prev;
-    if (editor.first_line == line) editor.first_line = line->next;
-    if (editor.top_line == line) editor.top_line = neighbour;
-    if (editor.current_line == line) editor.current_line = neighbour;
-
     if (line == editor.block_begin && line == editor.block_end) {
         editor.block_begin = editor.block_end = nullptr;
         editor.block_marked = 0;
@@ -139,6 +133,7 @@ void unlink_line(TextLine* line) {
     } else if (line == editor.block_end) {
         editor.block_end = line->prev;
     }
+    detach_run(line, line);
     release_line(line);
 }
 
@@ -152,6 +147,45 @@ void release_list() {
     editor.first_line = editor.top_line = editor.current_line = nullptr;
     editor.block_begin = editor.block_end = nullptr;
     editor.block_marked = 0;
+}
+
+void detach_run(TextLine* first, TextLine* last) {
+    if (first->prev) first->prev->next = last->next;
+    if (last->next) last->next->prev = first->prev;
+    if (editor.first_line == first) editor.first_line = last->next;
+    first->prev = nullptr;
+    last->next = nullptr;
+}
+
+void splice_run_before(TextLine* at, TextLine* first, TextLine* last) {
+    first->prev = at->prev;
+    if (at->prev) at->prev->next = first;
+    at->prev = last;
+    last->next = at;
+    if (editor.first_line == at) editor.first_line = first;
+}
+
+void release_run(TextLine* first, TextLine* last) {
+    for (TextLine* line = first;;) {
+        TextLine* next = line->next;
+        bool at_end = line == last;
+        release_line(line);
+        if (at_end) break;
+        line = next;
+    }
+}
+
+TextLine* step_lines(TextLine* line, long count, long* moved) {
+    *moved = 0;
+    for (; count > 0 && line->next; --count, ++*moved) line = line->next;
+    for (; count < 0 && line->prev; ++count, ++*moved) line = line->prev;
+    return line;
+}
+
+long line_index(const TextLine* line) {
+    long index = 0;
+    for (const TextLine* l = editor.first_line; l != line; l = l->next) ++index;
+    return index;
 }
 
 void clear_block_flags() {

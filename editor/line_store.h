@@ -1,6 +1,8 @@
 // The line store: the doubly linked list of fixed 160-column line records and
 // the editor's one global state. These are the only routines that allocate,
-// link and release line records; every other file changes lines in place.
+// link and release line records and that move first_line; every other file
+// changes lines in place and walks the list. The window's fields (window.h)
+// are not touched here: a caller that changes the list places the window.
 #pragma once
 
 #include <cstdint>
@@ -64,12 +66,29 @@ void set_line_limit(long limit);
 long live_line_count();
 
 void link_after(TextLine* at, TextLine* fresh);
-void link_before(TextLine* at, TextLine* fresh);  // moves first_line and top_line
-// Takes a line out of the list and releases it. first_line and top_line move
-// to its next line; a block end on it moves to the neighbour inside the block
-// (begin to next, end to prev), and a block of only that line is unmarked.
+void link_before(TextLine* at, TextLine* fresh);  // moves first_line to fresh when it named at
+// The load builds the list line by line: the first becomes first_line.
+void append_line(TextLine** last, TextLine* line);
+// Takes a line out of the list and releases it. first_line moves to its next
+// line; a block end on it moves to the neighbour inside the block (begin to
+// next, end to prev), and a block of only that line is unmarked.
 void unlink_line(TextLine* line);
 void release_list();
+
+// Runs of lines, first through last in list order. Detaching takes the run
+// out of the list (first_line moves to the line after it) and leaves it
+// linked within; splicing puts a detached run back before `at`; releasing
+// frees the records of a detached run.
+void detach_run(TextLine* first, TextLine* last);
+void splice_run_before(TextLine* at, TextLine* first, TextLine* last);
+void release_run(TextLine* first, TextLine* last);
+
+// The line `count` lines after `line` (before it when count is negative), or
+// the last (first) line when the list ends sooner; *moved gets how many lines
+// were passed.
+TextLine* step_lines(TextLine* line, long count, long* moved);
+// 0-based number of a line in the list, counted from first_line.
+long line_index(const TextLine* line);
 void clear_block_flags();
 
 // A new line made by Enter or Ctrl-N takes the block flag of the line after it.

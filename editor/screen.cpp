@@ -126,18 +126,14 @@ void redraw_window() {
 
 void scroll_up_one() {
     scroll_rows_up();
-    editor.top_line = editor.top_line->next;
     move_cursor(1, TEXT_BOTTOM);
     draw_line(editor.current_line);
-    ++editor.top_line_index;
 }
 
 void scroll_down_one() {
     scroll_rows_down();
-    editor.top_line = editor.top_line->prev;
     move_cursor(1, TEXT_TOP);
     draw_line(editor.current_line);
-    --editor.top_line_index;
 }
 
 void mark_changed() {

@@ -5,10 +5,7 @@
 #pragma once
 
 #include "line_store.h"
-
-constexpr int TEXT_TOP = 2;
-constexpr int TEXT_BOTTOM = 24;
-constexpr int TEXT_ROWS = TEXT_BOTTOM - TEXT_TOP + 1;
+#include "window.h"
 
 enum PcColour {
     BLACK = 0, BLUE = 1, GREEN = 2, CYAN = 3, LIGHT_GREY = 7, LIGHT_CYAN = 11, WHITE = 15
@@ -20,6 +17,8 @@ void show_position();
 void show_message(const char* text);
 void draw_line(const TextLine* line);
 void redraw_window();
+// The window's rows move one up (down) on the screen and the cursor line is
+// drawn on the row that came free, after the window moved (window.h).
 void scroll_up_one();
 void scroll_down_one();
 // The change mark of a command that changes only the current line.

@@ -1,0 +1,39 @@
+// The text window's four fields and the verbs that move them together. The
+// window never counts lines from the first line itself: a caller that knows
+// the line's number passes it, so that moving the window costs at most its
+// 23 rows of links.
+#include "window.h"
+
+bool window_line_down() {
+    editor.current_line = editor.current_line->next;
+    if (editor.cursor_row < TEXT_BOTTOM) {
+        ++editor.cursor_row;
+        return false;
+    }
+    editor.top_line = editor.top_line->next;
+    ++editor.top_line_index;
+    return true;
+}
+
+bool window_line_up() {
+    editor.current_line = editor.current_line->prev;
+    if (editor.cursor_row > TEXT_TOP) {
+        --editor.cursor_row;
+        return false;
+    }
+    editor.top_line = editor.top_line->prev;
+    --editor.top_line_index;
+    return true;
+}
+
+void window_place(TextLine* line, long index, int row) {
+    long above = row - TEXT_TOP;
+    if (above > index) above = index;
+    long moved = 0;
+    editor.current_line = line;
+    editor.top_line = step_lines(line, -above, &moved);
+    editor.cursor_row = TEXT_TOP + static_cast<int>(above);
+    editor.top_line_index = index - above;
+}
+
+void window_recount(TextLine* line) { window_place(line, cursor_line_number() - 1, editor.cursor_row); }
