@@ -136,25 +136,36 @@ void copy_block() {
     TextLine* target = editor.current_line;
     TextLine* first_copy = nullptr;
     TextLine* last_copy = nullptr;
+    bool out_of_memory = false;
     for (const TextLine* source = editor.block_begin;; source = source->next) {
         TextLine* copy = new_blank_line();
         if (!copy) {
-            press_any_key("* Not enough memory to Copy entire Block * - Press any key...");
-            editor.block_marked = 0;
+            out_of_memory = true;
             break;
         }
         std::memcpy(copy->text, source->text, LINE_WIDTH);
         copy->in_block = 1;
-        link_before(target, copy);
-        if (!first_copy) first_copy = copy;
+        if (first_copy)
+            link_after(last_copy, copy);
+        else
+            first_copy = copy;
         last_copy = copy;
         if (source == editor.block_end) break;
+    }
+    // The copies, a run of their own so far, go in above the cursor line:
+    // what was copied stays in the text, also when memory ran out.
+    if (first_copy) {
+        splice_run_before(target, first_copy, last_copy);
+        window_recount(first_copy);  // it took the cursor line's place
+    }
+    if (out_of_memory) {
+        press_any_key("* Not enough memory to Copy entire Block * - Press any key...");
+        editor.block_marked = 0;
     }
     for (TextLine* source = editor.block_begin;; source = source->next) {
         source->in_block = 0;
         if (source == editor.block_end) break;
     }
-    if (first_copy) window_recount(first_copy);  // it took the cursor line's place
     editor.changed = 1;
     draw_status(1);
     redraw_window();
