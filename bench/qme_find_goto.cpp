@@ -11,6 +11,7 @@
 #include "find.h"
 #include "goto_marker.h"
 #include "line_store.h"
+#include "window.h"
 
 namespace {
 
@@ -28,22 +29,15 @@ void build_text(long lines) {
         std::memset(line->text + 16, TAB_FILL, 8);
         std::memcpy(line->text + 24, "of the benchmark text, with a tab and some words", 48);
         if (i == lines - 1) std::memcpy(line->text + 100, "Needle", 6);
-        if (last)
-            link_after(last, line);
-        else
-            editor.first_line = line;
-        last = line;
+        append_line(&last, line);
     }
-    editor.top_line = editor.current_line = editor.first_line;
     editor.file_loaded = 1;
 }
 
 void back_to_the_start() {
-    editor.top_line = editor.current_line = editor.first_line;
-    editor.cursor_row = 2;
     editor.cursor_col = 1;
     editor.scroll_col = 0;
-    editor.top_line_index = 0;
+    window_place(editor.first_line, 0, TEXT_TOP);
 }
 
 }  // namespace
