@@ -2,7 +2,8 @@
 // the editor's one global state. These are the only routines that allocate,
 // link and release line records and that move first_line; every other file
 // changes lines in place and walks the list. The window's fields (window.h)
-// are not touched here: a caller that changes the list places the window.
+// are not moved here: a caller that changes the list places the window; only
+// a reset or the release of the whole list clears them.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +90,7 @@ void release_run(TextLine* first, TextLine* last);
 TextLine* step_lines(TextLine* line, long count, long* moved);
 // 0-based number of a line in the list, counted from first_line.
 long line_index(const TextLine* line);
+
 void clear_block_flags();
 
 // A new line made by Enter or Ctrl-N takes the block flag of the line after it.
