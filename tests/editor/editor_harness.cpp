@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "editor_main.h"
-#include "pty_harness.h"
 
 Keys text_keys(const std::string& text) { return Keys(text.begin(), text.end()); }
 Keys ext(uint8_t scan) { return {0, scan}; }
@@ -118,12 +117,6 @@ std::string crlf(const std::vector<std::string>& lines) {
 void open_text(const TempDir& dir, const std::string& bytes, const Keys& keys) {
     write_file(dir.file("t.txt"), bytes);
     run_editor({dir.file("t.txt")}, keys);
-}
-
-bool start_qme_in(PtyRun& run, const TempDir& dir, const std::string& name) {
-    PtyOptions options;
-    options.cwd = dir.path;
-    return pty_start(run, {QME_BINARY, name}, options) && pty_wait_text(run, "QM Editor");
 }
 
 TempDir::TempDir() {
