@@ -5,8 +5,11 @@
 # fault's input in build-fuzz/faults/TARGET/; add such an input to the seed
 # corpus once the fault is fixed, so that the suite keeps it.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET ...]
+#        scripts/fuzz.sh --build    (builds the targets and runs none, as CI does)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=""
+[ "${1:-}" = --build ] && { build_only=1; shift; }
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 targets=("$@")
@@ -17,6 +20,7 @@ if [ ! -f build-fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON >/dev/null
 fi
 cmake --build build-fuzz --target fuzz_all
+[ -n "$build_only" ] && exit 0
 
 root="$PWD"
 status=0
