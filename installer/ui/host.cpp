@@ -17,7 +17,7 @@
 #include "ui/png_file.h"
 #include "ui/script.h"
 
-Host host = {default_host_options(), false, false, false, {}, 0, 0, 0, 0};
+Host host = {default_host_options(), false, false, false, {}, 0, 0, 0, 0, 0};
 
 namespace {
 
@@ -35,6 +35,21 @@ constexpr uint64_t WORK_PUMP_MS = 10;
 uint64_t last_work_pump;
 
 bool screenshot_written;
+
+// A window pass that finds nothing new sleeps until the next event, but no
+// longer than this after the previous pass: a screen that polls without
+// pauses then costs next to nothing, while one that paces itself (the blink
+// of the entry field) is not slowed; and a signal's flag or a script's wait
+// is never left unseen for longer.
+constexpr uint64_t IDLE_PASS_MS = 100;
+
+int idle_wait_ms() {
+    uint64_t now = window_ticks_ms();
+    uint64_t until = host.last_pass_ms + IDLE_PASS_MS;
+    if (script.waiting && script.wait_until >= 0 && static_cast<uint64_t>(script.wait_until) < until)
+        until = static_cast<uint64_t>(script.wait_until);
+    return until > now ? static_cast<int>(until - now) : 0;
+}
 
 // The last resort against a loop that never gives up: the run cannot hang.
 void count_poll_after_end() {
@@ -59,8 +74,8 @@ void poll(bool end_pass, bool any_queue) {
     if (host.input_ended) return;
     if (!news) {
         if (host.window_open) {
-            window_present(false);
-            news = window_wait(1);
+            window_present(true);  // the user sees what waits, however long
+            news = window_wait(idle_wait_ms());
         } else if (script_finished()) {
             host_end_input("the script ended while the program was waiting for input");
             return;
@@ -68,7 +83,10 @@ void poll(bool end_pass, bool any_queue) {
             ++host.virtual_ms;
         }
     }
-    if (host.window_open) window_present(false);
+    if (host.window_open) {
+        window_present(false);
+        host.last_pass_ms = window_ticks_ms();
+    }
 }
 
 int parse_scale(const char* s) {

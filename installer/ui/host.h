@@ -27,6 +27,7 @@ struct Host {
     uint32_t polls_after_end;     // a loop that ignores input_ended is cut off
     uint32_t presented_changes;   // screen.changes when the window was last drawn
     uint64_t last_present_ms;
+    uint64_t last_pass_ms;        // when the window's last input check ended
 };
 
 extern Host host;
@@ -57,7 +58,8 @@ int64_t host_now_ms();
 
 // The input check of one polling pass: ends the pass for the mouse driver,
 // takes new host events and the script's next step, and when nothing new came
-// waits a millisecond (or advances the virtual clock by one).
+// waits for the next event, at most until 100 ms after the previous check
+// (headless: advances the virtual clock by one millisecond).
 void host_poll_input();
 // One wait for new input inside a wait that reads no keys (the release wait
 // of the mouse): the pass goes on, and the script steps on even while keys it
