@@ -37,6 +37,17 @@ void refuse_graphics()
     std::fputs("It is suggested that the latest text version of Quillmar\n", stdout);
     std::fputs("be used instead.\n\n", stdout);
     std::fflush(stdout);
+    std::fprintf(stderr, "qminst: %s; qminst --headless --script FILE runs without a display\n",
+                 host.graphics_failure.c_str());
+}
+
+// Back to text mode. A --screenshot file that cannot be written is said, and
+// the run must not look like a success: false then.
+bool close_graphics()
+{
+    if (graphics_close() == 0) return true;
+    std::fprintf(stderr, "qminst: cannot write the screenshot %s\n", host.options.screenshot_file.c_str());
+    return false;
 }
 
 void label(int x, int y, int colour, const char* text)
@@ -59,7 +70,7 @@ bool same_place(const char* source, const char* target)
 int stop_run()
 {
     bool script_ran_out = host.options.headless && host_stop_signal() == 0;
-    graphics_close();
+    close_graphics();
     std::fprintf(stderr, "qminst: %s; the installation was not finished\n", host_end_reason());
     return script_ran_out ? HOST_INPUT_ENDED_EXIT : 1;
 }
@@ -112,7 +123,7 @@ int run_install()
 
 int finish_installer(int code)
 {
-    graphics_close();
+    if (!close_graphics() && code == 0) code = 1;
     if (installer.files_installed) {
         dos_set_drive(installer.target_path[0] - 'A');
         dos_chdir(installer.target_path);
@@ -132,6 +143,10 @@ int run_installer()
     if (graphics_open() != 0) {
         refuse_graphics();
         return 1;
+    }
+    if (host.window_scale != host.options.scale) {
+        std::fprintf(stderr, "qminst: a window at scale %d does not fit the display (%d x %d); scale %d is used\n",
+                     host.options.scale, host.display_w, host.display_h, host.window_scale);
     }
     installer.mouse_present = static_cast<int16_t>(mouse_init());
     set_default_colours();

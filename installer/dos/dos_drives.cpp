@@ -6,6 +6,7 @@
 #include "dos/dos_drives.h"
 
 #include "dos/dos_files.h"
+#include "dos/dos_names.h"
 
 #include <cctype>
 #include <cerrno>
@@ -25,6 +26,40 @@ namespace {
 
 bool valid_drive(int drive) { return drive >= 0 && drive < DOS_DRIVE_COUNT && dos.drives[drive].mapped; }
 
+bool is_folder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder made on the first write that has come into being (made by a
+// write, or by someone else meanwhile) is from then on a drive like any other.
+void settle_folder(DosDrive& d)
+{
+    char real[PATH_MAX];
+    if (!d.made_on_write || !is_folder(d.host_root) || realpath(d.host_root.c_str(), real) == nullptr) return;
+    d.host_root = real;
+    d.made_on_write = false;
+}
+
+// mkdir -p
+bool make_folders(const std::string& path)
+{
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        std::string part = path.substr(0, i);
+        if (is_folder(part)) continue;
+        if (mkdir(part.c_str(), 0777) != 0 && !(errno == EEXIST && is_folder(part))) return false;
+    }
+    return true;
+}
+
+// The root of a drive whose folder is not made yet: a directory to DOS.
+bool unmade_root(const DosResolved& r)
+{
+    return dos.drives[r.drive].made_on_write && std::strlen(r.dos_path) == 3;
+}
+
 int fail(int error)
 {
     dos.last_error = error;
@@ -33,24 +68,6 @@ int fail(int error)
 
 bool separator(char c) { return c == '\\' || c == '/'; }
 
-// Characters DOS refuses in a name; a host path separator can never get in
-// because both slashes split components. DOS names take no ; , = + [ ]
-// either, and a directory C:\Q;M would split the PATH it is put on.
-bool valid_name(const std::string& name)
-{
-    for (unsigned char c : name) {
-        if (c < 32 || std::strchr("\"*:<>?|;,=+[]", c) != nullptr) return false;
-    }
-    return !name.empty();
-}
-
-std::string upper(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool inside_root(const std::string& real, const std::string& root)
 {
     if (real == root) return true;
@@ -58,8 +75,10 @@ bool inside_root(const std::string& real, const std::string& root)
     return real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/';
 }
 
-// The host entry for one name in a host folder: the exact name if it is
-// there, else the first (in byte order) that matches without regard to case.
+// The host entry for a name's host form in a host folder: the exact name if
+// it is there, else the first (in byte order) that matches without regard to
+// the case of its ASCII letters. A host name that is no DOS name (too long,
+// a blank in it) matches nothing: DOS never sees it.
 bool find_entry(const std::string& folder, const std::string& name, std::string* found)
 {
     struct stat st;
@@ -72,8 +91,7 @@ bool find_entry(const std::string& folder, const std::string& name, std::string*
     if (dir == nullptr) return false;
     bool any = false;
     while (struct dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+        if (!dos_host_name_matches(entry->d_name, name)) continue;
         if (!any || std::strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
         any = true;
     }
@@ -112,8 +130,9 @@ int split_path(const char* path, int* drive, std::vector<std::string>* parts)
         if (name == "..") {
             if (!parts->empty()) parts->pop_back();  // DOS stops at the root
         } else if (!name.empty() && name != ".") {
-            if (!valid_name(name)) return fail(DOS_ERR_PATH_NOT_FOUND);
-            parts->push_back(name);
+            std::string dos_form;
+            if (!dos_name(name, &dos_form)) return fail(DOS_ERR_PATH_NOT_FOUND);
+            parts->push_back(dos_form);
         }
         name.clear();
         if (*p == '\0') break;
@@ -131,6 +150,7 @@ void dos_reset()
         d.host_root.clear();
         d.cwd[0] = '\0';
         d.free_space = -1;
+        d.made_on_write = false;
     }
     dos.current_drive = 0;
     dos.path_env.clear();
@@ -150,7 +170,31 @@ int dos_map_drive(int drive, const char* host_dir)
     d.host_root = real;
     d.cwd[0] = '\0';
     d.free_space = -1;
+    d.made_on_write = false;
     return 0;
+}
+
+int dos_map_drive_made_on_write(int drive, const char* host_dir)
+{
+    if (drive < 0 || drive >= DOS_DRIVE_COUNT || host_dir[0] != '/') return fail(DOS_ERR_INVALID_DRIVE);
+    if (is_folder(host_dir)) return dos_map_drive(drive, host_dir);
+    DosDrive& d = dos.drives[drive];
+    d.mapped = true;
+    d.host_root = host_dir;
+    d.cwd[0] = '\0';
+    d.free_space = -1;
+    d.made_on_write = true;
+    return 0;
+}
+
+int dos_make_drive_folder(const DosResolved& r)
+{
+    if (!valid_drive(r.drive) || !dos.drives[r.drive].made_on_write) return 0;
+    if (std::strchr(r.dos_path + 3, '\\') != nullptr) return fail(DOS_ERR_PATH_NOT_FOUND);
+    DosDrive& d = dos.drives[r.drive];
+    if (!make_folders(d.host_root)) return fail(DOS_ERR_ACCESS_DENIED);
+    settle_folder(d);
+    return d.made_on_write ? fail(DOS_ERR_ACCESS_DENIED) : 0;
 }
 
 int dos_map_option(const char* text)
@@ -182,12 +226,13 @@ int dos_resolve(const char* path, DosResolved* out)
     std::vector<std::string> parts;
     int drive = 0;
     if (split_path(path, &drive, &parts) != 0) return -1;
+    settle_folder(dos.drives[drive]);
     const std::string& root = dos.drives[drive].host_root;
     std::string host = root;
     std::string text = std::string(1, static_cast<char>('A' + drive)) + ":";
     bool exists = true;
     for (size_t i = 0; i < parts.size(); ++i) {
-        std::string name = parts[i];
+        std::string name = dos_to_host_text(parts[i]);
         if (exists) {
             std::string found;
             if (find_entry(host, name, &found)) {
@@ -204,7 +249,7 @@ int dos_resolve(const char* path, DosResolved* out)
             }
         }
         host += "/" + name;
-        text += "\\" + upper(name);
+        text += "\\" + parts[i];
     }
     if (parts.empty()) text += "\\";
     if (text.size() >= DOS_PATH_MAX) return fail(DOS_ERR_PATH_NOT_FOUND);
@@ -228,10 +273,7 @@ int dos_chdir(const char* path)
 {
     DosResolved r;
     if (dos_resolve(path, &r) != 0) return -1;
-    struct stat st;
-    if (!r.exists || stat(r.host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return fail(DOS_ERR_PATH_NOT_FOUND);
-    }
+    if (!r.exists || !(is_folder(r.host_path) || unmade_root(r))) return fail(DOS_ERR_PATH_NOT_FOUND);
     const char* below_root = r.dos_path + 3;  // past "X:\"
     if (std::strlen(below_root) >= DOS_DIR_MAX) return fail(DOS_ERR_PATH_NOT_FOUND);
     std::snprintf(dos.drives[r.drive].cwd, DOS_DIR_MAX, "%s", below_root);
@@ -244,6 +286,7 @@ int dos_mkdir(const char* path)
     if (dos_resolve(path, &r) != 0) return -1;
     if (r.exists) return fail(DOS_ERR_ACCESS_DENIED);  // a file or directory of that name
     if (std::strlen(r.dos_path) <= 3) return fail(DOS_ERR_ACCESS_DENIED);
+    if (dos_make_drive_folder(r) != 0) return -1;
     if (mkdir(r.host_path.c_str(), 0777) != 0) {
         return fail(errno == ENOENT || errno == ENOTDIR ? DOS_ERR_PATH_NOT_FOUND : DOS_ERR_ACCESS_DENIED);
     }
@@ -297,7 +340,9 @@ int entry_kind(const char* path)  // 0 none, 1 file, 2 directory
 {
     DosResolved r;
     struct stat st;
-    if (dos_resolve(path, &r) != 0 || !r.exists || stat(r.host_path.c_str(), &st) != 0) return 0;
+    if (dos_resolve(path, &r) != 0 || !r.exists) return 0;
+    if (unmade_root(r)) return 2;
+    if (stat(r.host_path.c_str(), &st) != 0) return 0;
     return S_ISDIR(st.st_mode) ? 2 : 1;
 }
 

@@ -2,14 +2,15 @@
 // a current directory per drive, and the resolution of DOS paths to host paths.
 // A DOS path never reaches outside its drive's folder: ".." stops at the root,
 // and a host link that points out of the folder is not followed.
-// Names match the host's entries without regard to case, an exact match first.
+// Names are cut to 8.3 as DOS cuts them (dos_names.h) and match the host's
+// entries without regard to the case of ASCII letters, the DOS form first.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 constexpr int DOS_DRIVE_COUNT = 26;     // A to Z
-constexpr int DOS_DIR_MAX = 128;        // a current directory text, terminator included
+constexpr int DOS_DIR_MAX = 64;         // a current directory text, terminator included, as DOS holds it
 constexpr int DOS_PATH_MAX = 260;       // a full DOS path text, terminator included
 
 // DOS error numbers, kept in `dos.last_error` after a failed call.
@@ -28,6 +29,7 @@ struct DosDrive {
     std::string host_root;     // the folder, as the host's real path
     char cwd[DOS_DIR_MAX];     // as DOS reports it: no drive, no leading backslash
     int64_t free_space;        // bytes a write may still take; -1 = no limit
+    bool made_on_write;        // the folder does not exist yet: the first write makes it
 };
 
 struct DosMachine {
@@ -47,10 +49,19 @@ struct DosResolved {
     bool exists;                   // every component was found on the host
 };
 
+// Before a new entry is made at a resolved path: makes the folder of a drive
+// mapped by dos_map_drive_made_on_write when the entry is to go into its
+// root (deeper, its parent cannot exist yet). 0 (also for any other drive,
+// or a folder made already), or -1.
+int dos_make_drive_folder(const DosResolved& r);
+
 // Unmaps every drive, closes every file, empties the PATH; drive A current.
 void dos_reset();
 // Maps a drive letter (0 = A) to an existing host folder. 0, or -1.
 int dos_map_drive(int drive, const char* host_dir);
+// Maps a drive to a folder that need not exist yet: until a write makes it
+// (with its parents), the drive is an empty disk. 0, or -1.
+int dos_map_drive_made_on_write(int drive, const char* host_dir);
 // Maps from an option text "X=DIR". 0, or -1 when the text or folder is wrong.
 int dos_map_option(const char* text);
 bool dos_drive_mapped(int drive);

@@ -127,6 +127,7 @@ int dos_open(const char* path, int mode)
     if (existed && !S_ISREG(st.st_mode)) return fail(DOS_ERR_ACCESS_DENIED);
     if (create && existed && dos_mode_read_only(st.st_mode)) return fail(DOS_ERR_ACCESS_DENIED);
     if (!create && !existed) return fail(DOS_ERR_FILE_NOT_FOUND);
+    if (create && dos_make_drive_folder(r) != 0) return -1;
     int fd = create ? ::open(r.host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666)
                     : ::open(r.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(errno == ENOENT || errno == ENOTDIR ? DOS_ERR_PATH_NOT_FOUND : DOS_ERR_ACCESS_DENIED);

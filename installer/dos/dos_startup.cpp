@@ -4,35 +4,14 @@
 #include "dos/dos_startup.h"
 
 #include "dos/dos_drives.h"
+#include "dos/dos_names.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// mkdir -p for the default C folder.
-bool make_folders(const std::string& path)
-{
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        std::string part = path.substr(0, i);
-        struct stat st;
-        if (stat(part.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) return false;
-            continue;
-        }
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::string dos_default_c_folder()
 {
@@ -47,8 +26,8 @@ int dos_map_default_c()
 {
     if (dos_drive_mapped(2)) return 0;
     std::string folder = dos_default_c_folder();
-    if (folder.empty() || !make_folders(folder)) return -1;
-    return dos_map_drive(2, folder.c_str());
+    if (folder.empty()) return -1;
+    return dos_map_drive_made_on_write(2, folder.c_str());
 }
 
 int dos_start_in(const char* dos_dir)
@@ -85,8 +64,10 @@ int dos_start_from_host_cwd()
     }
     std::string below = cwd.size() > best_len ? cwd.substr(best_len) : std::string();
     if (dos.drives[best].host_root == "/") below = cwd;
+    std::string dos_below;  // host names are UTF-8, DOS names code page 437
+    if (!dos_from_host_text(below, &dos_below)) return -1;
     std::string dos_dir = std::string(1, static_cast<char>('A' + best)) + ":";
-    for (char c : below) dos_dir += c == '/' ? '\\' : c;
+    for (char c : dos_below) dos_dir += c == '/' ? '\\' : c;
     if (dos_dir.size() == 2) dos_dir += '\\';
     return dos_start_in(dos_dir.c_str());
 }

@@ -9,7 +9,8 @@
 // The folder that stands in for drive C when no --drive maps it:
 // $XDG_DATA_HOME/qminst/C, or ~/.local/share/qminst/C. Empty without a home.
 std::string dos_default_c_folder();
-// Maps C to that folder, making it when missing, unless C is mapped.
+// Maps C to that folder unless C is mapped; a missing folder (and its
+// parents) is made when the installation first writes to drive C.
 // 0, or -1 when C stays unmapped.
 int dos_map_default_c();
 

@@ -17,7 +17,7 @@
 #include "ui/png_file.h"
 #include "ui/script.h"
 
-Host host = {default_host_options(), false, false, false, {}, 0, 0, 0, 0, 0};
+Host host = {default_host_options(), false, false, false, {}, 0, 0, 0, 0, 0, 0, 0, 0, {}};
 
 namespace {
 
@@ -131,6 +131,10 @@ int parse_host_options(int argc, char** argv, std::vector<bool>& consumed, std::
         consumed[static_cast<size_t>(i)] = true;
         if (takes_value) consumed[static_cast<size_t>(++i)] = true;
     }
+    if (host.options.headless && host.options.script_file.empty()) {
+        error = "--headless needs --script FILE: without a window, the input comes from a script";
+        return -1;
+    }
     script_clear();
     if (!host.options.script_file.empty() && script_load(host.options.script_file.c_str(), error) != 0)
         return -1;
@@ -143,13 +147,21 @@ int graphics_open() {
     host.polls_after_end = 0;
     host.virtual_ms = 0;
     screenshot_written = false;
-    graphics_reset();  // before the window opens, so its first frame is the cleared screen
+    // Screen and driver first, so that the window's first frame shows the
+    // cleared screen and its pointer follows this run's driver.
+    graphics_reset();
+    mouse_driver_install(!host.options.no_mouse, 2);
+    host.window_scale = host.options.scale;
+    host.display_w = host.display_h = 0;
+    host.graphics_failure.clear();
     if (!host.options.headless) {
-        if (!window_open(host.options.scale, host.options.aspect)) return -1;
+        if (!window_open(&host.window_scale, host.options.aspect, &host.display_w, &host.display_h)) {
+            host.graphics_failure = window_failure();
+            return -1;
+        }
         host.window_open = true;
     }
     keyboard_clear();
-    mouse_driver_install(!host.options.no_mouse, 2);
     mouse.button_count = 0;
     mouse.pointer_visible = 0;
     host.graphics_on = true;

@@ -28,6 +28,9 @@ struct Host {
     uint32_t presented_changes;   // screen.changes when the window was last drawn
     uint64_t last_present_ms;
     uint64_t last_pass_ms;        // when the window's last input check ended
+    int window_scale;             // the scale in use: --scale, or less when it did not fit
+    int display_w, display_h;     // the display's usable size (0 when unknown)
+    std::string graphics_failure; // why graphics_open failed
 };
 
 extern Host host;

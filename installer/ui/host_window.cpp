@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "ui/graphics.h"
 #include "ui/host.h"
@@ -18,6 +20,7 @@
 namespace {
 
 SDL_Window* window;
+std::string failure;  // why the last window_open failed
 bool cursor_shown = true;
 // The framebuffer as the window shows it, and the surface it was drawn into.
 uint8_t shown[SCREEN_HEIGHT][SCREEN_WIDTH];
@@ -26,6 +29,7 @@ int shown_w, shown_h;
 uint32_t drawn_changes;
 bool drawn_once;
 uint64_t last_present;
+uint32_t warped_moves;  // the driver's program_moves that the host pointer has followed
 
 struct ScanKey {
     SDL_Keycode key;
@@ -56,7 +60,32 @@ const ScanKey SCAN_KEYS[] = {
 const uint8_t LETTER_SCAN[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                  49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
+// The key whose Ctrl or Alt code went into the queue: SDL may still send its
+// character as text input, which the BIOS would not have given. 0 = none.
+SDL_Keycode coded_key;
+
+// The BIOS codes of Ctrl and Alt with a character key: Alt + letter or digit
+// is an extended key, Ctrl + letter or bracket a control code. False when the
+// BIOS gives no code for the combination.
+bool push_modified(SDL_Keycode key, bool ctrl, bool alt) {
+    if (alt) {
+        if (key >= SDLK_a && key <= SDLK_z) keyboard_push_extended(LETTER_SCAN[key - SDLK_a]);
+        else if (key >= SDLK_1 && key <= SDLK_9) keyboard_push_extended(static_cast<uint8_t>(120 + key - SDLK_1));
+        else if (key == SDLK_0) keyboard_push_extended(129);
+        else return false;
+        return true;
+    }
+    if (!ctrl) return false;
+    if (key >= SDLK_a && key <= SDLK_z) keyboard_push(static_cast<uint8_t>(key - SDLK_a + 1));
+    else if (key == SDLK_LEFTBRACKET) keyboard_push(27);
+    else if (key == SDLK_BACKSLASH) keyboard_push(28);
+    else if (key == SDLK_RIGHTBRACKET) keyboard_push(29);
+    else return false;
+    return true;
+}
+
 void key_down(const SDL_KeyboardEvent& k) {
+    coded_key = 0;
     SDL_Keycode key = k.keysym.sym;
     Uint16 mod = k.keysym.mod;
     bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
@@ -80,14 +109,16 @@ void key_down(const SDL_KeyboardEvent& k) {
                 if (scan) keyboard_push_extended(scan);
                 return;
             }
-    // Ctrl and Alt with a letter give no text input; the BIOS still has codes.
-    if (key >= SDLK_a && key <= SDLK_z) {
-        if (alt) keyboard_push_extended(LETTER_SCAN[key - SDLK_a]);
-        else if (ctrl) keyboard_push(static_cast<uint8_t>(key - SDLK_a + 1));
-    }
+    if (push_modified(key, ctrl, alt)) coded_key = key;
 }
 
 void text_input(const char* utf8) {
+    // The key's own character after its Ctrl or Alt code is dropped; any
+    // other text (AltGr on some layouts reports itself as Alt) is typed.
+    bool own = coded_key != 0 && utf8[0] != '\0' && utf8[1] == '\0' &&
+               std::tolower(static_cast<unsigned char>(utf8[0])) == static_cast<int>(coded_key);
+    coded_key = 0;
+    if (own) return;
     // Only the ASCII characters reach the program; the screen font is code
     // page 437 and the installer asks for nothing beyond ASCII.
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p)
@@ -147,7 +178,11 @@ bool take(const SDL_Event& e) {
 // environment (X11, Wayland) or a kernel mode-setting console is tried.
 bool start_video() {
     const char* forced = SDL_getenv("SDL_VIDEODRIVER");
-    if (forced && *forced) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (forced && *forced) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        failure = std::string("no display was found for SDL_VIDEODRIVER=") + forced;
+        return false;
+    }
     const char* candidates[3];
     int n = 0;
     const char* x11 = SDL_getenv("DISPLAY");
@@ -159,7 +194,21 @@ bool start_video() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[i]);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     }
+    if (x11 && *x11) failure = std::string("no display was found at DISPLAY=") + x11;
+    else if (wayland && *wayland) failure = std::string("no display was found at WAYLAND_DISPLAY=") + wayland;
+    else failure = "no display was found (DISPLAY is not set)";
     return false;
+}
+
+// The largest scale, up to the one asked for, at which the window fits the
+// usable area of the display it opens on.
+int fitting_scale(int scale, int height, int* display_w, int* display_h) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return scale;
+    *display_w = usable.w;
+    *display_h = usable.h;
+    while (scale > 1 && (SCREEN_WIDTH * scale > usable.w || height * scale > usable.h)) --scale;
+    return scale;
 }
 
 // The rows and columns [left, right) x [top, bottom) of the framebuffer
@@ -218,22 +267,38 @@ bool draw_area(SDL_Surface* surface, int left, int top, int right, int bottom, S
     return true;
 }
 
+// The program moved the driver's pointer: the host's pointer goes there too,
+// to the middle of the window pixels that show that screen pixel.
+void follow_program_move() {
+    if (mouse_driver.program_moves == warped_moves) return;
+    warped_moves = mouse_driver.program_moves;
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_WarpMouseInWindow(window, (2 * mouse_driver.x + 1) * w / (2 * SCREEN_WIDTH),
+                          (2 * mouse_driver.y + 1) * h / (2 * SCREEN_HEIGHT));
+}
+
 }  // namespace
 
-bool window_open(int scale, bool aspect) {
+bool window_open(int* scale, bool aspect, int* display_w, int* display_h) {
+    failure.clear();
     if (!start_video()) return false;
     // The display's own framebuffer (shared memory on X11) takes the changed
     // rectangle alone; SDL's default would send whole frames through a renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    int w = SCREEN_WIDTH * scale, h = (aspect ? 480 : SCREEN_HEIGHT) * scale;
-    window = SDL_CreateWindow("qminst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    int height = aspect ? 480 : SCREEN_HEIGHT;
+    *scale = fitting_scale(*scale, height, display_w, display_h);
+    window = SDL_CreateWindow("qminst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * *scale,
+                              height * *scale, 0);
     if (!window || !SDL_GetWindowSurface(window)) {
+        failure = std::string("no window could be opened on the display: ") + SDL_GetError();
         window_close();
         return false;
     }
     SDL_StartTextInput();
     cursor_shown = true;
     drawn_once = false;
+    warped_moves = mouse_driver.program_moves;
     window_present(true);
     return true;
 }
@@ -261,6 +326,7 @@ bool window_wait(int ms) {
 
 void window_present(bool force) {
     if (!window) return;
+    follow_program_move();
     bool want_cursor = mouse_driver_pointer_shown();
     if (want_cursor != cursor_shown) {
         SDL_ShowCursor(want_cursor ? SDL_ENABLE : SDL_DISABLE);
@@ -292,3 +358,5 @@ void window_present(bool force) {
 }
 
 uint64_t window_ticks_ms() { return SDL_GetTicks64(); }
+
+const char* window_failure() { return failure.c_str(); }

@@ -6,8 +6,12 @@
 #include <cstdint>
 
 // Opens the window: 640 x 350 times scale (height 480 x scale with aspect).
-// False when there is no display to open it on.
-bool window_open(int scale, bool aspect);
+// A scale too large for the display is lowered to the largest that fits (at
+// least 1): *scale is the one used, display_w and display_h the usable size
+// of the display. False when there is no display to open it on, with the
+// reason in window_failure().
+bool window_open(int* scale, bool aspect, int* display_w, int* display_h);
+const char* window_failure();
 void window_close();
 // Takes every pending event; true when one of them was input (key, mouse).
 bool window_pump();

@@ -75,6 +75,7 @@ void int33(MouseRegs& r) {
     case 0x04:  // move the pointer
         mouse_driver.x = clamp(static_cast<int16_t>(r.cx), mouse_driver.min_x, mouse_driver.max_x);
         mouse_driver.y = clamp(static_cast<int16_t>(r.dx), mouse_driver.min_y, mouse_driver.max_y);
+        ++mouse_driver.program_moves;  // the host moves its own pointer to match
         break;
     case 0x06: {  // release data of one button; also the current state
         // Asked whether a button is still down, the driver answers with what

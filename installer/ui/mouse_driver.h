@@ -24,6 +24,7 @@ struct MouseDriver {
     int release_count[3];
     int release_x[3], release_y[3];
     int speed_h, speed_v, threshold;
+    uint32_t program_moves;  // pointer moves asked by the program (function 0x04)
     int calls[0x20];      // count of calls per function, for the tests
 };
 

@@ -1,7 +1,8 @@
 // DOS paths over host folders: resolution stays inside a drive's folder,
-// names match without regard to case (an exact match first), each drive keeps
-// its own current directory, and make, change, delete and replace behave as
-// on DOS, a file without write bits being read-only.
+// names match without regard to the case of ASCII letters (the DOS form
+// first), each drive keeps its own current directory, and make, change,
+// delete and replace behave as on DOS, a file without write bits being
+// read-only.
 #include "dos/dos_drives.h"
 #include "dos/dos_files.h"
 #include "dos_test_util.h"
@@ -45,7 +46,7 @@ TEST_F(DosDrives, ResolvesPathsInsideTheDrive)
         {"\\dos/", "C:\\DOS", "c/DOS", true},
         {"c:/qm/sub", "C:\\QM\\SUB", "c/Qm/Sub", true},
         {"C:\\QM\\NEW.TXT", "C:\\QM\\NEW.TXT", "c/Qm/NEW.TXT", false},
-        {"C:\\Missing\\x.txt", "C:\\MISSING\\X.TXT", "c/Missing/x.txt", false},
+        {"C:\\Missing\\x.txt", "C:\\MISSING\\X.TXT", "c/MISSING/X.TXT", false},  // made in capitals
         {"d:", "D:\\", "d", true},
     };
     for (const Case& c : cases) {
@@ -67,7 +68,7 @@ TEST_F(DosDrives, RefusesUnmappedDrivesAndBadNames)
     EXPECT_EQ(dos.last_error, DOS_ERR_INVALID_DRIVE);
 }
 
-TEST_F(DosDrives, ExactNameWinsOverOtherCase)
+TEST_F(DosDrives, TheDosFormWinsOverOtherCases)
 {
     tree.write("c/readme", "lower");
     tree.write("c/README", "upper");
@@ -75,7 +76,10 @@ TEST_F(DosDrives, ExactNameWinsOverOtherCase)
     struct Case {
         const char* path;
         const char* host_name;
-    } cases[] = {{"C:\\readme", "readme"}, {"C:\\README", "README"}, {"C:\\rEADME", "README"}};
+    } cases[] = {{"C:\\readme", "README"}, {"C:\\README", "README"}, {"C:\\rEADME", "README"},
+                 {"C:\\DOS\\notes", "DOS/NoteS"}};
+    tree.write("c/DOS/notes", "lower");
+    tree.write("c/DOS/NoteS", "mixed");  // without a capital form, the first in byte order
     for (const Case& c : cases) {
         DosResolved r;
         ASSERT_EQ(dos_resolve(c.path, &r), 0);

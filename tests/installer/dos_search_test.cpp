@@ -2,6 +2,7 @@
 // comes before the PATH, entries are tried in order, and the start-up drive
 // follows the host's current directory into the deepest mapped folder.
 #include "dos/dos_drives.h"
+#include "dos/dos_files.h"
 #include "dos/dos_search.h"
 #include "dos/dos_startup.h"
 #include "dos_test_util.h"
@@ -129,8 +130,30 @@ TEST_F(HostCwd, DefaultCLivesUnderTheUsersData)
     setenv("XDG_DATA_HOME", tree.path("data").c_str(), 1);
     EXPECT_EQ(dos_default_c_folder(), tree.path("data") + "/qminst/C");
     ASSERT_EQ(dos_map_default_c(), 0);
-    EXPECT_TRUE(tree.exists("data/qminst/C"));
     EXPECT_TRUE(dos_drive_mapped(2));
+    // Until the first write, C is an empty disk and nothing is made for it.
+    char found[DOS_PATH_MAX];
+    dos_set_path("C:\\DOS");
+    EXPECT_EQ(dos_search("JUMP.BAT", found, sizeof found), -1);
+    EXPECT_EQ(dos_file_exists("C:\\AUTOEXEC.BAT"), 0);
+    EXPECT_EQ(dos_open("C:\\AUTOEXEC.BAT", DOS_READ), -1);
+    EXPECT_EQ(dos_dir_exists("C:\\"), 1);
+    EXPECT_EQ(dos_chdir("C:\\"), 0);
+    EXPECT_EQ(dos_chdir("C:\\QM"), -1);
+    EXPECT_EQ(dos_mkdir("C:\\NEW\\QM"), -1);  // its parent cannot exist
+    EXPECT_EQ(dos_open("C:\\QM\\QM.BAT", DOS_CREATE), -1);
+    EXPECT_FALSE(tree.exists("data"));
+    // The first write into its root makes the folder and its parents.
+    EXPECT_EQ(dos_mkdir("C:\\QM"), 0);
+    EXPECT_TRUE(tree.exists("data/qminst/C/QM"));
+    EXPECT_EQ(dos.drives[2].host_root, tree.path("data/qminst/C"));
+    dos_reset();
+    setenv("XDG_DATA_HOME", tree.path("other").c_str(), 1);
+    ASSERT_EQ(dos_map_default_c(), 0);
+    int f = dos_open("C:\\AUTOEXEC.BAT", DOS_CREATE);
+    EXPECT_GE(f, 0);
+    dos_close(f);
+    EXPECT_TRUE(tree.exists("other/qminst/C/AUTOEXEC.BAT"));
 
     dos_reset();  // an explicit C wins
     tree.dir("mine");

@@ -221,7 +221,7 @@ TEST_F(Hostile, TargetsPastTheRootStayOnTheirDrive)
         {"text C:\\QM\\..\\..\\..", "pc/c"},
         {"text D:\\..\\QM\\..\\..\\QM", "pc/d/QM"},
         {"text C:\\QM/../../X", "pc/c/X"},
-        {"code 67 58 92 142 153 225", "pc/c/\x8E\x99\xE1"},  // bytes above 127 are name characters
+        {"code 67 58 92 142 153 225", "pc/c/\u00C4\u00D6\u00DF"},  // CP437 letters, named in UTF-8 on the host
     };
     for (const Case& c : cases) {
         reset_drives();
