@@ -1,6 +1,6 @@
 // The source and target dialog and the making of the target directory. The
-// source line shows the default source whole, as far as the panel reaches;
-// only the entry field, 30 cells wide, cuts it.
+// source line shows the default source whole, in a second row when the panel
+// does not hold it in one; only the entry field, 30 cells wide, cuts it.
 #include "locations.h"
 
 #include "dos/dos_drives.h"
@@ -23,6 +23,8 @@ constexpr int FIELD_WIDTH = 30;
 constexpr int FIELD_X = 322;
 constexpr int LINE_RIGHT = 562;     // where a 30-character path ends
 constexpr int CLIENT_RIGHT = 606;   // the panel's client area ends here
+constexpr size_t ROW_CHARS = (CLIENT_RIGHT + 1 - FIELD_X) / 8;
+constexpr int ROW_STEP = 10;        // a path's next row, above the line below it
 constexpr int WORK_SIZE = 256;
 
 enum Choice { CHOOSE_SOURCE, CHOOSE_TARGET, CHOOSE_OK };
@@ -37,39 +39,43 @@ void set_path(char* field, size_t size, const char* text)
     field[n] = '\0';
 }
 
-// Draws a path at (322, y) in colour 1, as much of it as the panel holds.
-// The x of the last column drawn.
+// Draws a path at (322, y) in colour 1. What the panel does not hold in that
+// row goes on in the rows below it, from x = 322 again, so a long default
+// source is shown whole (DOS's 63-character directories take two rows).
+// The rows drawn.
 int show_path(int y, const char* path)
 {
-    std::string shown = path;
-    size_t room = static_cast<size_t>((CLIENT_RIGHT + 1 - FIELD_X) / 8);
-    if (shown.size() > room) shown.resize(room);
+    const std::string text = path;
     set_color(1);
-    out_text_xy(FIELD_X, y, shown.c_str());
-    return FIELD_X + 8 * static_cast<int>(shown.size()) - 1;
+    int rows = 0;
+    for (size_t at = 0; at < text.size() || rows == 0; at += ROW_CHARS) {
+        out_text_xy(FIELD_X, y + ROW_STEP * rows++, text.substr(at, ROW_CHARS).c_str());
+    }
+    return rows;
 }
 
-// Wipes a path line and draws the path anew; the wipe reaches as far as the
-// longest text drawn on the line before.
-void redraw_path(int y, const char* path, int* drawn_right)
+// Wipes a path line, and the rows below it that the text drawn before took,
+// and draws the path anew.
+void redraw_path(int y, const char* path, int* rows_drawn)
 {
     pointer(0);
     set_fill_style(SOLID_FILL, 7);
-    bar(FIELD_X, y, *drawn_right > LINE_RIGHT ? *drawn_right : LINE_RIGHT, y + 8);
-    *drawn_right = show_path(y, path);
+    if (*rows_drawn > 1) bar(FIELD_X, y, CLIENT_RIGHT, y + ROW_STEP * (*rows_drawn - 1) + 8);
+    else bar(FIELD_X, y, LINE_RIGHT, y + 8);
+    *rows_drawn = show_path(y, path);
 }
 
-void draw_screen(int* source_right, int* target_right)
+void draw_screen(int* source_rows, int* target_rows)
 {
     clear_panel();
     set_color(0);
     out_text_xy(125, 80, "Please verify the location of the Source files");
     out_text_xy(125, 90, "and the Target Quillmar drive and directory.");
     out_text_xy(130, 140, "Source drive/directory: ");
-    *source_right = show_path(140, current_source());
+    *source_rows = show_path(140, current_source());
     set_color(0);
     out_text_xy(130, 160, "Target drive/directory: ");
-    *target_right = show_path(160, installer.target_path);
+    *target_rows = show_path(160, installer.target_path);
     draw_bevel(80, 220, 560, 284, BEVEL_SUNKEN);
     draw_button(135, 240, 2);
     draw_button(285, 240, 2);
@@ -88,7 +94,7 @@ void draw_screen(int* source_right, int* target_right)
 }
 
 // S: edits the source; Escape keeps the one there was.
-void change_source(int* drawn_right)
+void change_source(int* rows_drawn)
 {
     pointer(0);
     draw_bevel(135, 240, 205, 262, BEVEL_SUNKEN);
@@ -99,13 +105,13 @@ void change_source(int* drawn_right)
         set_path(installer.source_path, sizeof installer.source_path, work);
         source_changed();
     }
-    redraw_path(140, current_source(), drawn_right);
+    redraw_path(140, current_source(), rows_drawn);
     draw_bevel(135, 240, 205, 262, BEVEL_RAISED);
     pointer(1);
 }
 
 // T: the field always opens with the default, and Escape leaves the default.
-void change_target(int* drawn_right)
+void change_target(int* rows_drawn)
 {
     pointer(0);
     draw_bevel(285, 240, 355, 262, BEVEL_SUNKEN);
@@ -116,7 +122,7 @@ void change_target(int* drawn_right)
         normalise_path(work, sizeof work);
         set_path(installer.target_path, sizeof installer.target_path, work);
     }
-    redraw_path(160, installer.target_path, drawn_right);
+    redraw_path(160, installer.target_path, rows_drawn);
     draw_bevel(285, 240, 355, 262, BEVEL_RAISED);
     pointer(1);
 }
@@ -179,9 +185,9 @@ int ask_locations()
 {
     set_default_source();
     set_path(installer.target_path, sizeof installer.target_path, DEFAULT_TARGET);
-    int source_right = 0;
-    int target_right = 0;
-    draw_screen(&source_right, &target_right);
+    int source_rows = 0;
+    int target_rows = 0;
+    draw_screen(&source_rows, &target_rows);
     static const HotRect rects[] = {
         {135, 240, 205, 262, CHOOSE_SOURCE}, {130, 140, 562, 148, CHOOSE_SOURCE},
         {285, 240, 355, 262, CHOOSE_TARGET}, {130, 160, 562, 168, CHOOSE_TARGET},
@@ -191,8 +197,8 @@ int ask_locations()
     for (;;) {
         int choice = wait_choice(rects, 5, keys, 3);
         if (choice < 0) return -1;
-        if (choice == CHOOSE_SOURCE) change_source(&source_right);
-        if (choice == CHOOSE_TARGET) change_target(&target_right);
+        if (choice == CHOOSE_SOURCE) change_source(&source_rows);
+        if (choice == CHOOSE_TARGET) change_target(&target_rows);
         if (choice == CHOOSE_OK && accept_target() == 0) return 0;
         if (host_input_ended()) return -1;
     }

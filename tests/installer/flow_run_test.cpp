@@ -328,24 +328,51 @@ TEST_F(FlowRun, StaleJumpBatNearestFirstIsDeleted)
 
 TEST_F(FlowRun, LongStartDirectoryIsKeptWhole)
 {
-    const std::string dir = "DISTRIBUTION.SET\\QUILLMAR.30\\INSTALL.FILES\\DISK1";  // 48 characters
-    make_distribution(tree, "a/DISTRIBUTION.SET/QUILLMAR.30/INSTALL.FILES/DISK1");
-    start = "A:\\" + dir;
-    RunResult r = run("key I\nscreenshot dialog.png\nkey ENTER\n" + NO);
-    EXPECT_EQ(r.code, 0);
-    expect_distribution_in("c/QM");
-    std::string source = "A:\\" + dir;
-    Shot s = shot("dialog.png");
-    EXPECT_TRUE(s.text_at(322, 140, source.substr(0, 35), 1, 7));  // as far as the panel reaches
-    EXPECT_EQ(tree.read("last"), tree.path("c/QM") + "\n");
+    // Up to DOS's 63 characters a start-up directory is shown whole, in a
+    // second row where the panel ends; one more is no DOS directory.
+    struct Case {
+        std::string dir;
+        bool starts;
+    } cases[] = {
+        {"DISTRIB.SET\\QUILLMAR.30\\INSTALL\\DISK123", true},                        // 39
+        {"AAAAAAAA.AAA\\BBBBBBBB.BBB\\CCCCCCCC.CCC\\DDDDDDDD.DDD\\EEEEEEEE.EE", true},  // 63
+        {"AAAAAAAA.AAA\\BBBBBBBB.BBB\\CCCCCCCC.CCC\\DDDDDDDD.DDD\\EEEEEEEE.EEE", false},
+    };
+    for (const Case& c : cases) {
+        std::string host = "a/" + c.dir;
+        for (char& ch : host) ch = ch == '\\' ? '/' : ch;
+        make_distribution(tree, host);
+        start = "A:\\" + c.dir;
+        RunResult r = run("key I\nscreenshot dialog.png\nkey ENTER\n" + NO);
+        if (!c.starts) {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_NE(r.err.find("--cd"), std::string::npos) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.code, 0) << c.dir;
+        expect_distribution_in("c/QM");
+        std::string source = "A:\\" + c.dir;
+        Shot s = shot("dialog.png");
+        EXPECT_TRUE(s.text_at(322, 140, source.substr(0, 35), 1, 7)) << c.dir;
+        EXPECT_TRUE(s.text_at(322, 150, source.substr(35), 1, 7)) << c.dir;
+        EXPECT_TRUE(s.text_at(322, 160, "C:\\QM", 1, 7)) << c.dir;
+        EXPECT_EQ(tree.read("last"), tree.path("c/QM") + "\n");
+        tree.empty("c");
+    }
 
-    // Opening the field shows and keeps only its 30 cells.
-    tree.empty("c");
-    r = run("key I\nkey S\nscreenshot field.png\nkey ENTER\nkey ENTER\nscreenshot box.png\nkey ENTER\n");
+    // Opening the field shows and keeps only its 30 cells; the edit wipes
+    // the second row.
+    start = "A:\\" + cases[0].dir;
+    std::string source = "A:\\" + cases[0].dir;
+    RunResult r = run("key I\nkey S\nscreenshot field.png\nkey ENTER\nscreenshot cut.png\nkey ENTER\n"
+                      "screenshot box.png\nkey ENTER\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(shot("field.png").text_at(330, 140, source.substr(1, 29), 15, 1));  // cell 0 blinks
+    Shot cut = shot("cut.png");
+    EXPECT_TRUE(cut.text_at(322, 140, source.substr(0, 30), 1, 7));
+    EXPECT_EQ(cut.count(322, 150, 606, 158, 1), 0) << "the second row is left over";
     EXPECT_TRUE(shot("box.png").box_says("Unable to copy [QUILLMAR.EXE]"));
-    EXPECT_EQ(tree.read("last"), tree.path("a/DISTRIBUTION.SET/QUILLMAR.30/INSTALL.FILES/DISK1") + "\n");
+    EXPECT_EQ(tree.read("last"), tree.path("a/DISTRIB.SET/QUILLMAR.30/INSTALL/DISK123") + "\n");
 }
 
 TEST_F(FlowRun, AutoexecAnswersAndBootDrives)
