@@ -257,6 +257,9 @@ TEST_F(Hostile, TargetsThatCannotBeMadeAreRefused)
         {"text C:..\\..\\QM", nothing},  // relative targets: the files are named by this text later
         {"text C:QM", [](Hostile& h) { h.tree.dir("pc/c/QM"); }},
         {"text CQM", nothing},
+        {"text C:\\QM.DIR.X", nothing},  // names DOS refuses: a second dot, a blank, no name before the dot
+        {"text C:\\Q M", nothing},
+        {"text C:\\.QM", nothing},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     for (char odd : std::string("*?<>|\";,=+[]")) all.push_back({std::string("text C:\\Q") + odd + "M", nothing});
@@ -274,6 +277,43 @@ TEST_F(Hostile, TargetsThatCannotBeMadeAreRefused)
         EXPECT_EQ(names_in(tree.path("pc/c")), on_c) << c.typing;
         EXPECT_TRUE(names_in(tree.path("pc/d")).empty()) << c.typing;
         expect_distribution_in("pc/c/QM", c.typing);
+        EXPECT_EQ(changes(before, outside()), "") << c.typing;
+    }
+}
+
+// Target names are DOS names: cut to 8.3 on every lookup and creation, their
+// CP437 letters named in UTF-8 on the host, matched without regard to the
+// case of ASCII letters only. The PATH and the files keep the typed text,
+// which DOS cuts the same way when it looks the directory up.
+TEST_F(Hostile, TargetNamesAreDosNames)
+{
+    struct Case {
+        const char* typing;
+        Arrange setup;
+        const char* host_dir;
+        const char* dos_text;  // the target as AUTOEXEC.BAT's PATH holds it
+    } cases[] = {
+        {"text C:\\LONGDIRECTORYNAME", nothing, "pc/c/LONGDIRE", "C:\\LONGDIRECTORYNAME"},
+        {"text C:\\LONGDIRECTORYNAME",
+         [](Hostile& h) { h.tree.dir("pc/c/LONGDIRECTORYNAME"); },  // no DOS name: never seen
+         "pc/c/LONGDIRE", "C:\\LONGDIRECTORYNAME"},
+        {"text C:\\LONGDIRE.CTORY", [](Hostile& h) { h.tree.dir("pc/c/longdire.cto"); }, "pc/c/longdire.cto",
+         "C:\\LONGDIRE.CTORY"},
+        {"text C:\\QM.", nothing, "pc/c/QM", "C:\\QM."},
+        {"text C:\\Q\ncode 142 225", nothing, "pc/c/Q\u00C4\u00DF", "C:\\Q\x8E\xE1"},
+        {"text C:\\Q\ncode 132", [](Hostile& h) { h.tree.dir("pc/c/Q\u00C4"); }, "pc/c/Q\u00E4", "C:\\Q\x84"},
+    };
+    for (const Case& c : cases) {
+        reset_drives();
+        tree.write("pc/c/AUTOEXEC.BAT", OLD_AUTOEXEC);
+        c.setup(*this);
+        Snapshot before = outside();
+        RunResult r = run(std::string("key I\nkey T\n") + c.typing + "\nkey ENTER\nkey ENTER\nkey Y\nkey ENTER\n");
+        EXPECT_EQ(r.code, 0) << c.typing << r.err;
+        expect_distribution_in(c.host_dir, c.typing);
+        EXPECT_EQ(tree.read("run/last"), tree.path(c.host_dir) + "\n") << c.typing;
+        EXPECT_EQ(tree.read("pc/c/AUTOEXEC.BAT"),
+                  std::string("PATH ") + c.dos_text + ";C:\\DOS\r\nPROMPT $p$g\r\nQM.BAT") << c.typing;
         EXPECT_EQ(changes(before, outside()), "") << c.typing;
     }
 }
