@@ -5,6 +5,7 @@
 #include "installer_main.h"
 
 #include "dos/dos_drives.h"
+#include "dos/dos_names.h"
 #include "dos/dos_search.h"
 #include "dos/dos_startup.h"
 #include "install_run.h"
@@ -36,13 +37,15 @@ const char* const USAGE =
     "  --last-dir FILE    at the end, write the host folder of the current DOS\n"
     "                     directory to FILE (the target after an installation)\n"
     "Without --drive C=DIR, drive C is the folder $XDG_DATA_HOME/qminst/C\n"
-    "(~/.local/share/qminst/C), made when missing.\n"
+    "(~/.local/share/qminst/C), made when the installation first writes to it.\n"
     "\n"
     "Screen and input:\n"
-    "  --scale N          window pixels per screen pixel, 1 to 8 (default 2)\n"
+    "  --scale N          window pixels per screen pixel, 1 to 8 (default 2),\n"
+    "                     lowered to the largest at which the window fits\n"
     "  --aspect           stretch the window to 4:3, as an EGA monitor did\n"
     "  --no-mouse         run without a mouse driver: keyboard only\n"
-    "  --headless         no window; input from --script, time is virtual\n"
+    "  --headless         no window (no display needed); input from --script,\n"
+    "                     which it requires; time is virtual\n"
     "  --script FILE      feed keys and mouse actions from FILE (see qminst(1))\n"
     "  --screenshot FILE  write the screen as a PNG when the graphics close\n"
     "\n"
@@ -50,9 +53,9 @@ const char* const USAGE =
     "  --version          show the version and exit\n"
     "\n"
     "Exit status: 0 after an installation or Cancel; 1 when the graphics mode is\n"
-    "not available, a step failed, the window was closed or the run was stopped\n"
-    "by SIGTERM, SIGINT or SIGHUP; 2 when a script ran out while the installer\n"
-    "waited for input.\n";
+    "not available, a step failed, the window was closed, the --screenshot file\n"
+    "could not be written or the run was stopped by SIGTERM, SIGINT or SIGHUP;\n"
+    "2 when a script ran out while the installer waited for input.\n";
 
 struct Options {
     std::string start_dir;   // --cd
@@ -124,15 +127,21 @@ int installer_main(int argc, char** argv)
         }
     }
     dos_map_default_c();
+    // The command line is the host's UTF-8; DOS texts are code page 437.
+    std::string start_dir;
+    std::string dos_path;
     if (options.start_dir.empty()) {
         if (dos_start_from_host_cwd() != 0) return complain("the current directory cannot be a DOS directory");
-    } else if (dos_start_in(options.start_dir.c_str()) != 0) {
+    } else if (!dos_from_host_text(options.start_dir, &start_dir) || dos_start_in(start_dir.c_str()) != 0) {
         return complain("--cd " + options.start_dir + ": no such directory on a mapped drive");
+    }
+    if (!dos_from_host_text(options.dos_path, &dos_path)) {
+        return complain("--dos-path " + options.dos_path + ": a character that DOS does not have");
     }
     for (const std::string& text : free_space) {
         if (set_disk_free(text.c_str()) != 0) return complain("--disk-free " + text + ": give a letter, '=' and a byte count");
     }
-    dos_set_path(options.dos_path.c_str());
+    dos_set_path(dos_path.c_str());
     host_catch_signals();
     int code = run_installer();
     if (!options.last_dir.empty() && dos_write_last_dir(options.last_dir.c_str()) != 0) {

@@ -533,6 +533,10 @@ TEST_F(FlowRun, CommandLineMistakesAreRefused)
         {{"--drive", "C=" + tree.path("c"), "--cd", "C:\\", "--disk-free", "C=lots"}, "--disk-free"},
         {{"--cd"}, "needs a value"},
         {{"--scale", "0"}, "--scale"},
+        {{"--headless"}, "--headless needs --script FILE"},
+        {{"--headless", "--screenshot", tree.path("first.png")}, "--headless needs --script FILE"},
+        {{"--cd", "A:\\\xC3"}, "--cd"},  // not UTF-8
+        {{"--dos-path", "C:\\\u20AC"}, "--dos-path"},  // no such character in DOS
     };
     for (const Case& c : cases) {
         RunResult r = run_qminst(c.args);
@@ -540,6 +544,8 @@ TEST_F(FlowRun, CommandLineMistakesAreRefused)
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+    EXPECT_FALSE(tree.exists("first.png"));
+    EXPECT_FALSE(tree.exists("xdg")) << "a refused command line made the default drive C";
     RunResult help = run_qminst({"--help"});
     EXPECT_EQ(help.code, 0);
     for (const char* option : {"--drive X=DIR", "--cd X:\\DIR", "--dos-path", "--last-dir", "--disk-free", "--scale",
@@ -549,6 +555,85 @@ TEST_F(FlowRun, CommandLineMistakesAreRefused)
     RunResult version = run_qminst({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, "qminst 3.0.0\n");
+}
+
+TEST_F(FlowRun, AScreenshotThatCannotBeWrittenFailsTheRun)
+{
+    struct Case {
+        std::string script;
+        std::string out;
+    } cases[] = {{INSTALL + NO, ADVICE}, {"key C\n", ""}};
+    extra = {"--screenshot", "/nonexistent/y.png"};
+    for (const Case& c : cases) {
+        RunResult r = run(c.script);
+        EXPECT_EQ(r.code, 1) << c.script;
+        EXPECT_EQ(r.err, "qminst: cannot write the screenshot /nonexistent/y.png\n") << c.script;
+        EXPECT_EQ(r.out, c.out) << c.script;
+    }
+    expect_distribution_in("c/QM");
+}
+
+// Without --drive C, drive C's folder is made by the first write to it, and
+// by nothing else: not by a cancelled run, nor by one that installs on D.
+TEST_F(FlowRun, DefaultDriveCIsMadeByTheFirstWrite)
+{
+    struct Case {
+        std::string script;
+        int code;
+        bool made;
+    } cases[] = {
+        {"key C\n", 0, false},
+        {"key I\n", 2, false},
+        {"key I\nkey T\ntext C:\\NEW\\QM\nkey ENTER\nkey ENTER\n", 2, false},  // refused: no C:\NEW
+        {"key I\nkey T\ntext D:\\QM\nkey ENTER\nkey ENTER\n" + NO, 0, false},
+        {INSTALL + NO, 0, true},
+    };
+    for (const Case& c : cases) {
+        tree.write("run.script", c.script);
+        RunResult r = run_qminst({"--headless", "--script", tree.path("run.script"), "--drive", "A=" + tree.path("a"),
+                                  "--drive", "D=" + tree.path("d"), "--cd", "A:\\"});
+        EXPECT_EQ(r.code, c.code) << c.script << r.err;
+        EXPECT_EQ(tree.exists("xdg"), c.made) << c.script;
+    }
+    expect_distribution_in("xdg/qminst/C/QM");
+}
+
+// Start-up directories are DOS names too: given in UTF-8 on the command line
+// or found from the host's current directory, and refused when the host
+// folder has no DOS name.
+TEST_F(FlowRun, StartDirectoriesAreDosNames)
+{
+    tree.dir("a/Q\u00C4");
+    tree.dir("a/long name");
+    char saved[PATH_MAX];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    tree.write("run.script", "key C\n");
+    const std::vector<std::string> common = {"--headless", "--script", tree.path("run.script"), "--drive",
+                                             "A=" + tree.path("a"), "--drive", "C=" + tree.path("c"),
+                                             "--last-dir", tree.path("last")};
+    struct Case {
+        const char* host_cwd;
+        std::vector<std::string> more;
+        int code;
+    } cases[] = {
+        {"", {"--cd", "A:\\Q\u00C4"}, 0},
+        {"a/Q\u00C4", {}, 0},
+        {"a/long name", {}, 1},
+    };
+    for (const Case& c : cases) {
+        std::remove(tree.path("last").c_str());
+        ASSERT_EQ(chdir(tree.path(c.host_cwd).c_str()), 0);
+        std::vector<std::string> args = common;
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        RunResult r = run_qminst(args);
+        ASSERT_EQ(chdir(saved), 0);
+        EXPECT_EQ(r.code, c.code) << c.host_cwd << r.err;
+        if (c.code == 0) {
+            EXPECT_EQ(tree.read("last"), tree.path("a/Q\u00C4") + "\n") << c.host_cwd;
+        } else {
+            EXPECT_NE(r.err.find("the current directory cannot be a DOS directory"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(FlowRun, WithoutOptionsTheCurrentDirectoryIsDriveA)

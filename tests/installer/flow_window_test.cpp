@@ -24,6 +24,7 @@ const std::string QMINST = QMINST_BINARY_DIR "/qminst";
 struct Window : ::testing::Test {
     TempTree tree;
     Xvfb xvfb;
+    std::string screen = "1024x768x24";
     pid_t program = -1;
     std::string window;
 
@@ -34,7 +35,7 @@ struct Window : ::testing::Test {
         tree.dir("c");
         tree.dir("d");
         tree.write("d/AUTOEXEC.BAT", "@ECHO OFF\r\npath=c:\\dos\r\n");
-        ASSERT_TRUE(xvfb.start(tree)) << tree.read("xvfb.err");
+        ASSERT_TRUE(xvfb.start(tree, screen)) << tree.read("xvfb.err");
     }
     void TearDown() override
     {
@@ -48,9 +49,9 @@ struct Window : ::testing::Test {
         return ui_test::run_process(all, {"DISPLAY=" + xvfb.display}, 15000).code;
     }
 
-    void start_qminst()
+    void start_qminst(const std::string& scale = "1")
     {
-        program = start_process({QMINST, "--scale", "1", "--drive", "A=" + tree.path("a"), "--drive",
+        program = start_process({QMINST, "--scale", scale, "--drive", "A=" + tree.path("a"), "--drive",
                                  "C=" + tree.path("c"), "--drive", "D=" + tree.path("d"), "--cd", "A:\\",
                                  "--last-dir", tree.path("last")},
                                 {"DISPLAY=" + xvfb.display}, tree.path("out"), tree.path("err"));
@@ -160,6 +161,70 @@ TEST_F(Window, AnInstallationByMouseAndKeyboard)
 }
 
 #ifdef QMINST_HAVE_X11
+// Keys as the BIOS gives them: Alt + letter is an extended key, which the
+// welcome screen and the entry field ignore; Ctrl + [ is Escape.
+TEST_F(Window, AltLettersAreExtendedKeysAndCtrlBracketIsEscape)
+{
+    start_qminst();
+    ASSERT_TRUE(shows(220, 70, "Welcome to Quillmar 3.0 !", 4)) << tree.read("err");
+    EXPECT_EQ(xdotool({"key", "--delay", "40", "alt+i", "ctrl+bracketleft"}), 0);  // Install would ignore Escape
+    EXPECT_EQ(wait_process(program, 5000), 0) << tree.read("err");
+    program = -1;
+    EXPECT_EQ(tree.read("out"), "");
+    EXPECT_FALSE(tree.exists("c/QM"));
+
+    start_qminst();
+    ASSERT_TRUE(shows(220, 70, "Welcome to Quillmar 3.0 !", 4)) << tree.read("err");
+    EXPECT_EQ(xdotool({"key", "i"}), 0);
+    ASSERT_TRUE(shows(125, 80, "Please verify the location of the Source files"));
+    EXPECT_EQ(xdotool({"key", "t"}), 0);
+    ASSERT_TRUE(shows(322, 160, "C:\\QM", 15, 1));
+    EXPECT_EQ(xdotool({"key", "--delay", "40", "alt+x", "alt+shift+x", "alt+1", "Return"}), 0);
+    EXPECT_TRUE(shows(322, 160, "C:\\QM", 1, 7)) << "Alt typed into the field";
+    close_window();
+    EXPECT_EQ(wait_process(program, 5000), 1);
+    program = -1;
+}
+
+// A message box brings the host's pointer over its button, so a click
+// without moving the mouse closes it.
+TEST_F(Window, AMessageBoxMovesThePointerOverItsButton)
+{
+    start_qminst();
+    ASSERT_TRUE(shows(220, 70, "Welcome to Quillmar 3.0 !", 4)) << tree.read("err");
+    click(240, 230);  // Install
+    ASSERT_TRUE(shows(125, 80, "Please verify the location of the Source files"));
+    click(320, 250);  // Target
+    ASSERT_TRUE(shows(322, 160, "C:\\QM", 15, 1));
+    EXPECT_EQ(xdotool({"type", "--delay", "40", "a:"}), 0);
+    EXPECT_EQ(xdotool({"key", "--delay", "40", "Return", "Return"}), 0);
+    const std::string text = "Target must be a hard drive.";
+    ASSERT_TRUE(shows(317 - 4 * static_cast<int>(text.size()), 147, text));
+    EXPECT_EQ(xdotool({"click", "1"}), 0);
+    EXPECT_TRUE(shows(130, 140, "Source drive/directory: ")) << "the box is still open";
+    close_window();
+    EXPECT_EQ(wait_process(program, 5000), 1);
+    program = -1;
+}
+
+// A scale at which the window would not fit the display is lowered.
+struct SmallDisplay : Window {
+    SmallDisplay() { screen = "1280x1024x24"; }
+};
+
+TEST_F(SmallDisplay, AScaleThatDoesNotFitIsLowered)
+{
+    start_qminst("3");
+    for (int i = 0; i < 100 && tree.read("err").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ui_test::ProcessRun geometry =
+        ui_test::run_process({"xdotool", "getwindowgeometry", "--shell", window}, {"DISPLAY=" + xvfb.display});
+    EXPECT_NE(geometry.out.find("WIDTH=1280\nHEIGHT=700\n"), std::string::npos) << geometry.out;
+    EXPECT_EQ(tree.read("err"), "qminst: a window at scale 3 does not fit the display (1280 x 1024); scale 2 is used\n");
+    close_window();
+    EXPECT_EQ(wait_process(program, 5000), 1);
+    program = -1;
+}
+
 TEST_F(Window, ClosingTheWindowDuringTheCopyEndsWithCodeOne)
 {
     start_qminst();
@@ -244,6 +309,8 @@ TEST(NoDisplay, TheRefusalTextAndCodeOne)
               "the current system will not support this requirement.\n\n"
               "It is suggested that the latest text version of Quillmar\n"
               "be used instead.\n\n");
+    EXPECT_EQ(tree.read("err"), "qminst: no display was found (DISPLAY is not set); qminst --headless --script FILE "
+                                "runs without a display\n");
     EXPECT_FALSE(tree.exists("c/QM"));
 }
 

@@ -16,11 +16,11 @@ inline bool have_program(const char* program)
 struct Xvfb {
     pid_t pid = -1;
     std::string display;
-    bool start(const TempTree& tree)
+    bool start(const TempTree& tree, const std::string& screen = "1024x768x24")
     {
         std::string number = tree.path("xvfb.display");
-        pid = ui_test::start_process({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                                     {}, number, tree.path("xvfb.err"));
+        pid = ui_test::start_process({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, {},
+                                     number, tree.path("xvfb.err"));
         for (int i = 0; i < 500 && pid > 0; ++i) {
             std::string text = ui_test::read_file(number);
             if (!text.empty() && text.back() == '\n') {
