@@ -49,9 +49,9 @@
 // End: headless, when the script has run out and the program waits for input
 // that can no longer come, the run ends: every wait gives up, qminst writes
 // the --screenshot file, says on standard error that the script ended while
-// the program was waiting for input, and exits with code 2. Without
-// --script a headless run ends at its first wait for input (a way to take a
-// screenshot of the first screen). In a window, input simply goes on coming
+// the program was waiting for input, and exits with code 2. A headless run
+// needs a script; an empty one ends at the first wait for input (a way to
+// take a screenshot of the first screen). In a window, input simply goes on coming
 // from the user after the last command; closing the window ends the run.
 #include "ui/script.h"
 
