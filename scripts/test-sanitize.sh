@@ -15,7 +15,7 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 # The tests that open a real SDL window under Xvfb run without the leak check:
 # SDL unloads its D-Bus library before the check, so what that library keeps
 # shows up with no stack to tell it from a leak of ours.
-windows='^(Window\.|Scales/WindowTest\.|Stopped\.InAWindow)'
+windows='^(Window[A-Za-z]*\.|Scales/WindowTest\.|Stopped\.InAWindow)'
 status=0
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$windows" || status=1
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \

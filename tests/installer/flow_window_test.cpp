@@ -208,11 +208,11 @@ TEST_F(Window, AMessageBoxMovesThePointerOverItsButton)
 }
 
 // A scale at which the window would not fit the display is lowered.
-struct SmallDisplay : Window {
-    SmallDisplay() { screen = "1280x1024x24"; }
+struct WindowOnASmallDisplay : Window {
+    WindowOnASmallDisplay() { screen = "1280x1024x24"; }
 };
 
-TEST_F(SmallDisplay, AScaleThatDoesNotFitIsLowered)
+TEST_F(WindowOnASmallDisplay, AScaleThatDoesNotFitIsLowered)
 {
     start_qminst("3");
     for (int i = 0; i < 100 && tree.read("err").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
