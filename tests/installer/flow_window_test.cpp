@@ -24,7 +24,7 @@ const std::string QMINST = QMINST_BINARY_DIR "/qminst";
 struct Window : ::testing::Test {
     TempTree tree;
     Xvfb xvfb;
-    std::string screen = "1024x768x24";
+    std::string screen_size = "1024x768x24";
     pid_t program = -1;
     std::string window;
 
@@ -35,7 +35,7 @@ struct Window : ::testing::Test {
         tree.dir("c");
         tree.dir("d");
         tree.write("d/AUTOEXEC.BAT", "@ECHO OFF\r\npath=c:\\dos\r\n");
-        ASSERT_TRUE(xvfb.start(tree, screen)) << tree.read("xvfb.err");
+        ASSERT_TRUE(xvfb.start(tree, screen_size)) << tree.read("xvfb.err");
     }
     void TearDown() override
     {
@@ -209,7 +209,7 @@ TEST_F(Window, AMessageBoxMovesThePointerOverItsButton)
 
 // A scale at which the window would not fit the display is lowered.
 struct WindowOnASmallDisplay : Window {
-    WindowOnASmallDisplay() { screen = "1280x1024x24"; }
+    WindowOnASmallDisplay() { screen_size = "1280x1024x24"; }
 };
 
 TEST_F(WindowOnASmallDisplay, AScaleThatDoesNotFitIsLowered)

@@ -16,10 +16,10 @@ inline bool have_program(const char* program)
 struct Xvfb {
     pid_t pid = -1;
     std::string display;
-    bool start(const TempTree& tree, const std::string& screen = "1024x768x24")
+    bool start(const TempTree& tree, const std::string& screen_size = "1024x768x24")
     {
         std::string number = tree.path("xvfb.display");
-        pid = ui_test::start_process({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, {},
+        pid = ui_test::start_process({"Xvfb", "-displayfd", "1", "-screen", "0", screen_size, "-nolisten", "tcp"}, {},
                                      number, tree.path("xvfb.err"));
         for (int i = 0; i < 500 && pid > 0; ++i) {
             std::string text = ui_test::read_file(number);
