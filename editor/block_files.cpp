@@ -1,7 +1,8 @@
 // Block files: the marked block written to a file of its own through the safe
 // writer (the target is replaced whole or not at all), and a whole file read
 // in above the cursor line as highlighted lines whose first and last lines
-// become the remembered block ends.
+// become the remembered block ends. Both read and write text as the edited
+// file does: its line ends, and UTF-8 with --utf8.
 #include "block_files.h"
 
 #include "blocks.h"
@@ -48,6 +49,12 @@ void read_in_file() {
     if (editor.read_only) return;
     static char name[NAME_SIZE];
     if (!ask_name("Enter name of file to read in: ", name, sizeof name)) return;
+    // UTF-8 text that would not come through a save as it is stays out whole.
+    TextScan check;
+    if (editor.utf8_text && scan_text_file(name, &check) && check.problem != TextProblem::None) {
+        press_any_key(text_problem_message(check, " in that file. Press any key..."));
+        return;
+    }
     static ReadStream stream;
     if (!open_read_stream(&stream, name, OpenMode::ReadOnly)) {
         press_any_key("Unable to open file. Press any key...");
@@ -56,13 +63,15 @@ void read_in_file() {
     hide_block();
 
     TextLine* last = nullptr;
+    TextScan scan;  // line ends of either kind are taken; nothing else to note
     for (;;) {
+        ++scan.line;
         TextLine* line = new_blank_line();
         if (!line) {
             press_any_key("* Not enough memory to load entire file * - Press any key...");
             break;
         }
-        LineEnd end = read_text_line(&stream, line);
+        LineEnd end = read_text_line(&stream, line, &scan);
         line->in_block = 1;
         if (last) {
             link_after(last, line);

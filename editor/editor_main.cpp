@@ -3,6 +3,7 @@
 #include "editor_main.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "console/console.h"
 #include "file_io.h"
@@ -10,14 +11,26 @@
 #include "line_store.h"
 #include "screen.h"
 
+bool is_text_option(const char* arg) {
+    return std::strcmp(arg, "--unix") == 0 || std::strcmp(arg, "-u") == 0 ||
+           std::strcmp(arg, "--utf8") == 0;
+}
+
 int qme_run(int argc, char** argv) {
     editor_state_reset();
+    int first = 1;
+    for (; first < argc && is_text_option(argv[first]); ++first) {
+        if (std::strcmp(argv[first], "--utf8") == 0)
+            editor.utf8_text = 1;
+        else
+            editor.unix_lines = 1;
+    }
     editor.start_cursor_shape = set_cursor_shape(0);
     set_colors(CYAN, BLACK);
     clear_screen();
     draw_key_bar();
-    if (argc > 1) {
-        std::snprintf(editor.file_name, sizeof editor.file_name, "%s", argv[1]);
+    if (first < argc) {
+        std::snprintf(editor.file_name, sizeof editor.file_name, "%s", argv[first]);
     } else {
         prompt_reply("Enter filename: ", editor.file_name, REPLY_SIZE);
     }

@@ -1,6 +1,9 @@
 // File load and save. A load turns bytes into 160-column lines with tab runs;
 // a save trims each line, turns its tab runs back into TABs and writes CR LF
-// between lines (none after the last), through the safe writer.
+// between lines (none after the last), through the safe writer. With --unix
+// LF ends lines as well and a file keeps its own line end; with --utf8 the
+// text is decoded from UTF-8 and encoded again. A file that a save could not
+// write back as it was opens read-only.
 #include "file_io.h"
 
 #include <cstdio>
@@ -43,25 +46,38 @@ void fail_to_open() {
 
 }  // namespace
 
-// The bytes that the load does not copy as they are: TAB, tab fill, 0 and CR.
+namespace {
+
+// The bytes that the load does not copy as they are: TAB, tab fill, 0 and CR;
+// LF too where it ends lines, and every byte of 0x80 or more in UTF-8 text.
+template <bool Unix, bool Utf8>
 struct SpecialBytes {
     bool is[256] = {};
-    constexpr SpecialBytes() { is[9] = is[TAB_FILL] = is[0] = is[13] = true; }
+    constexpr SpecialBytes() {
+        is[9] = is[TAB_FILL] = is[0] = is[13] = true;
+        if (Unix) is[10] = true;
+        if (Utf8)
+            for (int b = 0x80; b < 256; ++b) is[b] = true;
+    }
 };
-constexpr SpecialBytes special;
+template <bool Unix, bool Utf8>
+constexpr SpecialBytes<Unix, Utf8> special;
 
 // The number of ordinary bytes at the start of bytes[0 .. limit): sixteen
 // bytes are tested at a time where the processor can, eight elsewhere.
+template <bool Unix, bool Utf8>
 size_t ordinary_run(const uint8_t* bytes, size_t limit) {
     size_t n = 0;
 #if defined(__SSE2__)
     const __m128i tab = _mm_set1_epi8(9), cr = _mm_set1_epi8(13), fill = _mm_set1_epi8(-1);
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i lf = _mm_set1_epi8(10), zero = _mm_setzero_si128();
     for (; n + 16 <= limit; n += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n));
         __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)),
                                    _mm_or_si128(_mm_cmpeq_epi8(v, fill), _mm_cmpeq_epi8(v, zero)));
+        if (Unix) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, lf));
         int mask = _mm_movemask_epi8(hit);
+        if (Utf8) mask |= _mm_movemask_epi8(v);  // the high bit of every byte
         if (mask) return n + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #else
@@ -71,13 +87,40 @@ size_t ordinary_run(const uint8_t* bytes, size_t limit) {
     for (uint64_t w; n + 8 <= limit; n += 8) {
         std::memcpy(&w, bytes + n, 8);
         if (has_zero(w) | has_zero(w ^ (ones * 9)) | has_zero(w ^ (ones * 13)) | has_zero(~w)) break;
+        if (Unix && has_zero(w ^ (ones * 10))) break;
+        if (Utf8 && (w & highs)) break;
     }
 #endif
-    while (n < limit && !special.is[bytes[n]]) ++n;
+    while (n < limit && !special<Unix, Utf8>.is[bytes[n]]) ++n;
     return n;
 }
 
-LineEnd read_text_line(ReadStream* stream, TextLine* line) {
+// Stores one character that starts with byte; in UTF-8 text a byte of 0x80
+// or more starts a sequence that is read whole.
+template <bool Utf8>
+void store_char(ReadStream* stream, TextLine* line, int* index, int byte, TextScan* scan) {
+    if (!Utf8 || byte < 0x80) {
+        store_byte(line, index, byte);
+        return;
+    }
+    DecodedChar c = decode_utf8_char(stream, static_cast<uint8_t>(byte));
+    if (c.problem != TextProblem::None && scan->problem == TextProblem::None) {
+        scan->problem = c.problem;
+        scan->problem_line = scan->line;
+        scan->problem_col = *index + 1;
+    }
+    // The raw bytes of a broken sequence go in as far as the line has room:
+    // such a file is read-only, so nothing cut off here can be lost.
+    for (int i = 0; i < c.count && *index < LINE_WIDTH; ++i) store_byte(line, index, c.bytes[i]);
+}
+
+void note_line_end(TextScan* scan, bool lf) {
+    if (!scan->lf && !scan->crlf) scan->lf_first = lf;
+    (lf ? scan->lf : scan->crlf) = true;
+}
+
+template <bool Unix, bool Utf8>
+LineEnd read_line_as(ReadStream* stream, TextLine* line, TextScan* scan) {
     int index = 0;
     while (index < LINE_WIDTH) {
         if (stream->pos == stream->len && !refill_read_stream(stream)) return LineEnd::EndOfFile;
@@ -87,28 +130,90 @@ LineEnd read_text_line(ReadStream* stream, TextLine* line) {
         size_t left = stream->len - stream->pos;
         size_t room = static_cast<size_t>(LINE_WIDTH - index);
         size_t limit = left < room ? left : room;
-        size_t n = ordinary_run(from, limit);
+        size_t n = ordinary_run<Unix, Utf8>(from, limit);
         std::memcpy(line->text + index, from, n);
         index += static_cast<int>(n);
         stream->pos += n;
         if (n == limit) continue;
         int byte = stream->buffer[stream->pos++];
+        if (Unix && byte == 10) {
+            note_line_end(scan, true);
+            return LineEnd::Break;
+        }
         if (byte == 13) {
             int after = stream_getc(stream);
+            if (Unix && after == 10) note_line_end(scan, false);
+            // A CR alone ends the line too, but no save could write it back.
+            if (Unix && after != 10 && !scan->lone_cr_line) scan->lone_cr_line = scan->line;
             if (after < 0) return LineEnd::EndOfFile;
             // The byte after a lone CR takes the same rules as any other, so
             // that no 0 byte or stray tab fill reaches the text. A second CR
             // is kept as a blank: a CR inside a line would not read back as
             // itself once saved, and each save would move the text about.
             if (after == 13) after = ' ';
-            if (after != 10) store_byte(line, &index, after);
+            if (after != 10) store_char<Utf8>(stream, line, &index, after, scan);
             // That byte can fill column 160: a long line, as any other.
             return index == LINE_WIDTH ? LineEnd::Full : LineEnd::Break;
         }
-        store_byte(line, &index, byte);
+        store_char<Utf8>(stream, line, &index, byte, scan);
     }
     return LineEnd::Full;
 }
+
+}  // namespace
+
+LineEnd read_text_line(ReadStream* stream, TextLine* line, TextScan* scan) {
+    // One test per line picks the reader: the default one stays as plain as it was.
+    switch ((editor.unix_lines ? 1 : 0) | (editor.utf8_text ? 2 : 0)) {
+    case 1: return read_line_as<true, false>(stream, line, scan);
+    case 2: return read_line_as<false, true>(stream, line, scan);
+    case 3: return read_line_as<true, true>(stream, line, scan);
+    default: return read_line_as<false, false>(stream, line, scan);
+    }
+}
+
+bool scan_text_file(const char* name, TextScan* scan) {
+    static ReadStream stream;
+    static TextLine scratch;
+    if (!open_read_stream(&stream, name, OpenMode::ReadOnly)) return false;
+    do ++scan->line;
+    while (read_text_line(&stream, &scratch, scan) != LineEnd::EndOfFile);
+    close_read_stream(&stream);
+    return true;
+}
+
+const char* text_problem_message(const TextScan& scan, const char* tail) {
+    static char text[REPLY_SIZE * 2];
+    const char* what = scan.problem == TextProblem::NotUtf8 ? "not valid UTF-8"
+                                                            : "a character qme cannot show";
+    std::snprintf(text, sizeof text, "Line %ld column %d: %s%s", scan.problem_line,
+                  scan.problem_col, what, tail);
+    return text;
+}
+
+namespace {
+
+// After a load in the Linux modes: a file that a save could not write back
+// byte for byte is read-only, and the user is told why.
+void check_scan(const TextScan& scan) {
+    if (scan.problem != TextProblem::None) {
+        editor.read_only = 1;
+        press_any_key(text_problem_message(scan, ". Read-only. Press any key..."));
+    }
+    if (scan.lf && scan.crlf) {
+        editor.read_only = 1;
+        press_any_key("Lines end in both LF and CR LF: opened read-only. Press any key...");
+    }
+    if (scan.lone_cr_line) {
+        static char text[REPLY_SIZE];
+        std::snprintf(text, sizeof text, "Line %ld ends in CR alone: opened read-only. Press any key...",
+                      scan.lone_cr_line);
+        editor.read_only = 1;
+        press_any_key(text);
+    }
+}
+
+}  // namespace
 
 void load_file() {
     if (editor.file_loaded) release_list();
@@ -134,20 +239,23 @@ void load_file() {
             return;
         }
         editor.new_file = 1;
+        editor.lf_line_ends = editor.unix_lines;
         TextLine* last = nullptr;
         append_line(&last, new_blank_line(true));
     } else {
         show_message("Reading file...");
         console_present();
         TextLine* last = nullptr;
+        TextScan scan;
         for (;;) {
+            ++scan.line;
             TextLine* line = new_blank_line(last == nullptr);
             if (!line) {
                 press_any_key("* Not enough memory to load entire file * - Press any key...");
                 editor.read_only = 1;
                 break;
             }
-            LineEnd end = read_text_line(&stream, line);
+            LineEnd end = read_text_line(&stream, line, &scan);
             if (end == LineEnd::Full) editor.long_lines = editor.read_only = 1;
             append_line(&last, line);
             if (end == LineEnd::EndOfFile) break;
@@ -160,6 +268,9 @@ void load_file() {
             editor.read_only = 1;
             press_any_key("* Unable to read entire file * - Press any key...");
         }
+        // A file keeps the line end it has; one without any gets LF.
+        editor.lf_line_ends = editor.unix_lines && (scan.lf_first || !scan.crlf);
+        check_scan(scan);
         if (editor.long_lines) press_any_key("Long lines. Press any key...");
     }
     editor.file_loaded = 1;
@@ -191,10 +302,15 @@ void write_lines(const TextLine* first, const TextLine* last, SafeWriter* stream
         }
         bool final_line = line == last || !line->next;
         if (!final_line) {
-            copy[out++] = 13;
+            if (!editor.lf_line_ends) copy[out++] = 13;
             copy[out++] = 10;
         }
-        safe_writer_put(stream, copy, out);
+        if (editor.utf8_text) {
+            static uint8_t utf8[3 * (LINE_WIDTH + 2)];
+            safe_writer_put(stream, utf8, static_cast<size_t>(encode_utf8(copy, out, utf8)));
+        } else {
+            safe_writer_put(stream, copy, out);
+        }
         if (final_line) break;
     }
 }

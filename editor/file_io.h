@@ -4,6 +4,7 @@
 
 #include "host_files.h"
 #include "line_store.h"
+#include "text_encoding.h"
 
 void load_file();
 int save_file();  // 0 written, 1 refused or failed
@@ -17,7 +18,24 @@ int ask_save_changes();  // 1 go on, 0 stay
 // editor.exit_note says where or why not. A new file never saved is removed
 // unless its text could not be kept. 0 when nothing was lost.
 int emergency_save();
-// Reads one line of DOS text from the stream into line by the load's rules.
-// Returns how it ended.
+// What a read in the Linux modes (--unix, --utf8) met on its way, for the
+// load to decide whether a save could write the file back as it was.
+struct TextScan {
+    long line = 0;        // 1-based number of the line being read; the caller counts
+    bool lf = false;      // a line ended with LF alone
+    bool crlf = false;    // a line ended with CR LF
+    bool lf_first = false;    // the first line end met was LF alone
+    long lone_cr_line = 0;    // the first line that a CR alone ended, 0 for none
+    TextProblem problem = TextProblem::None;  // the first character a save would change
+    long problem_line = 0;
+    int problem_col = 0;
+};
+// Reads one line from the stream into line by the load's rules and those of
+// the modes set in `editor`. Returns how it ended.
 enum class LineEnd { Break, Full, EndOfFile };
-LineEnd read_text_line(ReadStream* stream, TextLine* line);
+LineEnd read_text_line(ReadStream* stream, TextLine* line, TextScan* scan);
+// Reads a whole file by the same rules without keeping it; false when it
+// cannot be opened.
+bool scan_text_file(const char* name, TextScan* scan);
+// The message for scan's first character problem, ending in `tail`.
+const char* text_problem_message(const TextScan& scan, const char* tail);

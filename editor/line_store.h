@@ -50,6 +50,9 @@ struct EditorState {
     int exit_code;
     const char* exit_text;  // printed on standard output after the screen is restored
     const char* exit_note;  // printed on standard error after the screen is restored
+    int unix_lines;    // --unix: LF alone ends a line as CR LF does
+    int utf8_text;     // --utf8: files are UTF-8, held as code page 437 bytes
+    int lf_line_ends;  // the file's lines end with LF alone, not CR LF
 };
 
 extern EditorState editor;

@@ -15,13 +15,22 @@ namespace {
 
 void print_usage() {
     std::printf(
-        "Usage: qme [FILE]\n"
+        "Usage: qme [--unix] [--utf8] [FILE]\n"
         "Full-screen 80 x 25 editor for DOS text files (CR LF line ends, tabs every 8 columns).\n"
         "Without FILE it asks for a name. A file that does not exist is created, and removed\n"
         "again when it is left unsaved. F1 inside the editor lists the keys.\n"
         "\n"
-        "  --help     show this text and exit\n"
-        "  --version  show the version and exit\n"
+        "  -u, --unix  LF alone ends a line, as CR LF does. A file is saved with the line\n"
+        "              end it has (a new file gets LF); one with both kinds opens read-only.\n"
+        "      --utf8  the file is UTF-8 text: each character is shown and edited as its\n"
+        "              code page 437 character and saved as UTF-8 again. A file that is not\n"
+        "              valid UTF-8, or holds a character qme cannot show, opens read-only.\n"
+        "  --help      show this text and exit\n"
+        "  --version   show the version and exit\n"
+        "\n"
+        "Block writes, block reads and the emergency copy follow the same options.\n"
+        "For the usual Linux text files, make both the default with a shell alias:\n"
+        "  alias qme='qme --unix --utf8'    (in ~/.bashrc; \\qme FILE then runs it plain)\n"
         "\n"
         "A file named like an option opens as: qme ./--help\n");
 }
@@ -49,11 +58,13 @@ void print_terminal_fault() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    int first = 1;
+    while (first < argc && is_text_option(argv[first])) ++first;
+    if (first < argc && std::strcmp(argv[first], "--help") == 0) {
         print_usage();
         return 0;
     }
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    if (first < argc && std::strcmp(argv[first], "--version") == 0) {
         std::printf("qme %s\n", QME_VERSION);
         return 0;
     }
