@@ -52,7 +52,7 @@ void read_in_file() {
     // UTF-8 text that would not come through a save as it is stays out whole.
     TextScan check;
     if (editor.utf8_text && scan_text_file(name, &check) && check.problem != TextProblem::None) {
-        press_any_key(text_problem_message(check, " in that file. Press any key..."));
+        press_any_key(text_problem_message(check, ", not read in. Press any key..."));
         return;
     }
     static ReadStream stream;

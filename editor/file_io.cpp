@@ -185,8 +185,8 @@ bool scan_text_file(const char* name, TextScan* scan) {
 const char* text_problem_message(const TextScan& scan, const char* tail) {
     static char text[REPLY_SIZE * 2];
     const char* what = scan.problem == TextProblem::NotUtf8 ? "not valid UTF-8"
-                                                            : "a character qme cannot show";
-    std::snprintf(text, sizeof text, "Line %ld column %d: %s%s", scan.problem_line,
+                                                            : "character qme cannot show";
+    std::snprintf(text, sizeof text, "Line %ld col %d: %s%s", scan.problem_line,
                   scan.problem_col, what, tail);
     return text;
 }
@@ -198,7 +198,7 @@ namespace {
 void check_scan(const TextScan& scan) {
     if (scan.problem != TextProblem::None) {
         editor.read_only = 1;
-        press_any_key(text_problem_message(scan, ". Read-only. Press any key..."));
+        press_any_key(text_problem_message(scan, "; read-only. Press any key..."));
     }
     if (scan.lf && scan.crlf) {
         editor.read_only = 1;

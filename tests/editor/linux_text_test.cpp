@@ -1,0 +1,270 @@
+// Linux text files: --unix (LF line ends, kept as the file has them) and
+// --utf8 (UTF-8 text held as code page 437 bytes). Round trips byte for byte,
+// the files that open read-only and the message that says why, editing and
+// typing, block files, the emergency copy, and the real qme in a terminal.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "console/key_decoder.h"
+#include "editor_harness.h"
+#include "file_io.h"
+#include "pty_harness.h"
+
+namespace {
+
+std::vector<std::string> with_options(const std::string& options, const std::string& path) {
+    std::vector<std::string> args;
+    if (options.find('u') != std::string::npos) args.push_back("--unix");
+    if (options.find('8') != std::string::npos) args.push_back("--utf8");
+    args.push_back(path);
+    return args;
+}
+
+// The PC codes a terminal's bytes decode to, as the real qme gets them.
+Keys typed(const std::string& bytes) {
+    KeyDecoder decoder;
+    key_decoder_reset(decoder);
+    std::deque<uint8_t> out;
+    key_decoder_feed(decoder, reinterpret_cast<const uint8_t*>(bytes.data()),
+                     static_cast<int>(bytes.size()), out);
+    key_decoder_flush(decoder, out);
+    return Keys(out.begin(), out.end());
+}
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    while (n-- > 0) out += s;
+    return out;
+}
+
+struct RoundTrip {
+    const char* name;
+    const char* options;  // u: --unix, 8: --utf8
+    std::string bytes;
+    std::vector<std::string> lines;  // as loaded (code page 437 bytes), tab fill as '~'
+    std::string saved;               // after F2
+    std::string message;             // the start of what row 1 says after the load; "" for none
+};
+
+TEST(LinuxText, LoadAndSaveRoundTrips) {
+    const std::string e = "\xC3\xA9";  // é in UTF-8; 0x82 in the editor
+    const RoundTrip cases[] = {
+        // --unix
+        {"LF only", "u", "one\ntwo\n", {"one", "two", ""}, "one\ntwo\n", ""},
+        {"CR LF kept", "u", "one\r\ntwo\r\n", {"one", "two", ""}, "one\r\ntwo\r\n", ""},
+        {"no final line end", "u", "one\ntwo", {"one", "two"}, "one\ntwo", ""},
+        {"one line without an end", "u", "solo", {"solo"}, "solo", ""},
+        {"empty lines", "u", "\n\n", {"", "", ""}, "\n\n", ""},
+        {"tabs and trailing blanks", "u", "\tx  \nab\tc\t\n", {"~~~~~~~~x", "ab~~~~~~c", ""},
+         "\tx\nab\tc\n", ""},
+        {"UTF-8 stays bytes without --utf8", "u", "caf" + e + "\n", {"caf" + e, ""}, "caf" + e + "\n", ""},
+        {"mixed line ends", "u", "a\nb\r\nc", {"a", "b", "c"}, "", "Lines end in both LF and CR LF"},
+        {"a CR alone", "u", "a\nb\rc\n", {"a", "bc", "", ""}, "", "Line 2 ends in CR alone"},
+        {"a CR at the end", "u", "a\r", {"a"}, "", "Line 1 ends in CR alone"},
+        {"line of 160", "u", std::string(160, 'b') + "\nz", {std::string(160, 'b'), "", "z"}, "",
+         "Long lines."},
+        // --utf8
+        {"accents", "8", "caf" + e + " na\xC3\xAFve\r\n", {"caf\x82 na\x8Bve", ""},
+         "caf" + e + " na\xC3\xAFve\r\n", ""},
+        {"box drawing", "8", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\r\n\xE2\x95\x91",
+         {"\xDA\xC4\xBF", "\xBA"}, "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\r\n\xE2\x95\x91", ""},
+        {"LF stays in the text without --unix", "8", e + "\n", {"\x82\n"}, e + "\n", ""},
+        {"bytes below 32 stay", "8", "a\x01\x1b\x1a\x7f", {"a\x01\x1b\x1a\x7f"}, "a\x01\x1b\x1a\x7f", ""},
+        {"tab after an accent", "8", e + "\tx", {"\x82~~~~~~~x"}, e + "\tx", ""},
+        {"159 accented characters", "8", repeat(e, 159), {std::string(159, '\x82')}, repeat(e, 159), ""},
+        {"160 accented characters", "8", repeat(e, 160) + "\r\n", {std::string(160, '\x82'), "", ""}, "",
+         "Long lines."},
+        {"a lone lead byte", "8", "ab\xC3(", {"ab\xC3("}, "", "Line 1 col 3: not valid UTF-8"},
+        {"a lone continuation byte", "8", "x\r\n\x80", {"x", "\x80"}, "", "Line 2 col 1: not valid UTF-8"},
+        {"an overlong slash", "8", "\xC0\xAF", {"\xC0\xAF"}, "", "Line 1 col 1: not valid UTF-8"},
+        {"a surrogate", "8", "-\xED\xA0\x80", {"-\xED\xA0\x80"}, "", "Line 1 col 2: not valid UTF-8"},
+        {"cut off at the end", "8", "ab\xE2\x94", {"ab\xE2\x94"}, "", "Line 1 col 3: not valid UTF-8"},
+        {"Latin-1 text", "8", "caf\xE9", {"caf\xE9"}, "", "Line 1 col 4: not valid UTF-8"},
+        {"euro sign", "8", "1 \xE2\x82\xAC", {"1 ?"}, "", "Line 1 col 3: character qme cannot show"},
+        {"no-break space", "8", "a\xC2\xA0" "b", {"a?b"}, "", "Line 1 col 2: character qme cannot show"},
+        {"the picture of byte 1", "8", "\xE2\x98\xBA", {"?"}, "", "Line 1 col 1: character qme cannot show"},
+        {"byte order mark", "8", "\xEF\xBB\xBFx", {"?x"}, "", "Line 1 col 1: character qme cannot show"},
+        // both
+        {"Linux UTF-8 text", "u8", "# \xC3\x9C" "ber\n\tcaf" + e + " \xE2\x94\x80  \n", {"# \x9A" "ber",
+         "~~~~~~~~caf\x82 \xC4", ""}, "# \xC3\x9C" "ber\n\tcaf" + e + " \xE2\x94\x80\n", ""},
+        {"UTF-8 with CR LF", "u8", "caf" + e + "\r\n", {"caf\x82", ""}, "caf" + e + "\r\n", ""},
+        {"mixed, with accents", "u8", e + "\r\n" + e + "\n", {"\x82", "\x82", ""}, "",
+         "Lines end in both LF and CR LF"},
+        {"column counts characters", "u8", "ok\n" + e + e + "\t\xE2\x82\xAC", {"ok", "\x82\x82~~~~~~?"}, "",
+         "Line 2 col 9: character qme cannot show"},
+        {"invalid on a later line", "u8", "ok\nfine\n\xFFx", {"ok", "fine", "~~~~~~~~x"}, "",
+         "Line 3 col 1: not valid UTF-8"},
+    };
+    for (const RoundTrip& c : cases) {
+        TempDir dir;
+        std::string path = dir.file("t.txt");
+        write_file(path, c.bytes);
+        bool read_only = !c.message.empty();
+        run_editor(with_options(c.options, path), read_only ? Keys{} : key::F2);
+        if (read_only) {
+            EXPECT_EQ(row_at_end(1).substr(1, c.message.size()), c.message) << c.name;
+            more_keys(key::Enter + key::F2);
+        }
+        EXPECT_EQ(editor.read_only, read_only ? 1 : 0) << c.name;
+        EXPECT_EQ(check_invariants(), "") << c.name;
+        EXPECT_EQ(all_lines(), c.lines) << c.name;
+        EXPECT_EQ(read_file(path), read_only ? c.bytes : c.saved) << c.name;
+    }
+}
+
+TEST(LinuxText, ProblemMessagesFitTheMessageLine) {
+    // The longest reasons, with a line number of seven digits and column 160.
+    TextScan scan;
+    scan.problem = TextProblem::NoGlyph;
+    scan.problem_line = 9999999;
+    scan.problem_col = 160;
+    for (const char* tail : {"; read-only. Press any key...", ", not read in. Press any key..."})
+        EXPECT_LE(std::string(text_problem_message(scan, tail)).size(), 79u) << tail;
+}
+
+struct Edit {
+    const char* name;
+    const char* options;
+    std::string bytes;  // "" with `fresh`: no file before
+    bool fresh;
+    Keys keys;
+    std::string saved;
+};
+
+TEST(LinuxText, EditsSaveWithTheFilesOwnLineEndsAndEncoding) {
+    const Edit cases[] = {
+        {"a new file gets LF", "u", "", true, text_keys("a") + key::Ins + key::Enter + text_keys("b") + key::F2,
+         "a\nb"},
+        {"an LF file", "u", "x\ny", false, key::CtrlPgDn + key::End + key::Ins + key::Enter + text_keys("z") + key::F2,
+         "x\ny\nz"},
+        {"a CR LF file", "u", "x\r\ny\r\n", false, key::End + key::Ins + key::Enter + text_keys("z") + key::F2,
+         "x\r\nz\r\ny\r\n"},
+        {"a line joined away", "u", "ab\ncd\n", false, key::End + key::Del + key::F2, "abcd\n"},
+        {"a typed accent", "8", "caf\r\n", false, key::End + text_keys("\x82") + key::F2, "caf\xC3\xA9\r\n"},
+        {"a typed box corner", "u8", "x\n", false, text_keys("\xDA") + key::F2, "\xE2\x94\x8C\n"},
+        {"Ctrl-P Esc stays a byte", "u8", "", true, key::ctrl('P') + key::Esc + key::F2, "\x1b"},
+        {"without --utf8 an accent is its byte", "u", "caf\n", false, key::End + text_keys("\x82") + key::F2,
+         "caf\x82\n"},
+    };
+    for (const Edit& c : cases) {
+        TempDir dir;
+        std::string path = dir.file("t.txt");
+        if (!c.fresh) write_file(path, c.bytes);
+        run_editor(with_options(c.options, path), c.keys);
+        EXPECT_EQ(editor.read_only, 0) << c.name;
+        EXPECT_EQ(read_file(path), c.saved) << c.name;
+    }
+}
+
+TEST(LinuxText, TypedCharactersWithoutAByteAreRefusedSilently) {
+    TempDir dir;
+    std::string path = dir.file("t.txt");
+    write_file(path, "x\n");
+    // é is the byte 0x82; the euro sign has none and leaves no trace.
+    Keys keys = typed("\xE2\x82\xAC" "\xC3\xA9" "\xE2\x82\xAC");
+    EXPECT_EQ(keys, Keys{0x82});
+    run_editor(with_options("u8", path), typed("\xE2\x82\xAC"));
+    EXPECT_EQ(editor.changed, 0);
+    EXPECT_EQ(screen_row(1).substr(34, 4), "    ");
+    more_keys(keys + key::F2);
+    EXPECT_EQ(read_file(path), "\xC3\xA9\n");
+
+    // The find string follows the same rule.
+    more_keys(key::AltF + typed("\xE2\x82\xAC\xC3\xA9") + key::Enter);
+    EXPECT_STREQ(editor.find_text, "\x82");
+}
+
+TEST(LinuxText, BlockWrittenAndReadBack) {
+    struct Case {
+        const char* name;
+        const char* options;
+        std::string bytes;
+        std::string block_file;  // lines 1 and 2 written
+    };
+    const Case cases[] = {
+        {"LF and UTF-8", "u8", "\xC3\xA9t\xC3\xA9\n\t\xE2\x94\x80\nrest\n", "\xC3\xA9t\xC3\xA9\n\t\xE2\x94\x80"},
+        {"CR LF and UTF-8", "u8", "\xC3\xA9\r\nb\r\nrest", "\xC3\xA9\r\nb"},
+        {"LF bytes", "u", "\x82\nb\n", "\x82\nb"},
+        {"UTF-8 in a DOS file", "8", "\xC3\xA9\r\nb\r\n", "\xC3\xA9\r\nb"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::string path = dir.file("t.txt");
+        write_file(path, c.bytes);
+        std::string block = dir.file("block.txt");
+        Keys mark = key::F5 + key::Down + key::F6;
+        run_editor(with_options(c.options, path), mark + key::AltW + text_keys(block) + key::Enter);
+        EXPECT_EQ(read_file(block), c.block_file) << c.name;
+        std::vector<std::string> before = all_lines();
+        // Read back in above the first line: the two lines come in as they were.
+        more_keys(key::F7 + key::CtrlPgUp + key::AltR + text_keys(block) + key::Enter + key::F2);
+        std::vector<std::string> after = all_lines();
+        ASSERT_EQ(after.size(), before.size() + 2) << c.name;
+        EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 2),
+                  std::vector<std::string>(before.begin(), before.begin() + 2))
+            << c.name;
+        std::string line_end = c.block_file.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+        EXPECT_EQ(read_file(path), c.block_file + line_end + c.bytes) << c.name;
+    }
+}
+
+TEST(LinuxText, ReadInTakesEitherLineEndAndRefusesWhatASaveWouldChange) {
+    TempDir dir;
+    std::string path = dir.file("t.txt");
+    write_file(path, "end\n");
+    write_file(dir.file("dos.txt"), "\xC3\xA9one\r\ntwo");
+    write_file(dir.file("bad.txt"), "fine\nno\xE2\x82\xAC");
+    run_editor(with_options("u8", path), key::AltR + text_keys(dir.file("dos.txt")) + key::Enter);
+    EXPECT_EQ(all_lines(), (std::vector<std::string>{"\x82one", "two", "end", ""}));
+
+    more_keys(key::AltR + text_keys(dir.file("bad.txt")) + key::Enter);
+    std::string message = "Line 2 col 3: character qme cannot show, not read in. Press any key...";
+    EXPECT_EQ(row_at_end(1).substr(1, message.size()), message);
+    more_keys(key::Enter + key::F2);
+    EXPECT_EQ(all_lines(), (std::vector<std::string>{"\x82one", "two", "end", ""}));
+    EXPECT_EQ(read_file(path), "\xC3\xA9one\ntwo\nend\n");
+}
+
+TEST(LinuxText, EmergencyCopyUsesTheFilesFormat) {
+    TempDir dir;
+    std::string path = dir.file("t.txt");
+    write_file(path, "a\nb\n");
+    run_editor(with_options("u8", path), text_keys("\x82"));
+    ASSERT_EQ(emergency_save(), 0);
+    EXPECT_EQ(read_file(path + ".save"), "\xC3\xA9\nb\n");
+    EXPECT_EQ(read_file(path), "a\nb\n");
+}
+
+// The real qme on a Linux text file in a terminal: shown in its characters,
+// edited with a typed accent (and a euro sign that goes nowhere), saved in
+// UTF-8 with its LF line ends, tabs and final line end as they were.
+TEST(LinuxText, EndToEndEditAndSave) {
+    const std::string text =
+        "# Notizen f\xC3\xBCr die Woche\n"
+        "\n"
+        "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90\tcaf\xC3\xA9, na\xC3\xAFve, \xC2\xBD Tasse\n"
+        "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98\tEnde\n";
+    TempDir dir;
+    write_file(dir.file("notes.txt"), text);
+    PtyRun run;
+    PtyOptions options;
+    options.cwd = dir.path;
+    ASSERT_TRUE(pty_start(run, {QME_BINARY, "--unix", "--utf8", "notes.txt"}, options));
+    ASSERT_TRUE(pty_wait_text(run, "Notizen")) << pty_screen(run);
+    EXPECT_EQ(pty_row(run, 2), "# Notizen f\xC3\xBCr die Woche");
+    EXPECT_EQ(pty_row(run, 4), "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90    caf\xC3\xA9, na\xC3\xAFve, \xC2\xBD Tasse");
+    EXPECT_EQ(pty_row(run, 1).find("R/O"), std::string::npos) << pty_screen(run);
+
+    // Down twice, the end of the line, Ins, and " \xE2\x82\xAC\xC3\xA9!": the euro sign is refused.
+    pty_send(run, "\x1b[B\x1b[B\x1b[F\x1b[2~ \xE2\x82\xAC\xC3\xA9!");
+    ASSERT_TRUE(pty_wait_text(run, "Tasse \xC3\xA9!")) << pty_screen(run);
+    pty_send(run, "\x1bOQ");  // F2, then Esc leaves the saved file
+    pty_send(run, "\x1b");
+    EXPECT_EQ(pty_wait_exit(run), 0) << pty_screen(run);
+    std::string expected = text;
+    expected.insert(expected.find("Tasse") + 5, " \xC3\xA9!");
+    EXPECT_EQ(read_file(dir.file("notes.txt")), expected);
+}
+
+}  // namespace
