@@ -1,13 +1,19 @@
 // Loads and saves a generated file of 1,000,000 lines through the editor's
-// own load and save, and reports the time of each and the memory per line.
-// Run by hand: build/bench/qme_load_save [lines]
+// own load and save, and reports the time of each and the memory per line:
+// in the default mode on DOS text, and with --unix --utf8 on the same text
+// as a Linux file (LF line ends, UTF-8). Each is run several times; the
+// figures are the medians. Two texts: plain ASCII with a tab, and one with
+// accented letters and a box-drawing character in every line.
+// Run by hand: build/qme_load_save [lines] [runs]
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "file_io.h"
@@ -25,37 +31,82 @@ long peak_kib() {
     return usage.ru_maxrss;
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Mode {
+    const char* name;
+    bool linux_text;  // --unix --utf8, LF line ends and UTF-8
+    bool accents;
+};
+
+// Writes the benchmark text for the mode; false when no file could be made.
+bool make_file(char* path, long lines, const Mode& mode) {
+    int fd = mkstemp(path);
+    if (fd < 0) return false;
+    FILE* out = fdopen(fd, "wb");
+    const char* end = mode.linux_text ? "\n" : "\r\n";
+    // The same characters in either encoding: e acute, u umlaut and a horizontal line.
+    const char* e = mode.linux_text ? "\xC3\xA9" : "\x82";
+    const char* u = mode.linux_text ? "\xC3\xBC" : "\x81";
+    const char* line = mode.linux_text ? "\xE2\x94\x80" : "\xC4";
+    for (long i = 0; i < lines; ++i) {
+        if (mode.accents)
+            std::fprintf(out, "Line %07ld\tof the caf%s text, with a t%s and some w%srds %s%s.%s", i, e, u, e,
+                         line, line, end);
+        else
+            std::fprintf(out, "Line %07ld\tof the benchmark text, with a tab and some words.%s", i, end);
+    }
+    std::fclose(out);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
-    char path[] = "/tmp/qme-bench-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0) return 1;
-    FILE* out = fdopen(fd, "wb");
-    for (long i = 0; i < lines; ++i)
-        std::fprintf(out, "Line %07ld\tof the benchmark text, with a tab and some words.\r\n", i);
-    std::fclose(out);
+    int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (runs < 1) runs = 1;
+    const Mode modes[] = {
+        {"default, ASCII", false, false},
+        {"--unix --utf8, ASCII", true, false},
+        {"default, accents", false, true},
+        {"--unix --utf8, accents", true, true},
+    };
+    std::printf("%ld lines, median of %d runs\n", lines, runs);
+    std::printf("%-24s %10s %14s %16s\n", "mode, text", "load", "save (fsync)", "memory per line");
+    for (const Mode& mode : modes) {
+        char path[] = "/tmp/qme-bench-XXXXXX";
+        if (!make_file(path, lines, mode)) return 1;
+        std::vector<double> loads, saves;
+        double per_line = 0;
+        bool failed = false;
+        for (int run = 0; run < runs; ++run) {
+            long before = peak_kib();
+            console_reset_queue();
+            editor_state_reset();
+            editor.unix_lines = editor.utf8_text = mode.linux_text ? 1 : 0;
+            std::snprintf(editor.file_name, sizeof editor.file_name, "%s", path);
+            auto start = std::chrono::steady_clock::now();
+            load_file();
+            loads.push_back(seconds_since(start));
+            if (run == 0 && &mode == modes)
+                per_line = (peak_kib() - before) * 1024.0 / static_cast<double>(live_line_count());
+            failed |= editor.read_only != 0;
 
-    long before = peak_kib();
-    console_reset_queue();
-    editor_state_reset();
-    std::snprintf(editor.file_name, sizeof editor.file_name, "%s", path);
-    auto start = std::chrono::steady_clock::now();
-    load_file();
-    double load_time = seconds_since(start);
-    long after = peak_kib();
-
-    editor.changed = 1;
-    start = std::chrono::steady_clock::now();
-    int saved = save_file();
-    double save_time = seconds_since(start);
-
-    std::printf("lines            %ld\n", live_line_count());
-    std::printf("load             %.3f s\n", load_time);
-    std::printf("save (fsync)     %.3f s%s\n", save_time, saved == 0 ? "" : "  FAILED");
-    std::printf("memory per line  %.1f bytes (record %zu)\n",
-                (after - before) * 1024.0 / static_cast<double>(live_line_count()), sizeof(TextLine));
-    unlink(path);
+            editor.changed = 1;
+            start = std::chrono::steady_clock::now();
+            failed |= save_file() != 0;
+            saves.push_back(seconds_since(start));
+        }
+        std::printf("%-24s %8.3f s %12.3f s", mode.name, median(loads), median(saves));
+        if (&mode == modes) std::printf(" %10.1f bytes", per_line);
+        std::printf("%s\n", failed ? "  FAILED" : "");
+        unlink(path);
+    }
+    // The peak only grows, so only the first load shows what a line costs.
+    std::printf("(line record %zu bytes; memory per line from the first load)\n", sizeof(TextLine));
     return 0;
 }

@@ -103,6 +103,13 @@ void store_char(ReadStream* stream, TextLine* line, int* index, int byte, TextSc
         store_byte(line, index, byte);
         return;
     }
+    // The byte has just been taken from the buffer, so it is at pos - 1.
+    uint8_t kept;
+    if (int n = decode_utf8_kept(stream->buffer + stream->pos - 1, stream->len - stream->pos + 1, &kept)) {
+        stream->pos += static_cast<size_t>(n - 1);
+        line->text[(*index)++] = kept;
+        return;
+    }
     DecodedChar c = decode_utf8_char(stream, static_cast<uint8_t>(byte));
     if (c.problem != TextProblem::None && scan->problem == TextProblem::None) {
         scan->problem = c.problem;

@@ -1,6 +1,7 @@
 // UTF-8 text in the editor's code page: tables from code points to code page
 // 437 bytes and back, built once from the console's glyph table, so that the
-// screen and the files agree on what every byte is.
+// screen and the files agree on what every byte is; the rare and broken
+// characters that the inline decoder leaves.
 #include "text_encoding.h"
 
 #include <cstring>
@@ -9,41 +10,29 @@
 
 namespace {
 
-// Every glyph of 0x80 to 0xFE lies below this code point.
-constexpr char32_t GLYPH_LIMIT = 0x2600;
-
-struct Tables {
-    uint8_t byte_of[GLYPH_LIMIT];  // 0: no byte keeps the code point
-    uint8_t utf8[256][3];
-    uint8_t utf8_length[256];
-
-    Tables() {
-        std::memset(byte_of, 0, sizeof byte_of);
-        for (int b = 0; b < 256; ++b) {
-            utf8[b][0] = static_cast<uint8_t>(b);
-            utf8_length[b] = 1;
-        }
-        // 0xFF is the editor's tab fill: it never reaches a file as itself.
-        for (int b = 0x80; b < 0xFF; ++b) {
-            char32_t cp = cp437_to_unicode(static_cast<uint8_t>(b));
-            if (cp < GLYPH_LIMIT) byte_of[cp] = static_cast<uint8_t>(b);
-            if (cp < 0x800) {
-                utf8[b][0] = static_cast<uint8_t>(0xC0 | (cp >> 6));
-                utf8[b][1] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-                utf8_length[b] = 2;
-            } else {
-                utf8[b][0] = static_cast<uint8_t>(0xE0 | (cp >> 12));
-                utf8[b][1] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
-                utf8[b][2] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-                utf8_length[b] = 3;
-            }
+Utf8Tables build_tables() {
+    Utf8Tables t;
+    std::memset(t.byte_of, 0, sizeof t.byte_of);
+    for (int b = 0; b < 256; ++b) {
+        t.utf8[b][0] = static_cast<uint8_t>(b);
+        t.utf8_length[b] = 1;
+    }
+    // 0xFF is the editor's tab fill: it never reaches a file as itself.
+    for (int b = 0x80; b < 0xFF; ++b) {
+        char32_t cp = cp437_to_unicode(static_cast<uint8_t>(b));
+        if (cp < GLYPH_LIMIT) t.byte_of[cp] = static_cast<uint8_t>(b);
+        if (cp < 0x800) {
+            t.utf8[b][0] = static_cast<uint8_t>(0xC0 | (cp >> 6));
+            t.utf8[b][1] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+            t.utf8_length[b] = 2;
+        } else {
+            t.utf8[b][0] = static_cast<uint8_t>(0xE0 | (cp >> 12));
+            t.utf8[b][1] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+            t.utf8[b][2] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+            t.utf8_length[b] = 3;
         }
     }
-};
-
-const Tables& tables() {
-    static const Tables built;
-    return built;
+    return t;
 }
 
 // The next byte without taking it, or -1 at the end of the file.
@@ -53,6 +42,9 @@ int peek_byte(ReadStream* stream) {
 }
 
 }  // namespace
+
+// The glyph table is constant data, ready before any table is built from it.
+const Utf8Tables utf8_tables = build_tables();
 
 DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead) {
     DecodedChar out{TextProblem::NotUtf8, 1, {lead, 0, 0, 0}};
@@ -69,13 +61,13 @@ DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead) {
     }
     bool overlong = (need == 3 && cp < 0x800) || (need == 4 && cp < 0x10000);
     if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return out;
-    int byte = cp < GLYPH_LIMIT ? tables().byte_of[cp] : 0;
+    int byte = cp < GLYPH_LIMIT ? utf8_tables.byte_of[cp] : 0;
     if (byte == 0) return DecodedChar{TextProblem::NoGlyph, 1, {'?', 0, 0, 0}};
     return DecodedChar{TextProblem::None, 1, {static_cast<uint8_t>(byte), 0, 0, 0}};
 }
 
 int encode_utf8(const uint8_t* bytes, int count, uint8_t* out) {
-    const Tables& t = tables();
+    const Utf8Tables& t = utf8_tables;
     int n = 0;
     for (int i = 0; i < count; ++i) {
         uint8_t b = bytes[i];

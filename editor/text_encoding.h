@@ -4,6 +4,7 @@
 // byte a load stores saves as the character it was read from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host_files.h"
@@ -16,6 +17,39 @@ struct DecodedChar {
     int count;         // bytes to store: 1, or the raw bytes of a broken sequence
     uint8_t bytes[4];
 };
+
+// Code points to bytes and bytes to UTF-8, built from the console's glyph
+// table before main runs.
+constexpr char32_t GLYPH_LIMIT = 0x2600;  // every glyph of 0x80 to 0xFE lies below
+struct Utf8Tables {
+    uint8_t byte_of[GLYPH_LIMIT];  // 0: no byte keeps the code point
+    uint8_t utf8[256][3];
+    uint8_t utf8_length[256];
+};
+extern const Utf8Tables utf8_tables;
+
+// The common case, a valid two- or three-byte character that a byte keeps,
+// read from memory that holds the whole of it: the length taken and the byte
+// in *byte, or 0 when decode_utf8_char must decide.
+inline int decode_utf8_kept(const uint8_t* p, size_t left, uint8_t* byte) {
+    uint8_t lead = p[0];
+    char32_t cp;
+    int length;
+    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80) {
+        cp = static_cast<char32_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xE2 && left >= 3 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80) {
+        cp = static_cast<char32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+        if (cp < 0x800) return 0;  // overlong
+        length = 3;
+    } else {
+        return 0;
+    }
+    if (cp >= GLYPH_LIMIT || !utf8_tables.byte_of[cp]) return 0;
+    *byte = utf8_tables.byte_of[cp];
+    return length;
+}
 
 // Reads the rest of the character whose first byte, lead, has been read.
 // A valid one gives its byte, or '?' with NoGlyph when no byte keeps it; a
