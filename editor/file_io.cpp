@@ -19,7 +19,7 @@
 
 namespace {
 
-void store_byte(TextLine* line, int* index, int byte) {
+inline __attribute__((always_inline)) void store_byte(TextLine* line, int* index, int byte) {
     if (byte == 9 || byte == TAB_FILL) {
         int stop = (*index / 8 + 1) * 8;
         if (stop > LINE_WIDTH) stop = LINE_WIDTH;
@@ -98,7 +98,7 @@ size_t ordinary_run(const uint8_t* bytes, size_t limit) {
 // Stores one character that starts with byte; in UTF-8 text a byte of 0x80
 // or more starts a sequence that is read whole.
 template <bool Utf8>
-void store_char(ReadStream* stream, TextLine* line, int* index, int byte, TextScan* scan) {
+inline __attribute__((always_inline)) void store_char(ReadStream* stream, TextLine* line, int* index, int byte, TextScan* scan) {
     if (!Utf8 || byte < 0x80) {
         store_byte(line, index, byte);
         return;
@@ -121,6 +121,55 @@ void store_char(ReadStream* stream, TextLine* line, int* index, int byte, TextSc
     for (int i = 0; i < c.count && *index < LINE_WIDTH; ++i) store_byte(line, index, c.bytes[i]);
 }
 
+#if defined(__SSE2__)
+// UTF-8 text, sixteen bytes at a time: ASCII that takes no rule goes across
+// as it is, a tab becomes its fill, and each common character that a byte
+// keeps becomes that byte.
+// Stops before any other byte, and where fewer than sixteen bytes are left
+// in the buffer or the record. Each store writes blanks behind the stretch it
+// takes, which is what the record held there.
+template <bool Unix>
+void utf8_stretch(ReadStream* stream, TextLine* line, int* index) {
+    alignas(16) static constexpr uint8_t ramp[32] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i tab = _mm_set1_epi8(9), cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
+    const __m128i zero = _mm_setzero_si128(), blanks = _mm_set1_epi8(' ');
+    const uint8_t* buffer = stream->buffer;
+    size_t pos = stream->pos, len = stream->len;
+    int at = *index;
+    while (at + 16 <= LINE_WIDTH && pos + 16 <= len) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + pos));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)),
+                                   _mm_cmpeq_epi8(v, zero));
+        if (Unix) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, lf));
+        int mask = _mm_movemask_epi8(hit) | _mm_movemask_epi8(v);
+        int k = mask ? __builtin_ctz(static_cast<unsigned>(mask)) : 16;
+        __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp + 16 - k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line->text + at),
+                         _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, blanks)));
+        at += k;
+        pos += static_cast<size_t>(k);
+        if (k == 16) continue;
+        if (buffer[pos] == 9) {
+            // A tab: fill to the next stop, which lies within these sixteen bytes.
+            int width = 8 - at % 8;
+            keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp + 16 - width));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line->text + at), _mm_or_si128(keep, blanks));
+            at += width;
+            ++pos;
+            continue;
+        }
+        uint8_t byte;
+        int n = buffer[pos] >= 0x80 ? decode_utf8_kept(buffer + pos, len - pos, &byte) : 0;
+        if (n == 0) break;
+        line->text[at++] = byte;
+        pos += static_cast<size_t>(n);
+    }
+    stream->pos = pos;
+    *index = at;
+}
+#endif
+
 void note_line_end(TextScan* scan, bool lf) {
     if (!scan->lf && !scan->crlf) scan->lf_first = lf;
     (lf ? scan->lf : scan->crlf) = true;
@@ -131,6 +180,13 @@ LineEnd read_line_as(ReadStream* stream, TextLine* line, TextScan* scan) {
     int index = 0;
     while (index < LINE_WIDTH) {
         if (stream->pos == stream->len && !refill_read_stream(stream)) return LineEnd::EndOfFile;
+#if defined(__SSE2__)
+        if (Utf8) {
+            utf8_stretch<Unix>(stream, line, &index);
+            if (index == LINE_WIDTH) break;
+            if (stream->pos == stream->len) continue;
+        }
+#endif
         // Ordinary bytes go across in one stretch, up to the next special
         // byte, the end of the buffer or the end of the record.
         const uint8_t* from = stream->buffer + stream->pos;

@@ -69,7 +69,14 @@ DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead) {
 int encode_utf8(const uint8_t* bytes, int count, uint8_t* out) {
     const Utf8Tables& t = utf8_tables;
     int n = 0;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    // Most text is ASCII: eight bytes without a high bit go across at once.
+    for (uint64_t w; i + 8 <= count; i += 8, n += 8) {
+        std::memcpy(&w, bytes + i, 8);
+        if (w & 0x8080808080808080ULL) break;
+        std::memcpy(out + n, &w, 8);
+    }
+    for (; i < count; ++i) {
         uint8_t b = bytes[i];
         if (b < 0x80) {
             out[n++] = b;
