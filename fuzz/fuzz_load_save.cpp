@@ -2,6 +2,7 @@
 // that loads writable is saved, loaded and saved again: the second load must
 // give the same lines, writable, and the second save the same bytes as the
 // first. A file that loads read-only must come through a save untouched.
+// Every input is tried in the default mode and with the Linux text options.
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@ const TempDir& folder() {
     return dir;
 }
 
-// Loads the file as the editor's start does; "" or what went wrong.
-std::string load(const std::string& path) {
-    run_editor({path}, {});
+// Loads the file as the editor's start does, with the given options before
+// the name; "" or what went wrong.
+std::string load(std::vector<std::string> args, const std::string& path) {
+    args.push_back(path);
+    run_editor(args, {});
     if (editor.exit_code != 0 || !editor.first_line) return "the file did not load";
     return check_invariants();
 }
@@ -34,14 +37,12 @@ std::vector<std::string> records() {
     return out;
 }
 
-}  // namespace
-
-std::string fuzz_load_save(const uint8_t* data, size_t size) {
+// One mode: the options given to every load.
+std::string load_save_as(const std::vector<std::string>& options, const std::string& bytes) {
     const std::string path = folder().file("f.txt");
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
     write_file(path, bytes);
 
-    std::string fault = load(path);
+    std::string fault = load(options, path);
     if (!fault.empty()) return "first load: " + fault;
     if (editor.read_only) {
         if (save_file() == 0) return "a read-only text was saved";
@@ -52,12 +53,29 @@ std::string fuzz_load_save(const uint8_t* data, size_t size) {
     if (save_file() != 0) return "the first save failed";
     std::string first = read_file(path);
 
-    fault = load(path);
+    fault = load(options, path);
     if (!fault.empty()) return "second load: " + fault;
     if (editor.read_only) return "the saved text loads read-only";
     if (records() != lines) return "the saved text loads as other lines";
     if (save_file() != 0) return "the second save failed";
     if (read_file(path) != first) return "the second save differs from the first";
+    return "";
+}
+
+}  // namespace
+
+// The same rules hold in the default mode and with each of the Linux text
+// options: LF line ends, UTF-8, and both.
+std::string fuzz_load_save(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string> modes[] = {{}, {"--unix"}, {"--utf8"}, {"--unix", "--utf8"}};
+    for (const auto& options : modes) {
+        std::string fault = load_save_as(options, bytes);
+        if (!fault.empty()) {
+            std::string name = options.empty() ? "default" : options[0] + (options.size() > 1 ? " " + options[1] : "");
+            return name + ": " + fault;
+        }
+    }
     return "";
 }
 
