@@ -150,8 +150,8 @@ void utf8_stretch(ReadStream* stream, TextLine* line, int* index) {
         at += k;
         pos += static_cast<size_t>(k);
         if (k == 16) continue;
-        if (buffer[pos] == 9) {
-            // A tab: fill to the next stop, which lies within these sixteen bytes.
+        if (buffer[pos] == 9 && at + 16 <= LINE_WIDTH) {
+            // A tab: fill to the next stop, which lies within the sixteen bytes stored.
             int width = 8 - at % 8;
             keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp + 16 - width));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(line->text + at), _mm_or_si128(keep, blanks));
