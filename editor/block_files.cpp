@@ -11,6 +11,7 @@
 #include "host_files.h"
 #include "line_store.h"
 #include "screen.h"
+#include "text_encoding.h"
 #include "window.h"
 
 namespace {
@@ -22,7 +23,9 @@ bool ask_name(const char* prompt, char* host_name, int size) {
         draw_status(1);
         return false;
     }
-    resolve_name(editor.work_buffer, host_name, size);
+    static char name[3 * REPLY_SIZE];
+    name_from_reply(name, sizeof name, editor.work_buffer);
+    resolve_name(name, host_name, size);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "keymap.h"
 #include "line_store.h"
 #include "screen.h"
+#include "text_encoding.h"
 
 bool is_text_option(const char* arg) {
     return std::strcmp(arg, "--unix") == 0 || std::strcmp(arg, "-u") == 0 ||
@@ -32,7 +33,8 @@ int qme_run(int argc, char** argv) {
     if (first < argc) {
         std::snprintf(editor.file_name, sizeof editor.file_name, "%s", argv[first]);
     } else {
-        prompt_reply("Enter filename: ", editor.file_name, REPLY_SIZE);
+        prompt_reply("Enter filename: ", editor.load_name, REPLY_SIZE);
+        name_from_reply(editor.file_name, sizeof editor.file_name, editor.load_name);
     }
     if (!editor.file_name[0]) {
         clear_screen();

@@ -16,6 +16,7 @@
 #include "help.h"
 #include "line_store.h"
 #include "screen.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ void load_another_file() {
         text_window(1, TEXT_TOP, SCREEN_COLS, TEXT_BOTTOM);
         clear_screen();
         text_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
-        std::strcpy(editor.file_name, editor.load_name);
+        name_from_reply(editor.file_name, sizeof editor.file_name, editor.load_name);
         load_file();
         if (editor.exit_requested) return;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void draw_status(int full) {
     if (editor.read_only) put_at(31, 1, LIGHT_GREY, BLUE, "R/O");
     put_at(35, 1, LIGHT_GREY, BLUE, editor.changed ? "Chng" : "    ");
     if (full) {
-        const char* name = editor.file_name;
+        const char* name = name_for_screen(editor.file_name);
         size_t len = std::strlen(name);
         char shown[FILE_NAME_WIDTH + 1];
         if (len > FILE_NAME_WIDTH) {  // a long path shows its end, where the file's own name is

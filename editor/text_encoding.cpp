@@ -4,9 +4,11 @@
 // characters that the inline decoder leaves.
 #include "text_encoding.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "console/cp437.h"
+#include "line_store.h"
 
 namespace {
 
@@ -86,4 +88,41 @@ int encode_utf8(const uint8_t* bytes, int count, uint8_t* out) {
         n += t.utf8_length[b];
     }
     return n;
+}
+
+void name_from_reply(char* out, size_t size, const char* reply) {
+    if (!editor.utf8_text) {
+        std::snprintf(out, size, "%s", reply);
+        return;
+    }
+    static uint8_t encoded[3 * REPLY_SIZE + 1];
+    size_t length = std::strlen(reply);
+    if (length >= REPLY_SIZE) length = REPLY_SIZE - 1;
+    int n = encode_utf8(reinterpret_cast<const uint8_t*>(reply), static_cast<int>(length), encoded);
+    encoded[n] = 0;
+    std::snprintf(out, size, "%s", reinterpret_cast<const char*>(encoded));
+}
+
+const char* name_for_screen(const char* name) {
+    if (!editor.utf8_text) return name;
+    static char shown[NAME_SIZE];
+    // A name is read through a stream of its own bytes, as a file's text is.
+    static ReadStream stream;
+    size_t length = std::strlen(name);
+    if (length > sizeof stream.buffer) return name;
+    std::memcpy(stream.buffer, name, length);
+    stream.pos = 0;
+    stream.len = length;
+    size_t out = 0;
+    while (stream.pos < stream.len) {
+        uint8_t b = stream.buffer[stream.pos++];
+        if (b < 0x80) {
+            shown[out++] = static_cast<char>(b);
+            continue;
+        }
+        DecodedChar c = decode_utf8_char(&stream, b);
+        for (int i = 0; i < c.count; ++i) shown[out++] = static_cast<char>(c.bytes[i]);
+    }
+    shown[out] = 0;
+    return shown;
 }

@@ -60,3 +60,11 @@ DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead);
 // Writes the UTF-8 form of bytes[0 .. count) into out, which has room for
 // 3 * count bytes; bytes below 0x80 stay as they are. Returns the length.
 int encode_utf8(const uint8_t* bytes, int count, uint8_t* out);
+
+// File names with --utf8: names on the host are UTF-8, names typed at a
+// prompt are code page 437 like all typed text. The reply as a host name:
+// encoded with --utf8, copied as it is otherwise.
+void name_from_reply(char* out, size_t size, const char* reply);
+// A host name as the screen shows it: decoded with --utf8 (a character
+// without a byte shows as ?), as it is otherwise.
+const char* name_for_screen(const char* name);

@@ -239,6 +239,26 @@ TEST(LinuxText, EmergencyCopyUsesTheFilesFormat) {
     EXPECT_EQ(read_file(path), "a\nb\n");
 }
 
+TEST(LinuxText, NamesAreUtf8OnDiskAndCodePageCharactersOnScreen) {
+    TempDir dir;
+    const std::string cafe = "caf\xC3\xA9.txt", typed_cafe = "caf\x82.txt";
+    write_file(dir.file(cafe), "x\n");
+    run_editor(with_options("u8", dir.file(cafe)), {});
+    EXPECT_EQ(editor.new_file, 0);
+    EXPECT_NE(screen_row(1).find("/" + typed_cafe), std::string::npos) << screen_row(1);
+
+    // Names typed at a prompt reach the same file, for a load and a block write.
+    run_editor(with_options("u8", dir.file("other.txt")),
+               key::F3 + text_keys(dir.file(typed_cafe)) + key::Enter + key::F5 + key::F6 + key::AltW +
+                   text_keys(dir.file("bl\x94" "ck.txt")) + key::Enter);
+    EXPECT_EQ(editor.new_file, 0);
+    EXPECT_EQ(all_lines(), (std::vector<std::string>{"x", ""}));
+    EXPECT_EQ(read_file(dir.file("bl\xC3\xB6" "ck.txt")), "x");
+    // Without --utf8 a name is its bytes, as typed.
+    run_editor({dir.file(typed_cafe)}, {});
+    EXPECT_EQ(editor.new_file, 1);
+}
+
 // The real qme on a Linux text file in a terminal: shown in its characters,
 // edited with a typed accent (and a euro sign that goes nowhere), saved in
 // UTF-8 with its LF line ends, tabs and final line end as they were.
