@@ -164,6 +164,12 @@ void utf8_stretch(ReadStream* stream, TextLine* line, int* index) {
         if (n == 0) break;
         line->text[at++] = byte;
         pos += static_cast<size_t>(n);
+        // Characters that follow at once (a line of box drawing, say) need no new stretch.
+        while (at < LINE_WIDTH && pos < len && buffer[pos] >= 0x80 &&
+               (n = decode_utf8_kept(buffer + pos, len - pos, &byte)) != 0) {
+            line->text[at++] = byte;
+            pos += static_cast<size_t>(n);
+        }
     }
     stream->pos = pos;
     *index = at;
