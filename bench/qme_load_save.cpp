@@ -3,8 +3,10 @@
 // in the default mode on DOS text, and with --unix --utf8 on the same text
 // as a Linux file (LF line ends, UTF-8). Each is run several times; the
 // figures are the medians. Two texts: plain ASCII with a tab, and one with
-// accented letters and a box-drawing character in every line.
-// Run by hand: build/qme_load_save [lines] [runs]
+// accented letters and a box-drawing character in every line; with FILE, a
+// third: the lines of that UTF-8 prose, repeated (in code page 437 with CR LF
+// for the default mode).
+// Run by hand: build/qme_load_save [lines] [runs] [FILE]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "file_io.h"
 #include "line_store.h"
 
@@ -36,11 +39,50 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+enum class Text { Ascii, Accents, Prose };
+
 struct Mode {
     const char* name;
     bool linux_text;  // --unix --utf8, LF line ends and UTF-8
-    bool accents;
+    Text text;
 };
+
+// A line of UTF-8 prose in code page 437, or false when a character has no
+// byte there (the editor would open such a file read-only) or it is too long.
+bool to_cp437(const std::string& utf8, std::string* out) {
+    out->clear();
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char b = static_cast<unsigned char>(utf8[i]);
+        int need = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : 0;
+        if (need == 0 || i + need > utf8.size()) return false;
+        char32_t cp = need == 1 ? b : b & (0x7F >> need);
+        for (int k = 1; k < need; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        int byte = unicode_to_cp437(cp);
+        if (cp >= 0x80 && (byte < 0x80 || byte == 0xFF)) return false;
+        *out += static_cast<char>(byte);
+        i += static_cast<size_t>(need);
+    }
+    return out->size() < 120 && out->find('\r') == std::string::npos;
+}
+
+// The lines of a UTF-8 prose file that the editor can keep, in both encodings.
+bool read_prose(const char* name, std::vector<std::string>* utf8, std::vector<std::string>* cp437) {
+    FILE* in = std::fopen(name, "rb");
+    if (!in) return false;
+    char buffer[4096];
+    std::string line, converted;
+    while (std::fgets(buffer, sizeof buffer, in)) {
+        line = buffer;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (!to_cp437(line, &converted)) continue;
+        utf8->push_back(line);
+        cp437->push_back(converted);
+    }
+    std::fclose(in);
+    return !utf8->empty();
+}
+
+std::vector<std::string> prose_utf8, prose_cp437;
 
 // Writes the benchmark text for the mode; false when no file could be made.
 bool make_file(char* path, long lines, const Mode& mode) {
@@ -48,12 +90,18 @@ bool make_file(char* path, long lines, const Mode& mode) {
     if (fd < 0) return false;
     FILE* out = fdopen(fd, "wb");
     const char* end = mode.linux_text ? "\n" : "\r\n";
+    if (mode.text == Text::Prose) {
+        const std::vector<std::string>& from = mode.linux_text ? prose_utf8 : prose_cp437;
+        for (long i = 0; i < lines; ++i) std::fprintf(out, "%s%s", from[i % from.size()].c_str(), end);
+        std::fclose(out);
+        return true;
+    }
     // The same characters in either encoding: e acute, u umlaut and a horizontal line.
     const char* e = mode.linux_text ? "\xC3\xA9" : "\x82";
     const char* u = mode.linux_text ? "\xC3\xBC" : "\x81";
     const char* line = mode.linux_text ? "\xE2\x94\x80" : "\xC4";
     for (long i = 0; i < lines; ++i) {
-        if (mode.accents)
+        if (mode.text == Text::Accents)
             std::fprintf(out, "Line %07ld\tof the caf%s text, with a t%s and some w%srds %s%s.%s", i, e, u, e,
                          line, line, end);
         else
@@ -69,15 +117,23 @@ int main(int argc, char** argv) {
     long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     if (runs < 1) runs = 1;
+    bool prose = argc > 3 && read_prose(argv[3], &prose_utf8, &prose_cp437);
+    if (argc > 3 && !prose) {
+        std::fprintf(stderr, "%s: no line of UTF-8 prose that code page 437 can hold\n", argv[3]);
+        return 1;
+    }
     const Mode modes[] = {
-        {"default, ASCII", false, false},
-        {"--unix --utf8, ASCII", true, false},
-        {"default, accents", false, true},
-        {"--unix --utf8, accents", true, true},
+        {"default, ASCII", false, Text::Ascii},
+        {"--unix --utf8, ASCII", true, Text::Ascii},
+        {"default, accents", false, Text::Accents},
+        {"--unix --utf8, accents", true, Text::Accents},
+        {"default, prose", false, Text::Prose},
+        {"--unix --utf8, prose", true, Text::Prose},
     };
     std::printf("%ld lines, median of %d runs\n", lines, runs);
     std::printf("%-24s %10s %14s %16s\n", "mode, text", "load", "save (fsync)", "memory per line");
     for (const Mode& mode : modes) {
+        if (mode.text == Text::Prose && !prose) continue;
         char path[] = "/tmp/qme-bench-XXXXXX";
         if (!make_file(path, lines, mode)) return 1;
         std::vector<double> loads, saves;

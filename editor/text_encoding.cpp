@@ -71,15 +71,21 @@ DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead) {
 int encode_utf8(const uint8_t* bytes, int count, uint8_t* out) {
     const Utf8Tables& t = utf8_tables;
     int n = 0;
-    int i = 0;
-    // Most text is ASCII: eight bytes without a high bit go across at once.
-    for (uint64_t w; i + 8 <= count; i += 8, n += 8) {
-        std::memcpy(&w, bytes + i, 8);
-        if (w & 0x8080808080808080ULL) break;
-        std::memcpy(out + n, &w, 8);
-    }
-    for (; i < count; ++i) {
-        uint8_t b = bytes[i];
+    for (int i = 0; i < count;) {
+        // Most text is ASCII: the bytes before the next high bit go across
+        // eight at a time (out has room for three bytes per byte, so the
+        // word always fits).
+        if (i + 8 <= count) {
+            uint64_t w;
+            std::memcpy(&w, bytes + i, 8);
+            std::memcpy(out + n, &w, 8);
+            uint64_t high = w & 0x8080808080808080ULL;
+            int ascii = high ? __builtin_ctzll(high) / 8 : 8;
+            i += ascii;
+            n += ascii;
+            if (ascii == 8) continue;
+        }
+        uint8_t b = bytes[i++];
         if (b < 0x80) {
             out[n++] = b;
             continue;
