@@ -124,16 +124,14 @@ inline __attribute__((always_inline)) void store_char(ReadStream* stream, TextLi
 #if defined(__SSE2__)
 // UTF-8 text, sixteen bytes at a time: ASCII that takes no rule goes across
 // as it is, a tab becomes its fill, and each common character that a byte
-// keeps becomes that byte.
-// Stops before any other byte, and where fewer than sixteen bytes are left
-// in the buffer or the record. Each store writes blanks behind the stretch it
-// takes, which is what the record held there.
+// keeps becomes that byte. Stops before any other byte, and where fewer than
+// sixteen bytes are left in the buffer or the record. A store may copy up to
+// fifteen bytes ahead of the text; those are blanked again at the stop, so
+// that the record holds blanks behind its text as before.
 template <bool Unix>
 void utf8_stretch(ReadStream* stream, TextLine* line, int* index) {
-    alignas(16) static constexpr uint8_t ramp[32] = {
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i tab = _mm_set1_epi8(9), cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
-    const __m128i zero = _mm_setzero_si128(), blanks = _mm_set1_epi8(' ');
+    const __m128i zero = _mm_setzero_si128();
     const uint8_t* buffer = stream->buffer;
     size_t pos = stream->pos, len = stream->len;
     int at = *index;
@@ -143,19 +141,15 @@ void utf8_stretch(ReadStream* stream, TextLine* line, int* index) {
                                    _mm_cmpeq_epi8(v, zero));
         if (Unix) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, lf));
         int mask = _mm_movemask_epi8(hit) | _mm_movemask_epi8(v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line->text + at), v);
         int k = mask ? __builtin_ctz(static_cast<unsigned>(mask)) : 16;
-        __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp + 16 - k));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(line->text + at),
-                         _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, blanks)));
         at += k;
         pos += static_cast<size_t>(k);
         if (k == 16) continue;
         if (buffer[pos] == 9 && at + 16 <= LINE_WIDTH) {
-            // A tab: fill to the next stop, which lies within the sixteen bytes stored.
-            int width = 8 - at % 8;
-            keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp + 16 - width));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(line->text + at), _mm_or_si128(keep, blanks));
-            at += width;
+            // A tab: fill to the next stop; the fill stored past it lies ahead of the text.
+            std::memset(line->text + at, TAB_FILL, 8);
+            at += 8 - at % 8;
             ++pos;
             continue;
         }
@@ -171,6 +165,8 @@ void utf8_stretch(ReadStream* stream, TextLine* line, int* index) {
             pos += static_cast<size_t>(n);
         }
     }
+    // Every store started at or before the stop: at most fifteen bytes ahead.
+    std::memset(line->text + at, ' ', static_cast<size_t>(LINE_WIDTH - at < 16 ? LINE_WIDTH - at : 16));
     stream->pos = pos;
     *index = at;
 }
