@@ -14,7 +14,7 @@
 #include "ui/graphics.h"
 #include "ui/host.h"
 #include "ui/panels.h"
-#include "wait_choice.h"
+#include "ui/screen_table.h"
 
 #include <cstdio>
 #include <string>
@@ -23,53 +23,58 @@ namespace {
 
 enum Choice { CHOOSE_YES, CHOOSE_NO, CHOOSE_OK };
 
-void label(int x, int y, const char* hot, const char* rest)
-{
-    set_color(4);
-    out_text_xy(x, y, hot);
-    set_color(0);
-    out_text(rest);
-}
+const ScreenText QUESTION_TEXTS[] = {
+    {110, 80, 0, "The Quillmar directory must be in the PATH to allow"},
+    {110, 90, 0, "the menuing system to work correctly. Also, the last"},
+    {110, 100, 0, "line in AUTOEXEC.BAT must be QM.BAT to start Quillmar"},
+    {110, 110, 0, "each time the system is powered up."},
+    {135, 140, 0, "Would you like these changes made for you?"},
+};
 
-// The two instruction lines, the frame and the Ok button; pointer on.
-void draw_instructions()
+const Button QUESTION_BUTTONS[] = {
+    {205, 240, 2, 25, "Y", "es", {'Y', 13}, CHOOSE_YES},
+    {374, 240, 2, 27, "N", "o", {'N', 27}, CHOOSE_NO},
+};
+
+// The head of the notice after N, and of the one after a failed edit.
+const ScreenText MANUAL_TEXTS[] = {
+    {125, 80, 0, "Make sure that you make these changes yourself and"},
+    {125, 90, 0, " re-boot the system before using Quillmar.          "},
+};
+const ScreenText CANNOT_EDIT_TEXTS[] = {
+    {125, 80, 0, "Unable to edit the AUTOEXEC.BAT file. Changes must be"},
+    {125, 90, 0, "made manually."},
+};
+
+// What both notices ask the user to do.
+const ScreenText INSTRUCTION_TEXTS[] = {
+    {135, 120, 0, ">  "},
+    {AFTER, 0, 1, "Add Quillmar directory to the PATH"},
+    {135, 140, 0, ">  "},
+    {AFTER, 0, 1, "Make 'QM.BAT' the last line in AUTOEXEC.BAT"},
+};
+
+const Button OK_BUTTON[] = {{285, 240, 2, 28, "Ok", "", {13, 27}, CHOOSE_OK}};
+
+// A notice: its head, the instructions and the Ok button, until Ok, Enter or
+// Escape. 0, or -1 when no more input can come.
+int show_notice(std::span<const ScreenText> head)
 {
-    set_color(0);
-    out_text_xy(135, 120, ">  ");
-    set_color(1);
-    out_text("Add Quillmar directory to the PATH");
-    set_color(0);
-    out_text_xy(135, 140, ">  ");
-    set_color(1);
-    out_text("Make 'QM.BAT' the last line in AUTOEXEC.BAT");
+    clear_panel();
+    draw_texts(head);
+    draw_texts(INSTRUCTION_TEXTS);
     draw_bevel(80, 220, 560, 284, BEVEL_SUNKEN);
-    draw_button(285, 240, 2);
-    set_color(4);
-    out_text_xy(313, 248, "Ok");
+    draw_buttons(OK_BUTTON);
     pointer(1);
-}
-
-int wait_ok()
-{
-    static const HotRect rects[] = {{285, 240, 355, 262, CHOOSE_OK}};
-    static const HotKey keys[] = {{13, CHOOSE_OK}, {27, CHOOSE_OK}};
-    return wait_choice(rects, 1, keys, 2) < 0 ? -1 : 0;
+    return wait_button(OK_BUTTON) < 0 ? -1 : 0;
 }
 
 // N: the changes are left to the user; no file is touched.
 int manual_path()
 {
-    pointer(0);
-    draw_bevel(374, 240, 444, 262, BEVEL_SUNKEN);
     delay_ms(100);
-    clear_panel();
-    set_color(0);
-    out_text_xy(125, 80, "Make sure that you make these changes yourself and");
-    out_text_xy(125, 90, " re-boot the system before using Quillmar.          ");
-    draw_instructions();
-    if (wait_ok() != 0) return -1;
-    pointer(0);
-    draw_bevel(285, 240, 355, 262, BEVEL_SUNKEN);
+    if (show_notice(MANUAL_TEXTS) != 0) return -1;
+    press_button(OK_BUTTON, CHOOSE_OK);
     pointer(1);
     return 0;
 }
@@ -78,8 +83,8 @@ int manual_path()
 // a letter opens the field again. The letter, or 0 when input ended.
 char ask_boot_drive()
 {
-    set_color(0);
-    out_text_xy(180, 160, "Enter the Boot drive:");
+    static const ScreenText PROMPT[] = {{180, 160, 0, "Enter the Boot drive:"}};
+    draw_texts(PROMPT);
     for (;;) {
         char work[8] = "C:";
         int result = edit_field(2, 356, 160, 15, 1, FIELD_UPPER_CASE, work);
@@ -145,38 +150,22 @@ int edit_autoexec(char drive)
     return result;
 }
 
-int show_manual_edit()
-{
-    clear_panel();
-    set_color(0);
-    out_text_xy(125, 80, "Unable to edit the AUTOEXEC.BAT file. Changes must be");
-    out_text_xy(125, 90, "made manually.");
-    draw_instructions();
-    return wait_ok();
-}
+int show_manual_edit() { return show_notice(CANNOT_EDIT_TEXTS); }
 
 int update_autoexec()
 {
     clear_panel();
-    set_color(0);
-    out_text_xy(110, 80, "The Quillmar directory must be in the PATH to allow");
-    out_text_xy(110, 90, "the menuing system to work correctly. Also, the last");
-    out_text_xy(110, 100, "line in AUTOEXEC.BAT must be QM.BAT to start Quillmar");
-    out_text_xy(110, 110, "each time the system is powered up.");
-    out_text_xy(135, 140, "Would you like these changes made for you?");
+    draw_texts(QUESTION_TEXTS);
     draw_bevel(80, 220, 560, 284, BEVEL_SUNKEN);
-    draw_button(205, 240, 2);
-    draw_button(374, 240, 2);
-    label(230, 248, "Y", "es");
-    label(401, 248, "N", "o");
+    draw_buttons(QUESTION_BUTTONS);
     pointer(1);
-    static const HotRect rects[] = {{205, 240, 275, 262, CHOOSE_YES}, {374, 240, 444, 262, CHOOSE_NO}};
-    static const HotKey keys[] = {{'Y', CHOOSE_YES}, {13, CHOOSE_YES}, {'N', CHOOSE_NO}, {27, CHOOSE_NO}};
-    int choice = wait_choice(rects, 2, keys, 4);
+    int choice = wait_button(QUESTION_BUTTONS);
     if (choice < 0) return -1;
-    if (choice == CHOOSE_NO) return manual_path();
-    pointer(0);
-    draw_bevel(205, 240, 275, 262, BEVEL_SUNKEN);
+    press_button(QUESTION_BUTTONS, choice);
+    switch (choice) {
+    case CHOOSE_NO: return manual_path();
+    case CHOOSE_YES: break;
+    }
     char drive = ask_boot_drive();
     if (drive == 0) return -1;
     if (edit_autoexec(drive) != 0) return host_input_ended() ? -1 : show_manual_edit();

@@ -12,7 +12,7 @@
 #include "ui/host.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
-#include "wait_choice.h"
+#include "ui/screen_table.h"
 
 #include <cstdio>
 #include <cstring>

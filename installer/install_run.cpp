@@ -19,7 +19,7 @@
 #include "ui/host_signals.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
-#include "wait_choice.h"
+#include "ui/screen_table.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +27,30 @@
 namespace {
 
 enum Choice { CHOOSE_INSTALL, CHOOSE_CANCEL };
+
+const ScreenText WELCOME_TEXTS[] = {
+    {220, 70, 4, "Welcome to Quillmar 3.0 !"},
+    {90, 100, 0, "This product was designed to maximize your productivity"},
+    {90, 110, 0, "by minimizing the time and trouble often encountered when"},
+    {90, 120, 0, "accessing the software on your hard drive. If you don't"},
+    {90, 130, 0, "have the time or the desire to worry about a program's"},
+    {90, 140, 0, "specific startup requirements each time you sit down to"},
+    {90, 150, 0, "do some serious work (or serious play), Quillmar can be"},
+    {90, 160, 0, "the easiest way to make life easier."},
+};
+
+const Button WELCOME_BUTTONS[] = {
+    {205, 220, 2, 8, "I", "nstall", {'I'}, CHOOSE_INSTALL},
+    {365, 220, 2, 12, "C", "ancel", {'C', 27}, CHOOSE_CANCEL},
+};
+
+// What each button does, under it.
+const ScreenText WELCOME_NOTES[] = {
+    {198, 254, 1, "Install the"},
+    {186, 264, 1, "Quillmar Files"},
+    {355, 254, 1, "Quit, do not"},
+    {351, 264, 1, "install files"},
+};
 
 void refuse_graphics()
 {
@@ -48,12 +72,6 @@ bool close_graphics()
     if (graphics_close() == 0) return true;
     std::fprintf(stderr, "qminst: cannot write the screenshot %s\n", host.options.screenshot_file.c_str());
     return false;
-}
-
-void label(int x, int y, int colour, const char* text)
-{
-    set_color(colour);
-    out_text_xy(x, y, text);
 }
 
 // Source and target name one directory when their texts are equal, and also
@@ -80,25 +98,10 @@ int stop_run()
 void show_welcome()
 {
     pointer(0);
-    label(220, 70, 4, "Welcome to Quillmar 3.0 !");
-    label(90, 100, 0, "This product was designed to maximize your productivity");
-    label(90, 110, 0, "by minimizing the time and trouble often encountered when");
-    label(90, 120, 0, "accessing the software on your hard drive. If you don't");
-    label(90, 130, 0, "have the time or the desire to worry about a program's");
-    label(90, 140, 0, "specific startup requirements each time you sit down to");
-    label(90, 150, 0, "do some serious work (or serious play), Quillmar can be");
-    label(90, 160, 0, "the easiest way to make life easier.");
+    draw_texts(WELCOME_TEXTS);
     draw_bevel(80, 200, 560, 290, BEVEL_SUNKEN);
-    draw_button(205, 220, 2);
-    draw_button(365, 220, 2);
-    label(213, 228, 4, "I");
-    label(screen.cur_x, 228, 0, "nstall");
-    label(198, 254, 1, "Install the");
-    label(186, 264, 1, "Quillmar Files");
-    label(377, 228, 4, "C");
-    label(screen.cur_x, 228, 0, "ancel");
-    label(355, 254, 1, "Quit, do not");
-    label(351, 264, 1, "install files");
+    draw_buttons(WELCOME_BUTTONS);
+    draw_texts(WELCOME_NOTES);
 }
 
 void remove_stale_jump()
@@ -158,18 +161,11 @@ int run_installer()
     out_text("Installation for Quillmar 3.0");
     show_welcome();
     pointer(1);
-    static const HotRect rects[] = {{205, 220, 275, 242, CHOOSE_INSTALL}, {365, 220, 435, 242, CHOOSE_CANCEL}};
-    static const HotKey keys[] = {{'I', CHOOSE_INSTALL}, {'C', CHOOSE_CANCEL}, {27, CHOOSE_CANCEL}};
-    int choice = wait_choice(rects, 2, keys, 3);
+    int choice = wait_button(WELCOME_BUTTONS);
     if (choice < 0) return stop_run();
-    pointer(0);
-    if (choice == CHOOSE_CANCEL) {
-        draw_bevel(365, 220, 435, 242, BEVEL_SUNKEN);
-        delay_ms(100);
-        return finish_installer(0);
-    }
-    draw_bevel(205, 220, 275, 242, BEVEL_SUNKEN);
+    press_button(WELCOME_BUTTONS, choice);
     delay_ms(100);
+    if (choice == CHOOSE_CANCEL) return finish_installer(0);
     if (run_install() != 0) return host_input_ended() ? stop_run() : finish_installer(1);
     return finish_installer(0);
 }

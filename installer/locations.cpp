@@ -11,7 +11,7 @@
 #include "ui/host.h"
 #include "ui/message_box.h"
 #include "ui/panels.h"
-#include "wait_choice.h"
+#include "ui/screen_table.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +30,25 @@ constexpr int WORK_SIZE = 256;
 enum Choice { CHOOSE_SOURCE, CHOOSE_TARGET, CHOOSE_OK };
 
 const char* DEFAULT_TARGET = "C:\\QM";
+
+const ScreenText DIALOG_TEXTS[] = {
+    {125, 80, 0, "Please verify the location of the Source files"},
+    {125, 90, 0, "and the Target Quillmar drive and directory."},
+    {130, 140, 0, "Source drive/directory: "},
+    {130, 160, 0, "Target drive/directory: "},
+};
+
+const Button DIALOG_BUTTONS[] = {
+    {135, 240, 2, 12, "S", "ource", {'S'}, CHOOSE_SOURCE},
+    {285, 240, 2, 12, "T", "arget", {'T'}, CHOOSE_TARGET},
+    {435, 240, 2, 28, "Ok", "", {13}, CHOOSE_OK},
+};
+
+// A press on a path's line opens its field, as its button does.
+const HotArea PATH_LINES[] = {
+    {130, 140, LINE_RIGHT, 148, CHOOSE_SOURCE},
+    {130, 160, LINE_RIGHT, 168, CHOOSE_TARGET},
+};
 
 // Copies a text into a path field, cut to the field.
 void set_path(char* field, size_t size, const char* text)
@@ -68,36 +87,18 @@ void redraw_path(int y, const char* path, int* rows_drawn)
 void draw_screen(int* source_rows, int* target_rows)
 {
     clear_panel();
-    set_color(0);
-    out_text_xy(125, 80, "Please verify the location of the Source files");
-    out_text_xy(125, 90, "and the Target Quillmar drive and directory.");
-    out_text_xy(130, 140, "Source drive/directory: ");
+    draw_texts(DIALOG_TEXTS);
     *source_rows = show_path(140, current_source());
-    set_color(0);
-    out_text_xy(130, 160, "Target drive/directory: ");
     *target_rows = show_path(160, installer.target_path);
     draw_bevel(80, 220, 560, 284, BEVEL_SUNKEN);
-    draw_button(135, 240, 2);
-    draw_button(285, 240, 2);
-    draw_button(435, 240, 2);
-    set_color(4);
-    out_text_xy(147, 248, "S");
-    set_color(0);
-    out_text("ource");
-    set_color(4);
-    out_text_xy(297, 248, "T");
-    set_color(0);
-    out_text("arget");
-    set_color(4);
-    out_text_xy(463, 248, "Ok");
+    draw_buttons(DIALOG_BUTTONS);
     pointer(1);
 }
 
 // S: edits the source; Escape keeps the one there was.
 void change_source(int* rows_drawn)
 {
-    pointer(0);
-    draw_bevel(135, 240, 205, 262, BEVEL_SUNKEN);
+    press_button(DIALOG_BUTTONS, CHOOSE_SOURCE);
     char work[WORK_SIZE];
     std::snprintf(work, sizeof work, "%s", current_source());
     if (edit_field(FIELD_WIDTH, FIELD_X, 140, 15, 1, FIELD_UPPER_CASE, work) == 0 && !host_input_ended()) {
@@ -106,15 +107,13 @@ void change_source(int* rows_drawn)
         source_changed();
     }
     redraw_path(140, current_source(), rows_drawn);
-    draw_bevel(135, 240, 205, 262, BEVEL_RAISED);
-    pointer(1);
+    raise_button(DIALOG_BUTTONS, CHOOSE_SOURCE);
 }
 
 // T: the field always opens with the default, and Escape leaves the default.
 void change_target(int* rows_drawn)
 {
-    pointer(0);
-    draw_bevel(285, 240, 355, 262, BEVEL_SUNKEN);
+    press_button(DIALOG_BUTTONS, CHOOSE_TARGET);
     char work[WORK_SIZE];
     std::snprintf(work, sizeof work, "%s", DEFAULT_TARGET);
     set_path(installer.target_path, sizeof installer.target_path, DEFAULT_TARGET);
@@ -123,15 +122,13 @@ void change_target(int* rows_drawn)
         set_path(installer.target_path, sizeof installer.target_path, work);
     }
     redraw_path(160, installer.target_path, rows_drawn);
-    draw_bevel(285, 240, 355, 262, BEVEL_RAISED);
-    pointer(1);
+    raise_button(DIALOG_BUTTONS, CHOOSE_TARGET);
 }
 
 // Ok: 0 when the target is accepted; otherwise the reason is shown.
 int accept_target()
 {
-    pointer(0);
-    draw_bevel(435, 240, 505, 262, BEVEL_SUNKEN);
+    press_button(DIALOG_BUTTONS, CHOOSE_OK);
     char drive = installer.target_path[0];
     if (drive == 'A' || drive == 'B') {
         message_box("Target must be a hard drive.");
@@ -188,18 +185,16 @@ int ask_locations()
     int source_rows = 0;
     int target_rows = 0;
     draw_screen(&source_rows, &target_rows);
-    static const HotRect rects[] = {
-        {135, 240, 205, 262, CHOOSE_SOURCE}, {130, 140, 562, 148, CHOOSE_SOURCE},
-        {285, 240, 355, 262, CHOOSE_TARGET}, {130, 160, 562, 168, CHOOSE_TARGET},
-        {435, 240, 505, 262, CHOOSE_OK},
-    };
-    static const HotKey keys[] = {{'S', CHOOSE_SOURCE}, {'T', CHOOSE_TARGET}, {13, CHOOSE_OK}};
     for (;;) {
-        int choice = wait_choice(rects, 5, keys, 3);
+        int choice = wait_button(DIALOG_BUTTONS, PATH_LINES);
         if (choice < 0) return -1;
-        if (choice == CHOOSE_SOURCE) change_source(&source_rows);
-        if (choice == CHOOSE_TARGET) change_target(&target_rows);
-        if (choice == CHOOSE_OK && accept_target() == 0) return 0;
+        switch (choice) {
+        case CHOOSE_SOURCE: change_source(&source_rows); break;
+        case CHOOSE_TARGET: change_target(&target_rows); break;
+        case CHOOSE_OK:
+            if (accept_target() == 0) return 0;
+            break;
+        }
         if (host_input_ended()) return -1;
     }
 }

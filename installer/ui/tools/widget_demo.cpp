@@ -14,6 +14,7 @@
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
+#include "ui/screen_table.h"
 
 namespace {
 
@@ -34,12 +35,11 @@ void draw_screen() {
     label(60, 110, 0, "Text entry field:");
     label(60, 160, 0, "Target:");
     draw_bevel(80, 220, 560, 284, BEVEL_SUNKEN);
-    draw_button(205, 240, 2);
-    draw_button(365, 240, 2);
-    label(213, 248, 4, "I");
-    label(221, 248, 0, "nstall");
-    label(377, 248, 4, "C");
-    label(385, 248, 0, "ancel");
+    static const Button BUTTONS[] = {
+        {205, 240, 2, 8, "I", "nstall", {'I'}, 0},
+        {365, 240, 2, 12, "C", "ancel", {'C', 27}, 1},
+    };
+    draw_buttons(BUTTONS);
     char glyphs[33];
     for (int i = 0; i < 32; ++i) glyphs[i] = static_cast<char>(i == 0 ? ' ' : i);
     glyphs[32] = '\0';

@@ -1,0 +1,56 @@
+// A screen given as tables: the texts it shows and the push buttons it takes.
+// One row of a button table says where the face is, what its label reads and
+// which keys and choice it stands for, so the face drawn, the rectangle a
+// press is tested in and the keys that choose it come from the same place.
+#pragma once
+
+#include <span>
+
+// A text at (x, y) in a colour; x = AFTER goes on where the text before ended.
+struct ScreenText {
+    int x, y;
+    int colour;
+    const char* text;
+};
+constexpr int AFTER = -1;
+
+// A push button. Its hot rectangle is its face.
+struct Button {
+    int x, y;          // the face's top left corner
+    int kind;          // the face's size, as draw_button takes it
+    int label_dx;      // where the label starts, from the face's left
+    const char* hot;   // in red: the hot letter, or the whole label of a button
+                       // chosen by Enter or Escape ("Ok")
+    const char* rest;  // the rest of the label, in black right after it
+    int keys[2];       // upper-cased key codes that choose it; 0 for none
+    int choice;
+};
+
+// A rectangle beside the buttons that chooses too (a line of text).
+struct HotArea {
+    int l, t, r, b;
+    int choice;
+};
+
+// Red: the colour of a hot letter.
+constexpr int HOT_COLOUR = 4;
+
+void draw_texts(std::span<const ScreenText> texts);
+// Faces and labels; the pointer is left alone. The labels' red part is drawn
+// in hot_colour.
+void draw_buttons(std::span<const Button> row, int hot_colour = HOT_COLOUR);
+// The feedback of a choice: pointer off, the chosen button's face sunken.
+void press_button(std::span<const Button> row, int choice);
+// The chosen button's face raised again, pointer on.
+void raise_button(std::span<const Button> row, int choice);
+
+// The polling pattern every screen waits with: in each pass, the faces and
+// then the areas are tested for a held left button, then a waiting key is
+// read and upper-cased. A press counts while the button is held; an extended
+// key (0 and its scan code) is dropped whole, never read as a letter. The
+// choice, or -1 when no more input can come (the window was closed, a stop
+// signal came or the script ran out).
+int wait_button(std::span<const Button> row, std::span<const HotArea> areas = {});
+
+// The pointer discipline: turned on or off only when a mouse is present.
+void pointer(int on);
