@@ -11,6 +11,7 @@
 #include "ui/host.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
+#include "ui/panels.h"
 
 namespace {
 
@@ -31,33 +32,25 @@ struct Field {
     bool cursor_drawn;
 };
 
-void pointer_off() {
-    if (installer.mouse_present) mouse_pointer(0);
-}
-
-void pointer_on() {
-    if (installer.mouse_present) mouse_pointer(1);
-}
-
 int cell_x(const Field& f, int i) { return f.x + 8 * i; }
 
 void redraw_from(const Field& f, int p) {
-    pointer_off();
+    pointer(0);
     set_fill_style(SOLID_FILL, f.background);
     bar(cell_x(f, p), f.y, cell_x(f, f.width), f.y + 8);
     set_color(f.text_colour);
     out_text_xy(cell_x(f, p), f.y, f.cells + p);
-    pointer_on();
+    pointer(1);
 }
 
 void draw_cell(const Field& f, int i) {
-    pointer_off();
+    pointer(0);
     set_fill_style(SOLID_FILL, f.background);
     bar(cell_x(f, i), f.y, cell_x(f, i) + 7, f.y + 8);
     set_color(f.text_colour);
     const char one[2] = {f.cells[i], 0};
     out_text_xy(cell_x(f, i), f.y, one);
-    pointer_on();
+    pointer(1);
 }
 
 void capture_cell(const Field& f) {
@@ -95,9 +88,9 @@ int poll(Field& f) {
             if (!mouse_pressed_in(cx, f.y, cx + 7, f.y + 8, MOUSE_LEFT)) continue;
             remove_cursor(f);
             f.position = i;
-            pointer_off();
+            pointer(0);
             capture_cell(f);
-            pointer_on();
+            pointer(1);
             f.fresh = false;
             break;
         }
@@ -198,10 +191,10 @@ int edit_field(int width, int x, int y, int text_colour, int background_colour, 
     if (width < 1 || !buffer) return -1;
     Field f{width, x, y, text_colour, background_colour, buffer, 0, false, true, false};
 
-    pointer_off();
+    pointer(0);
     set_fill_style(SOLID_FILL, background_colour);
     bar(x, y, cell_x(f, width), y + 8);
-    pointer_on();
+    pointer(1);
     size_t n = strnlen(buffer, static_cast<size_t>(width));
     memset(buffer + n, ' ', static_cast<size_t>(width) - n);
     buffer[width] = '\0';

@@ -13,16 +13,26 @@
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
+#include "ui/screen_table.h"
 
 namespace {
 
 constexpr int BUTTON_TOP = 168;
-constexpr int LABEL_TOP = 174;
 
-struct HotButton {
-    int l, t, r, b;
-    int key;
+// The buttons of a box, by their number; a button's choice is the key it
+// stands for. The wait ends on Enter or Escape whatever the buttons, so the
+// rows name no keys.
+const Button OK_ROW[] = {{288, BUTTON_TOP, 3, 20, "Ok", "", {}, 27}};
+const Button ESC_OK_ROW[] = {
+    {247, BUTTON_TOP, 3, 17, "Esc", "", {}, 27},
+    {328, BUTTON_TOP, 3, 21, "Ok", "", {}, 13},
 };
+const Button THREE_ROW[] = {
+    {218, BUTTON_TOP, 3, 0, "", "", {}, 0},
+    {288, BUTTON_TOP, 3, 0, "", "", {}, 0},
+    {358, BUTTON_TOP, 3, 0, "", "", {}, 0},
+};
+const std::span<const Button> ROWS[3] = {OK_ROW, ESC_OK_ROW, THREE_ROW};
 
 int colour(int entry) { return installer.config.colours[entry]; }
 
@@ -37,14 +47,14 @@ void draw_text_centred(const char* text) {
 
 // The rounds of a box's wait: a key code (upper-cased when asked) or a hot
 // button's key, until one of the two ending keys 13 and 27.
-int wait_for_ending_key(const HotButton* hot, int hot_count, bool upper_case) {
+int wait_for_ending_key(std::span<const Button> row, bool upper_case) {
     for (;;) {
         mouse_wait_release(MOUSE_LEFT);
         int key = 0;
         while (!key) {
             if (host_input_ended()) return 27;
-            for (int i = 0; i < hot_count && !key; ++i)
-                if (mouse_pressed_in(hot[i].l, hot[i].t, hot[i].r, hot[i].b, MOUSE_LEFT)) key = hot[i].key;
+            int pressed = pressed_button(row);
+            if (pressed >= 0) key = pressed;
             if (!key && key_waiting()) key = -1;
         }
         if (key < 0) {
@@ -58,7 +68,7 @@ int wait_for_ending_key(const HotButton* hot, int hot_count, bool upper_case) {
 }  // namespace
 
 void open_box(int buttons) {
-    if (installer.mouse_present) mouse_pointer(0);
+    pointer(0);
     get_image(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, installer.copy_buffer);
     set_fill_style(SOLID_FILL, colour(COLOUR_BOX_FILL));
     bar(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
@@ -69,39 +79,32 @@ void open_box(int buttons) {
     rectangle(192, 131, 438, 199);
     set_color(0);
     rectangle(193, 132, 437, 198);
-    static const int LEFTS[3][3] = {{288}, {247, 328}, {218, 288, 358}};
-    if (buttons >= 1 && buttons <= 3)
-        for (int i = 0; i < buttons; ++i) draw_button(LEFTS[buttons - 1][i], BUTTON_TOP, 3);
+    if (buttons >= 1 && buttons <= 3) draw_button_faces(ROWS[buttons - 1]);
 }
 
 void close_box() {
-    if (installer.mouse_present) mouse_pointer(0);
+    pointer(0);
     put_image(BOX_LEFT, BOX_TOP, installer.copy_buffer, COPY_PUT);
-    if (installer.mouse_present) mouse_pointer(1);
+    pointer(1);
 }
 
 void message_box(const char* text) {
     open_box(1);
     draw_text_centred(text);
-    set_color(colour(COLOUR_BOX_LABEL));
-    out_text_xy(308, LABEL_TOP, "Ok");
+    draw_button_labels(OK_ROW, colour(COLOUR_BOX_LABEL));
     mouse_move_to(316, 182);
-    if (installer.mouse_present) mouse_pointer(1);
-    const HotButton ok = {288, 168, 342, 186, 27};
-    wait_for_ending_key(&ok, 1, false);
+    pointer(1);
+    wait_for_ending_key(OK_ROW, false);
     close_box();
 }
 
 int confirm_box(const char* text) {
     open_box(2);
     draw_text_centred(text);
-    set_color(colour(COLOUR_BOX_LABEL));
-    out_text_xy(264, LABEL_TOP, "Esc");
-    out_text_xy(349, LABEL_TOP, "Ok");
+    draw_button_labels(ESC_OK_ROW, colour(COLOUR_BOX_LABEL));
     mouse_move_to(357, 182);
-    if (installer.mouse_present) mouse_pointer(1);
-    const HotButton hot[2] = {{247, 168, 301, 186, 27}, {328, 168, 382, 186, 13}};
-    int key = wait_for_ending_key(hot, 2, true);
+    pointer(1);
+    int key = wait_for_ending_key(ESC_OK_ROW, true);
     close_box();
     return key;
 }

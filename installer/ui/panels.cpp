@@ -7,16 +7,12 @@
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 
-namespace {
-
-void pointer_off() {
-    if (installer.mouse_present) mouse_pointer(0);
+void pointer(int on) {
+    if (installer.mouse_present) mouse_pointer(on);
 }
 
-}  // namespace
-
 void draw_panel(int l, int t, int r, int b, int frame_colour, int client_colour) {
-    pointer_off();
+    pointer(0);
     set_fill_style(SOLID_FILL, client_colour);
     bar(l, t, r, b);
     set_color(0);
@@ -33,7 +29,7 @@ void draw_panel(int l, int t, int r, int b, int frame_colour, int client_colour)
 }
 
 void clear_panel() {
-    pointer_off();
+    pointer(0);
     set_fill_style(SOLID_FILL, 7);
     bar(34, 50, 606, 317);
 }

@@ -1,6 +1,7 @@
 // The installer's look: the framed panel on the desktop, its clearing, the
-// two-tone bevel and the grey push-button face. Callers draw the labels and
-// keep the pointer discipline: bevels and buttons leave the pointer alone.
+// two-tone bevel and the grey push-button face, and the pointer discipline
+// that every screen keeps: bevels and buttons leave the pointer alone, the
+// caller turns it off first.
 #pragma once
 
 // Button kinds of draw_button and their face sizes (w x h, edges inclusive).
@@ -10,6 +11,9 @@ constexpr int BUTTON_H[BUTTON_KINDS] = {16, 16, 22, 18, 16};
 
 constexpr int BEVEL_SUNKEN = 0;
 constexpr int BEVEL_RAISED = 1;
+
+// Turns the pointer on or off, only when a mouse is present.
+void pointer(int on);
 
 void draw_panel(int l, int t, int r, int b, int frame_colour, int client_colour);
 void clear_panel();

@@ -3,7 +3,6 @@
 // waits, so the loop never spins a core.
 #include "ui/screen_table.h"
 
-#include "installer_state.h"
 #include "ui/graphics.h"
 #include "ui/host.h"
 #include "ui/keyboard.h"
@@ -30,11 +29,6 @@ void draw_bevel_of(std::span<const Button> row, int choice, int raised)
 
 }  // namespace
 
-void pointer(int on)
-{
-    if (installer.mouse_present) mouse_pointer(on);
-}
-
 void draw_texts(std::span<const ScreenText> texts)
 {
     for (const ScreenText& t : texts) {
@@ -47,7 +41,19 @@ void draw_texts(std::span<const ScreenText> texts)
 void draw_buttons(std::span<const Button> row, int hot_colour)
 {
     for (const Button& b : row) {
-        draw_button(b.x, b.y, b.kind);
+        draw_button_faces({&b, 1});
+        draw_button_labels({&b, 1}, hot_colour);
+    }
+}
+
+void draw_button_faces(std::span<const Button> row)
+{
+    for (const Button& b : row) draw_button(b.x, b.y, b.kind);
+}
+
+void draw_button_labels(std::span<const Button> row, int hot_colour)
+{
+    for (const Button& b : row) {
         set_color(hot_colour);
         out_text_xy(b.x + b.label_dx, b.y + label_dy(b), b.hot);
         if (b.rest[0] != '\0') {
@@ -55,6 +61,14 @@ void draw_buttons(std::span<const Button> row, int hot_colour)
             out_text(b.rest);
         }
     }
+}
+
+int pressed_button(std::span<const Button> row)
+{
+    for (const Button& b : row) {
+        if (mouse_pressed_in(b.x, b.y, right(b), bottom(b), MOUSE_LEFT)) return b.choice;
+    }
+    return -1;
 }
 
 void press_button(std::span<const Button> row, int choice)
@@ -73,9 +87,8 @@ int wait_button(std::span<const Button> row, std::span<const HotArea> areas)
 {
     for (;;) {
         if (host_input_ended()) return -1;
-        for (const Button& b : row) {
-            if (mouse_pressed_in(b.x, b.y, right(b), bottom(b), MOUSE_LEFT)) return b.choice;
-        }
+        int pressed = pressed_button(row);
+        if (pressed >= 0) return pressed;
         for (const HotArea& a : areas) {
             if (mouse_pressed_in(a.l, a.t, a.r, a.b, MOUSE_LEFT)) return a.choice;
         }

@@ -39,10 +39,16 @@ void draw_texts(std::span<const ScreenText> texts);
 // Faces and labels; the pointer is left alone. The labels' red part is drawn
 // in hot_colour.
 void draw_buttons(std::span<const Button> row, int hot_colour = HOT_COLOUR);
+// The faces alone, or the labels alone (on faces drawn before).
+void draw_button_faces(std::span<const Button> row);
+void draw_button_labels(std::span<const Button> row, int hot_colour = HOT_COLOUR);
 // The feedback of a choice: pointer off, the chosen button's face sunken.
 void press_button(std::span<const Button> row, int choice);
 // The chosen button's face raised again, pointer on.
 void raise_button(std::span<const Button> row, int choice);
+
+// The choice of the button whose face the left button is held on, or -1.
+int pressed_button(std::span<const Button> row);
 
 // The polling pattern every screen waits with: in each pass, the faces and
 // then the areas are tested for a held left button, then a waiting key is
@@ -51,6 +57,3 @@ void raise_button(std::span<const Button> row, int choice);
 // choice, or -1 when no more input can come (the window was closed, a stop
 // signal came or the script ran out).
 int wait_button(std::span<const Button> row, std::span<const HotArea> areas = {});
-
-// The pointer discipline: turned on or off only when a mouse is present.
-void pointer(int on);

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     installer.mouse_present = static_cast<int16_t>(mouse_init());
     set_default_colours();
     draw_screen();
-    if (installer.mouse_present) mouse_pointer(1);
+    pointer(1);
 
     char text[31] = "C:\\QM";
     int result = edit_field(30, 322, 160, 15, 1, FIELD_UPPER_CASE, text);
