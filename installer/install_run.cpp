@@ -8,7 +8,6 @@
 #include "config_record.h"
 #include "dos/dos_drives.h"
 #include "dos/dos_search.h"
-#include "dos/dos_startup.h"
 #include "file_copy.h"
 #include "installer_state.h"
 #include "locations.h"
@@ -16,13 +15,14 @@
 #include "start_location.h"
 #include "ui/graphics.h"
 #include "ui/host.h"
-#include "ui/host_signals.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
 #include "ui/screen_table.h"
+#include "ui/text_screen.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -52,17 +52,20 @@ const ScreenText WELCOME_NOTES[] = {
     {351, 264, 1, "install files"},
 };
 
+const char* const REFUSAL[] = {
+    "\nQuillmar 3.0 requires a graphics adapter with at least\n",
+    "640 X 350 EGA/VGA resolution. It has been determined that\n",
+    "the current system will not support this requirement.\n\n",
+    "It is suggested that the latest text version of Quillmar\n",
+    "be used instead.\n\n",
+};
+
 void refuse_graphics()
 {
-    dos_clear_text_screen();
-    std::fputs("\nQuillmar 3.0 requires a graphics adapter with at least\n", stdout);
-    std::fputs("640 X 350 EGA/VGA resolution. It has been determined that\n", stdout);
-    std::fputs("the current system will not support this requirement.\n\n", stdout);
-    std::fputs("It is suggested that the latest text version of Quillmar\n", stdout);
-    std::fputs("be used instead.\n\n", stdout);
-    std::fflush(stdout);
+    text_screen_clear();
+    for (const char* line : REFUSAL) text_screen_print(line);
     std::fprintf(stderr, "qminst: %s; qminst --headless --script FILE runs without a display\n",
-                 host.graphics_failure.c_str());
+                 host_graphics_failure());
 }
 
 // Back to text mode. A --screenshot file that cannot be written is said, and
@@ -70,7 +73,7 @@ void refuse_graphics()
 bool close_graphics()
 {
     if (graphics_close() == 0) return true;
-    std::fprintf(stderr, "qminst: cannot write the screenshot %s\n", host.options.screenshot_file.c_str());
+    std::fprintf(stderr, "qminst: cannot write the screenshot %s\n", host_screenshot_file());
     return false;
 }
 
@@ -87,10 +90,10 @@ bool same_place(const char* source, const char* target)
 // the run began.
 int stop_run()
 {
-    bool script_ran_out = host.options.headless && host_stop_signal() == 0;
+    int code = host_end_exit_code();
     close_graphics();
     std::fprintf(stderr, "qminst: %s; the installation was not finished\n", host_end_reason());
-    return script_ran_out ? HOST_INPUT_ENDED_EXIT : 1;
+    return code;
 }
 
 }  // namespace
@@ -130,13 +133,12 @@ int finish_installer(int code)
     if (installer.files_installed) {
         dos_set_drive(installer.target_path[0] - 'A');
         dos_chdir(installer.target_path);
-        std::fputs("To use Quillmar, type 'QM' at any DOS prompt.\n\n", stdout);
+        text_screen_print("To use Quillmar, type 'QM' at any DOS prompt.\n\n");
         if (installer.autoexec_changed) {
-            std::fputs("Changes have been made to the AUTOEXEC.BAT file.\n", stdout);
-            std::fputs("Re-boot your system now to allow changes to take effect.\n\n", stdout);
+            text_screen_print("Changes have been made to the AUTOEXEC.BAT file.\n");
+            text_screen_print("Re-boot your system now to allow changes to take effect.\n\n");
         }
     }
-    std::fflush(stdout);
     return code;
 }
 
@@ -147,10 +149,8 @@ int run_installer()
         refuse_graphics();
         return 1;
     }
-    if (host.window_scale != host.options.scale) {
-        std::fprintf(stderr, "qminst: a window at scale %d does not fit the display (%d x %d); scale %d is used\n",
-                     host.options.scale, host.display_w, host.display_h, host.window_scale);
-    }
+    std::string scale_note = host_scale_note();
+    if (!scale_note.empty()) std::fprintf(stderr, "qminst: %s\n", scale_note.c_str());
     installer.mouse_present = static_cast<int16_t>(mouse_init());
     set_default_colours();
     set_fill_style(HATCH_FILL, 8);

@@ -82,11 +82,3 @@ int dos_write_last_dir(const char* host_file)
     if (std::fclose(f) != 0) ok = 0;
     return ok ? 0 : -1;
 }
-
-void dos_clear_text_screen()
-{
-    if (isatty(STDOUT_FILENO)) {
-        std::fputs("\033[H\033[2J", stdout);
-        std::fflush(stdout);
-    }
-}

@@ -23,10 +23,6 @@ int dos_start_in(const char* dos_dir);
 // is mapped already, A's root) and the start is A's root. 0, or -1.
 int dos_start_from_host_cwd();
 
-// Clears the text screen (standard output, when it is a terminal), as the
-// installer does before it prints its refusal.
-void dos_clear_text_screen();
-
 // Writes the host folder of the current directory into the host file, with
 // a line break. 0, or -1.
 int dos_write_last_dir(const char* host_file);

@@ -181,6 +181,18 @@ int graphics_close() {
     return result;
 }
 
+const char* host_graphics_failure() { return host.graphics_failure.c_str(); }
+
+const char* host_screenshot_file() { return host.options.screenshot_file.c_str(); }
+
+std::string host_scale_note() {
+    if (host.window_scale == host.options.scale) return std::string();
+    char note[160];
+    snprintf(note, sizeof note, "a window at scale %d does not fit the display (%d x %d); scale %d is used",
+             host.options.scale, host.display_w, host.display_h, host.window_scale);
+    return note;
+}
+
 void delay_ms(int ms) {
     if (ms <= 0) return;
     if (!host.window_open) {
@@ -220,6 +232,11 @@ bool host_input_ended() {
 }
 
 const char* host_end_reason() { return host.end_reason.c_str(); }
+
+int host_end_exit_code() {
+    // Headless, only the script and a stop signal end the input.
+    return host.options.headless && host_stop_signal() == 0 ? HOST_INPUT_ENDED_EXIT : 1;
+}
 
 void host_end_input(const char* reason) {
     if (host.input_ended) return;

@@ -54,6 +54,13 @@ int graphics_open();
 // 0, or -1 when the screenshot could not be written.
 int graphics_close();
 
+// For the program's messages: why graphics_open failed, the --screenshot
+// file, and, when the window's scale had to be lowered to fit the display,
+// what was asked and what is used (empty otherwise).
+const char* host_graphics_failure();
+const char* host_screenshot_file();
+std::string host_scale_note();
+
 // Waits ms milliseconds: real time in a window, virtual time headless.
 void delay_ms(int ms);
 // Milliseconds since the start, on the clock that delays and script waits use.
@@ -80,6 +87,10 @@ void host_work_pass();
 bool host_input_ended();
 // Why the input ended, for the message on standard error.
 const char* host_end_reason();
+// The exit code of a run that stops because its input ended:
+// HOST_INPUT_ENDED_EXIT when a headless script ran out, 1 when the window was
+// closed or a stop signal came.
+int host_end_exit_code();
 // Marks the input as ended (used by the script runner and the window).
 void host_end_input(const char* reason);
 
