@@ -7,21 +7,14 @@
 #include "dos/dos_files.h"
 #include "installer_state.h"
 #include "ui/host.h"
+#include "ui/text_case.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace {
 
 // Lines rewritten between two looks at the window during a long file.
 constexpr int LINES_PER_PASS = 64;
-
-std::string upper(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // One whole line with its line break, if it has one. 1 for a line, 0 at the
 // end of the file, -1 after a failed read.

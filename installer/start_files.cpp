@@ -11,8 +11,8 @@
 #include "file_copy.h"
 #include "installer_state.h"
 #include "ui/message_box.h"
+#include "ui/text_case.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -44,8 +44,7 @@ int write_qm_bat()
         char last[255] = "";
         for (int i = 0; i < 4 && dos_read_line(in, line, sizeof line) > 0; ++i) std::memcpy(last, line, sizeof last);
         dos_close(in);
-        for (char& c : last) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (std::strncmp(last, "QUILLMAR", 8) == 0) return 0;
+        if (upper(last).starts_with("QUILLMAR")) return 0;
     }
     int out = dos_open(name, DOS_CREATE | DOS_TEXT);
     if (out < 0) {

@@ -55,7 +55,6 @@
 // from the user after the last command; closing the window ends the run.
 #include "ui/script.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -63,6 +62,7 @@
 #include "ui/host.h"
 #include "ui/keyboard.h"
 #include "ui/mouse_driver.h"
+#include "ui/text_case.h"
 
 Script script;
 
@@ -84,11 +84,6 @@ const NamedKey NAMED_KEYS[] = {
     {"F7", 0, 65},      {"F8", 0, 66},      {"F9", 0, 67},       {"F10", 0, 68},
     {"F11", 0, 133},    {"F12", 0, 134},    {"SHIFT-TAB", 0, 15},
 };
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Appends the codes of one key name; false when the name is unknown.
 bool key_codes(const std::string& name, std::vector<uint8_t>& out) {
