@@ -162,10 +162,7 @@ int update_autoexec()
     int choice = wait_button(QUESTION_BUTTONS);
     if (choice < 0) return -1;
     press_button(QUESTION_BUTTONS, choice);
-    switch (choice) {
-    case CHOOSE_NO: return manual_path();
-    case CHOOSE_YES: break;
-    }
+    if (choice == CHOOSE_NO) return manual_path();
     char drive = ask_boot_drive();
     if (drive == 0) return -1;
     if (edit_autoexec(drive) != 0) return host_input_ended() ? -1 : show_manual_edit();

@@ -155,9 +155,8 @@ int copy_distribution()
     set_color(4);
     rectangle(140, 250, 545, 260);
     rectangle(140, 265, 545, 275);
-    set_color(0);
-    out_text_xy(100, 251, "File");
-    out_text_xy(92, 266, "Total");
+    static const ScreenText BAR_NAMES[] = {{100, 251, 0, "File"}, {92, 266, 0, "Total"}};
+    draw_texts(BAR_NAMES);
     for (int row = 0; row < DISTRIBUTION_FILE_COUNT; ++row) {
         const char* name = DISTRIBUTION_FILES[row];
         char source[DOS_PATH_MAX];

@@ -156,9 +156,8 @@ int run_installer()
     set_fill_style(HATCH_FILL, 8);
     bar(0, 0, 636, 348);
     draw_panel(30, 30, 610, 320, 1, 7);
-    set_color(15);
-    move_to(204, 36);
-    out_text("Installation for Quillmar 3.0");
+    static const ScreenText TITLE[] = {{204, 36, 15, "Installation for Quillmar 3.0"}};
+    draw_texts(TITLE);
     show_welcome();
     pointer(1);
     int choice = wait_button(WELCOME_BUTTONS);
