@@ -11,7 +11,6 @@
 #include "file_copy.h"
 #include "installer_state.h"
 #include "ui/edit_field.h"
-#include "ui/graphics.h"
 #include "ui/host.h"
 #include "ui/panels.h"
 #include "ui/screen_table.h"

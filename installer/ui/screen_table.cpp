@@ -16,8 +16,8 @@ namespace {
 int right(const Button& b) { return b.x + BUTTON_W[b.kind]; }
 int bottom(const Button& b) { return b.y + BUTTON_H[b.kind]; }
 
-// The label's top below the face's top: 8 for the screens' buttons, 6 for
-// the lower ones of the message boxes.
+// The label's top below the face's top: 8 on the 22-pixel faces of the
+// screens, 6 on the 18-pixel ones of the message boxes.
 int label_dy(const Button& b) { return (BUTTON_H[b.kind] - 6) / 2; }
 
 void draw_bevel_of(std::span<const Button> row, int choice, int raised)
