@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "console/console.h"
+#include "console/key_codes.h"
 #include "cursor.h"
 #include "line_store.h"
 #include "screen.h"
@@ -32,17 +32,8 @@ bool block_at_or_before_cursor() {
 
 // Y, Enter: 1; N, Esc: 0. Other keys, extended ones whole, are ignored.
 int confirm_delete() {
-    show_message("Delete Block (Y/n)? ");
-    for (;;) {
-        uint8_t key = read_key();
-        if (key == 0) {
-            read_key();
-            continue;
-        }
-        if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
-        if (key == 'Y' || key == 13) return 1;
-        if (key == 'N' || key == 27) return 0;
-    }
+    uint8_t answer = ask("Delete Block (Y/n)? ", {'Y', 'N', KEY_ENTER, KEY_ESC});
+    return answer == 'Y' || answer == KEY_ENTER;
 }
 
 }  // namespace
@@ -110,8 +101,7 @@ void delete_block() {
         if (kept == last) {
             editor.cursor_col = 1;
             editor.scroll_col = 0;
-            move_cursor(1, editor.cursor_row);
-            draw_line(kept);
+            redraw_cursor_line();  // the kept line is the cursor line
             draw_status(1);
             editor.block_begin = editor.block_end = nullptr;
             take_undo_copy();

@@ -1,6 +1,6 @@
-// Character and line editing: typing, Tab, the literal prefix, Del and
-// Backspace with joins, delete to end of line, Enter, insert and delete line,
-// undo line. Text behind an edit keeps its tab column (realign_tab_run), and
+// Character and line editing: the insert mode, typing, Tab, the literal
+// prefix, Del and Backspace with joins, delete to end of line, Enter, insert
+// and delete line, undo line. Text behind an edit keeps its tab column (realign_tab_run), and
 // no edit drops a character off the end of the 160-column line: an edit that
 // would is refused, silently, like the other column-limit refusals.
 #include "editing.h"
@@ -13,8 +13,6 @@
 #include "window.h"
 
 namespace {
-
-constexpr int WINDOW_COLS = 80;
 
 // Shifts and realignments work on a copy with room past column 160, so that
 // text pushed out by one step and pulled back by the next is not lost, and so
@@ -79,22 +77,10 @@ void realign_in(uint8_t* text, int width, int p, int old_width) {
 // the window shifts 8 columns and the cursor keeps its text column.
 void advance_cursor(int count) {
     editor.cursor_col += count;
-    if (editor.cursor_col > WINDOW_COLS) {
+    if (editor.cursor_col > SCREEN_COLS) {
         editor.cursor_col -= 8;
         scroll_horizontal(+1);
     }
-}
-
-void redraw_current_line() {
-    move_cursor(1, editor.cursor_row);
-    draw_line(editor.current_line);
-}
-
-void use_line_colours(const TextLine* line) {
-    if (line->in_block)
-        set_colors(BLACK, GREEN);
-    else
-        set_colors(CYAN, BLACK);
 }
 
 // Other commands may leave the cursor inside a tab (a block copy keeps the
@@ -127,7 +113,7 @@ void insert_typed(TextLine* line, int index, uint8_t ch) {
     if (drops_text(wide)) return;
     narrow(wide, line);
     advance_cursor(count);
-    redraw_current_line();
+    redraw_cursor_line();
     mark_changed();
 }
 
@@ -142,12 +128,9 @@ void overwrite_typed(TextLine* line, int index, uint8_t ch) {
         wide.text[index] = ch;
         if (run >= 0) realign_in(wide.text, WIDE, run - after, run_width(run));
         narrow(wide, line);
-        redraw_current_line();
+        redraw_cursor_line();
     } else {
-        move_cursor(editor.cursor_col, editor.cursor_row);
-        use_line_colours(line);
-        cprintf("%c", ch);
-        set_colors(CYAN, BLACK);
+        draw_typed_char(ch);
         line->text[index] = ch;
     }
     advance_cursor(1);
@@ -177,7 +160,7 @@ void delete_at_cursor(TextLine* line, int index) {
     remove_bytes(wide.text, WIDE, index, count);
     if (run >= 0) realign_in(wide.text, WIDE, run - count, run_width(run));
     narrow(wide, line);
-    redraw_current_line();
+    redraw_cursor_line();
     mark_changed();
 }
 
@@ -236,6 +219,11 @@ void move_down_to_next_line() {
 
 }  // namespace
 
+void toggle_insert() {
+    editor.insert_mode = !editor.insert_mode;
+    show_insert_mode();
+}
+
 void realign_tab_run(TextLine* line, int p, int old_width) {
     realign_in(line->text, LINE_WIDTH, p, old_width);
 }
@@ -254,11 +242,8 @@ void type_char(uint8_t ch) {
 
 void literal_char() {
     if (!wait_key_available()) return;  // the keyboard has gone
-    uint8_t ch = read_key();
-    if (ch == 0) {
-        read_key();  // an extended key has no character: its scan code is dropped
-        return;
-    }
+    uint8_t ch = read_key_whole();
+    if (ch == KEY_EXTENDED) return;  // an extended key has no character
     if (!editor.read_only) type_char(ch);
 }
 
@@ -297,10 +282,7 @@ void delete_to_eol() {
     TextLine* line = editor.current_line;
     int index = cursor_index();
     std::memset(line->text + index, ' ', LINE_WIDTH - index);
-    move_cursor(editor.cursor_col, editor.cursor_row);
-    use_line_colours(line);
-    clear_to_eol();
-    set_colors(CYAN, BLACK);
+    clear_cursor_line_rest();
     mark_changed();
 }
 
@@ -376,6 +358,6 @@ void undo_line() {
     std::memcpy(editor.current_line->text, editor.undo_text, LINE_WIDTH + 1);
     // The restored line may have a tab where the cursor stands.
     snap_to_tab_start();
-    redraw_current_line();
+    redraw_cursor_line();
     show_position();
 }

@@ -7,6 +7,8 @@
 
 #include "line_store.h"
 
+// Ins: insert mode on or off, shown in the Ins field and by the cursor's shape.
+void toggle_insert();
 void realign_tab_run(TextLine* line, int p, int old_width);
 void type_char(uint8_t ch);
 void literal_char();  // Ctrl-P

@@ -27,9 +27,7 @@ int qme_run(int argc, char** argv) {
             editor.unix_lines = 1;
     }
     editor.start_cursor_shape = set_cursor_shape(0);
-    set_colors(CYAN, BLACK);
-    clear_screen();
-    draw_key_bar();
+    start_screen();
     if (first < argc) {
         std::snprintf(editor.file_name, sizeof editor.file_name, "%s", argv[first]);
     } else {
@@ -37,7 +35,7 @@ int qme_run(int argc, char** argv) {
         name_from_reply(editor.file_name, sizeof editor.file_name, editor.load_name);
     }
     if (!editor.file_name[0]) {
-        clear_screen();
+        clear_whole_screen();
         return 1;
     }
     load_file();
@@ -45,7 +43,6 @@ int qme_run(int argc, char** argv) {
     // The terminal went away: a changed text is kept, an unsaved new file goes.
     if (!editor.exit_requested && console.input_closed) emergency_save();
     if (editor.exit_code != 0 || !editor.exit_requested) return editor.exit_code;
-    set_colors(LIGHT_GREY, BLACK);
-    clear_screen();
+    leave_screen();
     return 0;
 }

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "console/console.h"
+#include "console/key_codes.h"
 #include "cursor.h"
 #include "screen.h"
 #include "window.h"
@@ -38,7 +38,7 @@ void lower_case(char* name) {
 }
 
 void fail_to_open() {
-    clear_screen();
+    clear_whole_screen();
     editor.exit_text = "\nUnable to open file.\n";
     editor.exit_code = 1;
     editor.exit_requested = 1;
@@ -308,8 +308,7 @@ void load_file() {
         TextLine* last = nullptr;
         append_line(&last, new_blank_line(true));
     } else {
-        show_message("Reading file...");
-        console_present();
+        show_message_now("Reading file...");
         TextLine* last = nullptr;
         TextScan scan;
         for (;;) {
@@ -342,7 +341,6 @@ void load_file() {
     editor.cursor_col = 1;
     editor.scroll_col = 0;
     window_place(editor.first_line, 0, TEXT_TOP);
-    move_cursor(1, 2);
     draw_status(1);
     redraw_window();
     take_undo_copy();
@@ -400,25 +398,30 @@ int save_file() {
 
 int ask_save_changes() {
     if (editor.changed && !editor.read_only) {
-        show_message("File changed. Save? (Y,n,ESC): ");
-        for (;;) {
-            if (input_ended()) return 0;
-            uint8_t key = read_key();
-            if (key == 0) {
-                read_key();
-                continue;
-            }
-            if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
-            if (key == 27) {
-                draw_status(1);
-                return 0;
-            }
-            if (key == 'Y' || key == 13) return save_file() == 0 ? 1 : 0;  // a failed save stays
-            if (key == 'N') break;
+        // The keyboard gone before an answer: the editor stays, for the
+        // emergency copy to keep the text.
+        uint8_t answer = ask("File changed. Save? (Y,n,ESC): ", {'Y', 'N', KEY_ENTER, KEY_ESC}, true);
+        if (answer == 0) return 0;
+        if (answer == KEY_ESC) {
+            draw_status(1);
+            return 0;
         }
+        if (answer != 'N') return save_file() == 0 ? 1 : 0;  // Y or Enter; a failed save stays
     }
     if (editor.new_file) delete_file(editor.disk_name);
     return 1;
+}
+
+void load_another_file() {
+    if (!ask_save_changes()) return;
+    prompt_reply("Enter filename to load: ", editor.load_name, REPLY_SIZE);
+    if (editor.load_name[0]) {
+        clear_text_rows(CYAN, BLACK);
+        name_from_reply(editor.file_name, sizeof editor.file_name, editor.load_name);
+        load_file();
+        if (editor.exit_requested) return;
+    }
+    draw_status(1);
 }
 
 namespace {

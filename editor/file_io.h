@@ -12,6 +12,8 @@ int save_file();  // 0 written, 1 refused or failed
 // reached) with tab runs turned back into TABs and trailing blanks trimmed.
 void write_lines(const TextLine* first, const TextLine* last, SafeWriter* stream);
 int ask_save_changes();  // 1 go on, 0 stay
+// F3: another file in the editor, after the question of a changed one.
+void load_another_file();
 // The editor made to end (the terminal closed, a shutdown): a changed text is
 // written beside the file as NAME.save (NAME.save.1, .2 ... when taken), or
 // into the state folder when the file's folder takes no new file, and

@@ -65,22 +65,18 @@ void show_match(int i, int n) {
         editor.cursor_col -= 8;
     }
     redraw_window();
-    move_cursor(editor.cursor_col, editor.cursor_row);
-    set_colors(BLACK, CYAN);
-    for (int k = 0; k < n; ++k) cprintf("%c", editor.current_line->text[i + k]);
+    highlight_at_cursor(editor.current_line->text + i, n);
     editor.cursor_col += n;
     if (editor.cursor_col > SCREEN_COLS) {
         editor.cursor_col = SCREEN_COLS;
         stopped_at_line_end = editor.current_line;
         stopped_line_number = cursor_line_number();
     }
-    set_colors(CYAN, BLACK);
     draw_status(1);
 
     // The key that ends the highlight is left for the key loop to carry out.
     wait_key_available();
-    move_cursor(1, editor.cursor_row);
-    draw_line(editor.current_line);
+    redraw_cursor_line();
     take_undo_copy();
     show_position();
 }
@@ -102,8 +98,7 @@ void find_next() {
         press_any_key("No Find string specified. Press any key...");
         return;
     }
-    show_message("Searching...");
-    console_present();
+    show_message_now("Searching...");
 
     // The search walks on its own; the window and the cursor stay where they
     // are until a match is shown, so a search that finds nothing moves nothing.

@@ -3,7 +3,6 @@
 // saved under it: the window is drawn again from the line list afterwards.
 #include "help.h"
 
-#include "console/console.h"
 #include "screen.h"
 
 namespace {
@@ -38,17 +37,8 @@ const char* const help_lines[] = {
 }  // namespace
 
 void show_help() {
-    text_window(1, TEXT_TOP, SCREEN_COLS, TEXT_BOTTOM);
-    set_colors(BLACK, LIGHT_GREY);
-    clear_screen();
-    text_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
-    int row = HELP_FIRST_ROW;
-    for (const char* line : help_lines) {
-        move_cursor(HELP_COL, row++);
-        put_colored(BLACK, LIGHT_GREY, line);
-    }
-    show_message("Press any key...");
-    read_key_whole();
-    draw_status(1);
+    clear_text_rows(BLACK, LIGHT_GREY);
+    draw_panel(help_lines, sizeof help_lines / sizeof help_lines[0], HELP_COL, HELP_FIRST_ROW);
+    press_any_key("Press any key...");
     redraw_window();
 }

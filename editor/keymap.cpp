@@ -3,11 +3,10 @@
 // read-only file before its command runs; every refusal is silent.
 #include "keymap.h"
 
-#include <cstring>
-
 #include "block_files.h"
 #include "blocks.h"
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "cursor.h"
 #include "editing.h"
 #include "file_io.h"
@@ -16,7 +15,6 @@
 #include "help.h"
 #include "line_store.h"
 #include "screen.h"
-#include "text_encoding.h"
 
 namespace {
 
@@ -40,7 +38,7 @@ void save_and_leave(uint8_t) {
 
 void tab_key(uint8_t) {
     if (editor.insert_mode) {
-        if (!editor.read_only) type_char(9);
+        if (!editor.read_only) type_char(KEY_TAB);
     } else {
         tab_forward();
     }
@@ -50,50 +48,50 @@ void run_ctrl_k(uint8_t);
 void run_ctrl_q(uint8_t);
 
 const KeyBinding ordinary_keys[] = {
-    {5, [](uint8_t) { delete_to_eol(); }, false},
-    {8, [](uint8_t) { backspace(); }, false},
-    {9, tab_key, false},
-    {11, run_ctrl_k, false},
-    {12, [](uint8_t) { find_next(); }, false},
-    {13, [](uint8_t) { split_line(); }, false},
-    {14, [](uint8_t) { insert_line(); }, true},
-    {16, [](uint8_t) { literal_char(); }, false},  // reads its byte even when read-only
-    {17, run_ctrl_q, false},
-    {21, [](uint8_t) { undo_line(); }, true},
-    {25, [](uint8_t) { delete_line(); }, true},
-    {27, leave, false},
+    {ctrl_key('E'), [](uint8_t) { delete_to_eol(); }, false},
+    {KEY_BACKSPACE, [](uint8_t) { backspace(); }, false},
+    {KEY_TAB, tab_key, false},
+    {ctrl_key('K'), run_ctrl_k, false},
+    {ctrl_key('L'), [](uint8_t) { find_next(); }, false},
+    {KEY_ENTER, [](uint8_t) { split_line(); }, false},
+    {ctrl_key('N'), [](uint8_t) { insert_line(); }, true},
+    {ctrl_key('P'), [](uint8_t) { literal_char(); }, false},  // reads its byte even when read-only
+    {ctrl_key('Q'), run_ctrl_q, false},
+    {ctrl_key('U'), [](uint8_t) { undo_line(); }, true},
+    {ctrl_key('Y'), [](uint8_t) { delete_line(); }, true},
+    {KEY_ESC, leave, false},
 };
 const KeyBinding typing = {0, [](uint8_t key) { type_char(key); }, true};
 
 const KeyBinding extended_keys[] = {
-    {0x11, [](uint8_t) { write_block(); }, false},
-    {0x13, [](uint8_t) { read_in_file(); }, false},
-    {0x1F, [](uint8_t) { save_file(); }, false},
-    {0x21, [](uint8_t) { find_prompt(); }, false},
-    {0x2D, leave, false},
-    {0x31, [](uint8_t) { find_next(); }, false},
-    {0x3B, [](uint8_t) { show_help(); }, false},
-    {0x3C, [](uint8_t) { save_file(); }, false},
-    {0x3D, [](uint8_t) { load_another_file(); }, false},
-    {0x3E, [](uint8_t) { goto_line_prompt(); }, false},
-    {0x3F, [](uint8_t) { mark_block_begin(); }, false},
-    {0x40, [](uint8_t) { mark_block_end(); }, false},
-    {0x41, [](uint8_t) { hide_block(); }, false},
-    {0x42, [](uint8_t) { delete_block(); }, false},
-    {0x43, [](uint8_t) { copy_block(); }, false},
-    {0x44, [](uint8_t) { move_block(); }, false},
-    {0x47, [](uint8_t) { cursor_home(); }, false},
-    {0x48, [](uint8_t) { cursor_up(); }, false},
-    {0x49, [](uint8_t) { page_up(); }, false},
-    {0x4B, [](uint8_t) { cursor_left(); }, false},
-    {0x4D, [](uint8_t) { cursor_right(); }, false},
-    {0x4F, [](uint8_t) { go_end_of_line(); }, false},
-    {0x50, [](uint8_t) { cursor_down(); }, false},
-    {0x51, [](uint8_t) { page_down(); }, false},
-    {0x52, [](uint8_t) { toggle_insert(); }, false},
-    {0x53, [](uint8_t) { delete_char(0); }, false},
-    {0x76, [](uint8_t) { end_of_file(); }, false},
-    {0x84, [](uint8_t) { start_of_file(); }, false},
+    {SCAN_ALT_W, [](uint8_t) { write_block(); }, false},
+    {SCAN_ALT_R, [](uint8_t) { read_in_file(); }, false},
+    {SCAN_ALT_S, [](uint8_t) { save_file(); }, false},
+    {SCAN_ALT_F, [](uint8_t) { find_prompt(); }, false},
+    {SCAN_ALT_X, leave, false},
+    {SCAN_ALT_N, [](uint8_t) { find_next(); }, false},
+    {SCAN_F1, [](uint8_t) { show_help(); }, false},
+    {SCAN_F2, [](uint8_t) { save_file(); }, false},
+    {SCAN_F3, [](uint8_t) { load_another_file(); }, false},
+    {SCAN_F4, [](uint8_t) { goto_line_prompt(); }, false},
+    {SCAN_F5, [](uint8_t) { mark_block_begin(); }, false},
+    {SCAN_F6, [](uint8_t) { mark_block_end(); }, false},
+    {SCAN_F7, [](uint8_t) { hide_block(); }, false},
+    {SCAN_F8, [](uint8_t) { delete_block(); }, false},
+    {SCAN_F9, [](uint8_t) { copy_block(); }, false},
+    {SCAN_F10, [](uint8_t) { move_block(); }, false},
+    {SCAN_HOME, [](uint8_t) { cursor_home(); }, false},
+    {SCAN_UP, [](uint8_t) { cursor_up(); }, false},
+    {SCAN_PGUP, [](uint8_t) { page_up(); }, false},
+    {SCAN_LEFT, [](uint8_t) { cursor_left(); }, false},
+    {SCAN_RIGHT, [](uint8_t) { cursor_right(); }, false},
+    {SCAN_END, [](uint8_t) { go_end_of_line(); }, false},
+    {SCAN_DOWN, [](uint8_t) { cursor_down(); }, false},
+    {SCAN_PGDN, [](uint8_t) { page_down(); }, false},
+    {SCAN_INS, [](uint8_t) { toggle_insert(); }, false},
+    {SCAN_DEL, [](uint8_t) { delete_char(0); }, false},
+    {SCAN_CTRL_PGDN, [](uint8_t) { end_of_file(); }, false},
+    {SCAN_CTRL_PGUP, [](uint8_t) { start_of_file(); }, false},
 };
 
 const KeyBinding ctrl_k_keys[] = {
@@ -138,24 +136,14 @@ void run(const KeyBinding* binding, uint8_t key) {
     binding->command(key);
 }
 
-void show_prefix(const char* text) {
-    move_cursor(78, 1);
-    put_colored(LIGHT_GREY, BLUE, text);
-    place_cursor();
-    set_colors(CYAN, BLACK);
-}
-
 // Reads the second key of a prefix: only a plain letter or digit can match,
 // an extended key is read whole and matches nothing.
 template <size_t N>
 void run_prefix(const char* label, const KeyBinding (&table)[N]) {
     show_prefix(label);
-    uint8_t key = read_key();
-    bool extended = key == 0;
-    if (extended) read_key();
-    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    uint8_t key = read_answer_key();
     show_prefix("  ");
-    if (!extended) run(find_binding(table, key), key);
+    run(find_binding(table, key), key);
 }
 
 void run_ctrl_k(uint8_t) { run_prefix("^K", ctrl_k_keys); }
@@ -164,41 +152,12 @@ void run_ctrl_q(uint8_t) { run_prefix("^Q", ctrl_q_keys); }
 }  // namespace
 
 void dispatch_key(uint8_t key) {
-    if (key == 0) {
+    if (key == KEY_EXTENDED) {
         uint8_t scan = read_key();
-        if (input_ended() && scan == 27) return;
+        if (input_ended() && scan == KEY_ESC) return;  // the input ended inside the key
         run(find_binding(extended_keys, scan), scan);
         return;
     }
     const KeyBinding* binding = find_binding(ordinary_keys, key);
     run(binding ? binding : &typing, key);
-}
-
-void toggle_insert() {
-    move_cursor(27, 1);
-    if (editor.insert_mode) {
-        editor.insert_mode = 0;
-        put_colored(LIGHT_GREY, BLUE, "   ");
-        set_cursor_shape(editor.start_cursor_shape);
-    } else {
-        editor.insert_mode = 1;
-        put_colored(LIGHT_GREY, BLUE, "Ins");
-        set_cursor_shape(CURSOR_INSERT);
-    }
-    place_cursor();
-    set_colors(CYAN, BLACK);
-}
-
-void load_another_file() {
-    if (!ask_save_changes()) return;
-    prompt_reply("Enter filename to load: ", editor.load_name, REPLY_SIZE);
-    if (editor.load_name[0]) {
-        text_window(1, TEXT_TOP, SCREEN_COLS, TEXT_BOTTOM);
-        clear_screen();
-        text_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
-        name_from_reply(editor.file_name, sizeof editor.file_name, editor.load_name);
-        load_file();
-        if (editor.exit_requested) return;
-    }
-    draw_status(1);
 }

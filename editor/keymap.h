@@ -7,5 +7,3 @@
 // Carries out one key whose first byte has been read; an extended key's scan
 // code is read here.
 void dispatch_key(uint8_t key);
-void toggle_insert();
-void load_another_file();

@@ -1,23 +1,68 @@
 // The editor's screen layout and its drawing operations: key bar, status line
-// with its fields, messages and prompts, and the text window. Commands draw
-// only through these, so the layout's columns and colours live in one place.
+// with its fields, messages and questions, and the text window. Commands draw
+// only through these, so the layout's columns and colours live in one place,
+// and each operation puts the console's colours back to cyan on black itself.
 #include "screen.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "text_encoding.h"
 
 namespace {
 
-constexpr int FILE_NAME_COL = 40;
-constexpr int FILE_NAME_WIDTH = 38;  // up to column 77: 78 and 79 show the prefix keys
+// The status line's fields on row 1, all on blue. A flag field shows its
+// text while its flag is set, else as many blanks.
+enum StatusField {
+    FIELD_ROW, FIELD_TITLE, FIELD_POSITION, FIELD_NEW, FIELD_INSERT, FIELD_READ_ONLY,
+    FIELD_CHANGED, FIELD_FILE_NAME, FIELD_PREFIX,
+};
+struct FieldLayout {
+    int col;
+    int width;
+    int fg;
+    const char* text;  // a flag's text
+};
+constexpr FieldLayout STATUS_FIELDS[] = {
+    {1, SCREEN_COLS, LIGHT_CYAN, nullptr},  // the row's blank background
+    {2, 10, WHITE, "QM Editor "},           // also where a message starts, in the same colours
+    {12, 11, LIGHT_GREY, nullptr},          // column:line, "%3d:%-4ld", blanks behind
+    {23, 3, LIGHT_GREY, "New"},
+    {27, 3, LIGHT_GREY, "Ins"},
+    {31, 3, LIGHT_GREY, "R/O"},
+    {35, 4, LIGHT_GREY, "Chng"},
+    {40, 38, LIGHT_CYAN, nullptr},  // up to column 77: 78 and 79 show the prefix keys
+    {78, 2, LIGHT_GREY, nullptr},
+};
+constexpr int STATUS_ROW = 1;
 
 void put_at(int col, int row, int fg, int bg, const char* text) {
     move_cursor(col, row);
     put_colored(fg, bg, text);
 }
+
+void draw_field(StatusField field, const char* text) {
+    const FieldLayout& layout = STATUS_FIELDS[field];
+    put_at(layout.col, STATUS_ROW, layout.fg, BLUE, text);
+}
+
+void draw_flag(StatusField field, bool on) {
+    static const char blanks[] = "        ";
+    const FieldLayout& layout = STATUS_FIELDS[field];
+    draw_field(field, on ? layout.text : blanks + (sizeof blanks - 1 - layout.width));
+}
+
+// Row 1 blanked in the row's colours.
+void blank_status_row() {
+    char blanks[SCREEN_COLS + 1];
+    std::memset(blanks, ' ', SCREEN_COLS);
+    blanks[SCREEN_COLS] = 0;
+    draw_field(FIELD_ROW, blanks);
+}
+
+void restore_colours() { set_colors(CYAN, BLACK); }
 
 void line_colours(const TextLine* line, int* fg, int* bg) {
     *fg = line->in_block ? BLACK : CYAN;
@@ -30,6 +75,19 @@ void place_cursor() { move_cursor(editor.cursor_col, editor.cursor_row); }
 
 uint16_t mode_cursor_shape() { return editor.insert_mode ? CURSOR_INSERT : CURSOR_OVERWRITE; }
 
+void start_screen() {
+    restore_colours();
+    clear_screen();
+    draw_key_bar();
+}
+
+void clear_whole_screen() { clear_screen(); }
+
+void leave_screen() {
+    set_colors(LIGHT_GREY, BLACK);
+    clear_screen();
+}
+
 void draw_key_bar() {
     static const char* const pairs[10][2] = {
         {" F1", "-Hlp"},  {" F2", "-Save"}, {" F3", "-File"}, {" F4", "-Goto"},
@@ -40,7 +98,7 @@ void draw_key_bar() {
         put_colored(WHITE, BLUE, pair[0]);
         put_colored(LIGHT_CYAN, BLUE, pair[1]);
     }
-    set_colors(CYAN, BLACK);
+    restore_colours();
 }
 
 void show_position() {
@@ -50,51 +108,65 @@ void show_position() {
     int n = std::snprintf(text, sizeof text, "%3d:%-4ld", editor.cursor_col + editor.scroll_col,
                           cursor_line_number());
     // A shorter number than the last one must not leave its old digits behind.
-    while (n < 11 && n < static_cast<int>(sizeof text) - 1) text[n++] = ' ';
+    int width = STATUS_FIELDS[FIELD_POSITION].width;
+    while (n < width && n < static_cast<int>(sizeof text) - 1) text[n++] = ' ';
     text[n] = 0;
-    put_at(12, 1, LIGHT_GREY, BLUE, text);
+    draw_field(FIELD_POSITION, text);
     place_cursor();
-    set_colors(CYAN, BLACK);
+    restore_colours();
     set_cursor_shape(shape);
 }
 
 void draw_status(int full) {
     if (full) {
-        char blanks[SCREEN_COLS + 1];
-        std::memset(blanks, ' ', SCREEN_COLS);
-        blanks[SCREEN_COLS] = 0;
-        put_at(1, 1, LIGHT_CYAN, BLUE, blanks);
-        put_at(2, 1, WHITE, BLUE, "QM Editor ");
+        blank_status_row();
+        draw_field(FIELD_TITLE, STATUS_FIELDS[FIELD_TITLE].text);
     }
     show_position();
-    put_at(23, 1, LIGHT_GREY, BLUE, editor.new_file ? "New" : "   ");
-    put_at(27, 1, LIGHT_GREY, BLUE, editor.insert_mode ? "Ins" : "   ");
-    if (editor.read_only) put_at(31, 1, LIGHT_GREY, BLUE, "R/O");
-    put_at(35, 1, LIGHT_GREY, BLUE, editor.changed ? "Chng" : "    ");
+    draw_flag(FIELD_NEW, editor.new_file);
+    draw_flag(FIELD_INSERT, editor.insert_mode);
+    if (editor.read_only) draw_flag(FIELD_READ_ONLY, true);  // written only: a full redraw takes it away
+    draw_flag(FIELD_CHANGED, editor.changed);
     if (full) {
+        constexpr int width = STATUS_FIELDS[FIELD_FILE_NAME].width;
         const char* name = name_for_screen(editor.file_name);
         size_t len = std::strlen(name);
-        char shown[FILE_NAME_WIDTH + 1];
-        if (len > FILE_NAME_WIDTH) {  // a long path shows its end, where the file's own name is
+        char shown[width + 1];
+        if (len > width) {  // a long path shows its end, where the file's own name is
             std::memcpy(shown, "...", 3);
-            std::memcpy(shown + 3, name + len - (FILE_NAME_WIDTH - 3), FILE_NAME_WIDTH - 3);
-            shown[FILE_NAME_WIDTH] = 0;
+            std::memcpy(shown + 3, name + len - (width - 3), width - 3);
+            shown[width] = 0;
         } else {
             std::memcpy(shown, name, len + 1);
         }
-        put_at(FILE_NAME_COL, 1, LIGHT_CYAN, BLUE, shown);
+        draw_field(FIELD_FILE_NAME, shown);
     }
     place_cursor();
-    set_colors(CYAN, BLACK);
+    restore_colours();
+}
+
+void show_insert_mode() {
+    draw_flag(FIELD_INSERT, editor.insert_mode);
+    set_cursor_shape(editor.insert_mode ? CURSOR_INSERT : editor.start_cursor_shape);
+    place_cursor();
+    restore_colours();
+}
+
+void show_prefix(const char* text) {
+    draw_field(FIELD_PREFIX, text);
+    place_cursor();
+    restore_colours();
 }
 
 void show_message(const char* text) {
-    char blanks[SCREEN_COLS + 1];
-    std::memset(blanks, ' ', SCREEN_COLS);
-    blanks[SCREEN_COLS] = 0;
-    put_at(1, 1, LIGHT_CYAN, BLUE, blanks);
-    put_at(2, 1, WHITE, BLUE, text);
-    set_colors(CYAN, BLACK);
+    blank_status_row();
+    draw_field(FIELD_TITLE, text);
+    restore_colours();
+}
+
+void show_message_now(const char* text) {
+    show_message(text);
+    console_present();
 }
 
 void draw_line(const TextLine* line) {
@@ -108,9 +180,52 @@ void draw_line(const TextLine* line) {
     set_cursor_shape(shape);
 }
 
+void redraw_cursor_line() {
+    move_cursor(1, editor.cursor_row);
+    draw_line(editor.current_line);
+}
+
+void clear_cursor_line_rest() {
+    move_cursor(editor.cursor_col, editor.cursor_row);
+    int fg, bg;
+    line_colours(editor.current_line, &fg, &bg);
+    set_colors(fg, bg);
+    clear_to_eol();
+    restore_colours();
+}
+
+void draw_typed_char(uint8_t ch) {
+    move_cursor(editor.cursor_col, editor.cursor_row);
+    int fg, bg;
+    line_colours(editor.current_line, &fg, &bg);
+    set_colors(fg, bg);
+    cprintf("%c", ch);
+    restore_colours();
+}
+
+void highlight_at_cursor(const uint8_t* text, int count) {
+    move_cursor(editor.cursor_col, editor.cursor_row);
+    set_colors(BLACK, CYAN);
+    for (int k = 0; k < count; ++k) cprintf("%c", text[k]);
+    restore_colours();
+}
+
+void clear_text_rows(int fg, int bg) {
+    text_window(1, TEXT_TOP, SCREEN_COLS, TEXT_BOTTOM);
+    set_colors(fg, bg);
+    clear_screen();
+    text_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
+    restore_colours();
+}
+
+void draw_panel(const char* const* lines, int count, int col, int first_row) {
+    for (int i = 0; i < count; ++i) put_at(col, first_row + i, BLACK, LIGHT_GREY, lines[i]);
+    restore_colours();
+}
+
 void redraw_window() {
     set_cursor_shape(CURSOR_HIDDEN);
-    set_colors(CYAN, BLACK);
+    restore_colours();
     const TextLine* line = editor.top_line;
     for (int row = TEXT_TOP; row <= TEXT_BOTTOM; ++row) {
         move_cursor(1, row);
@@ -140,8 +255,8 @@ void scroll_down_one() {
 void mark_changed() {
     if (!editor.changed) {
         editor.changed = 1;
-        put_at(35, 1, LIGHT_GREY, BLUE, "Chng");
-        set_colors(CYAN, BLACK);
+        draw_flag(FIELD_CHANGED, true);
+        restore_colours();
     }
     show_position();
 }
@@ -150,11 +265,23 @@ void prompt_reply(const char* prompt, char* buffer, int size) {
     show_message(prompt);
     set_colors(WHITE, BLUE);  // the echo follows the prompt in its colours
     read_reply(buffer, size);
-    set_colors(CYAN, BLACK);
+    restore_colours();
 }
 
-void read_key_whole() {
-    if (read_key() == 0) read_key();
+uint8_t read_answer_key() {
+    uint8_t key = read_key_whole();
+    return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+}
+
+uint8_t ask(const char* question, std::initializer_list<uint8_t> answers, bool stop_at_end) {
+    show_message(question);
+    for (;;) {
+        if (stop_at_end && input_ended()) return 0;
+        uint8_t key = read_answer_key();
+        if (key == KEY_EXTENDED) continue;
+        for (uint8_t answer : answers)
+            if (key == answer) return key;
+    }
 }
 
 void press_any_key(const char* message) {

@@ -1,8 +1,11 @@
 // The editor's screen: status line (also the message and prompt line) on
-// row 1, the text window on rows 2 to 24, the key bar on row 25. All drawing
-// goes through the console; after any drawing the console's colours are cyan
-// on black again.
+// row 1, the text window on rows 2 to 24, the key bar on row 25, and the
+// questions asked there. Commands draw only through these; after any of them
+// the console's colours are cyan on black again (but for leave_screen).
 #pragma once
+
+#include <cstdint>
+#include <initializer_list>
 
 #include "line_store.h"
 #include "window.h"
@@ -11,11 +14,39 @@ enum PcColour {
     BLACK = 0, BLUE = 1, GREEN = 2, CYAN = 3, LIGHT_GREY = 7, LIGHT_CYAN = 11, WHITE = 15
 };
 
+// The start-up screen: cleared in cyan on black, the key bar drawn.
+void start_screen();
+// The screen cleared in the current colours (cyan on black).
+void clear_whole_screen();
+// The screen left to the shell: cleared in light grey on black.
+void leave_screen();
 void draw_key_bar();
 void draw_status(int full);
 void show_position();
+// The Ins field and the cursor shape of the mode: the shape of insert mode,
+// or in overwrite mode the one the console had at start-up.
+void show_insert_mode();
+// The prefix key at columns 78 and 79 ("^K", "^Q"; "  " takes it away).
+void show_prefix(const char* text);
 void show_message(const char* text);
+// The message, presented at once: a long piece of work follows.
+void show_message_now(const char* text);
 void draw_line(const TextLine* line);
+// The cursor line on its row.
+void redraw_cursor_line();
+// The cursor line's colours from the cursor to the right edge: its text has
+// just been blanked there.
+void clear_cursor_line_rest();
+// Typed over the character at the cursor, in the line's colours; the console
+// cursor moves on past it.
+void draw_typed_char(uint8_t ch);
+// `count` bytes of the cursor line from the cursor on, black on cyan.
+void highlight_at_cursor(const uint8_t* text, int count);
+// Rows 2 to 24 cleared in the given colours (the text window's own colours
+// return with the next redraw).
+void clear_text_rows(int fg, int bg);
+// Lines written from (col, first_row) down, black on light grey.
+void draw_panel(const char* const* lines, int count, int col, int first_row);
 void redraw_window();
 // The window's rows move one up (down) on the screen and the cursor line is
 // drawn on the row that came free, after the window moved (window.h).
@@ -27,8 +58,14 @@ void mark_changed();
 void prompt_reply(const char* prompt, char* buffer, int size);
 // Shows a message ending in "Press any key...", takes one key whole, redraws the status line.
 void press_any_key(const char* message);
-// Reads one key whole: an extended key's leading 0 and its scan code.
-void read_key_whole();
+// One key as an answer: read whole, letters a to z upper-cased; an extended
+// key gives 0 and so answers nothing.
+uint8_t read_answer_key();
+// Shows `question` on the message line and reads answer keys until one of
+// `answers` comes, and returns it. Once the input has ended every read gives
+// Esc; with `stop_at_end` the question gives up instead, before each key,
+// and returns 0.
+uint8_t ask(const char* question, std::initializer_list<uint8_t> answers, bool stop_at_end = false);
 // The cursor shape of the current mode.
 uint16_t mode_cursor_shape();
 // Puts the console cursor at the editor's cursor.

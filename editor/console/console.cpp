@@ -190,10 +190,16 @@ bool wait_key_available() {
 }
 
 uint8_t read_key() {
-    if (!wait_key_available()) return 27;
+    if (!wait_key_available()) return KEY_ESC;
     uint8_t code = console.keys.front();
     console.keys.pop_front();
     return code;
+}
+
+uint8_t read_key_whole() {
+    uint8_t key = read_key();
+    if (key == KEY_EXTENDED) read_key();  // the scan code
+    return key;
 }
 
 void push_keys(const uint8_t* codes, int count) {
@@ -224,19 +230,16 @@ void read_reply(char* buffer, int size) {
             buffer[0] = 0;
             return;
         }
-        uint8_t key = read_key();
-        if (key == 0) {
-            read_key();  // an extended key has no meaning here
-            continue;
-        }
-        if (key == 13) break;
-        if (key == 27) {
+        uint8_t key = read_key_whole();
+        if (key == KEY_EXTENDED) continue;  // an extended key has no meaning here
+        if (key == KEY_ENTER) break;
+        if (key == KEY_ESC) {
             len = 0;
             buffer[0] = 0;
             echo();
             break;
         }
-        if (key == 8 || key == 127) {
+        if (key == KEY_BACKSPACE || key == 127) {
             if (len > 0) buffer[--len] = 0;
         } else if (key >= 32 && len < size - 1) {
             buffer[len++] = static_cast<char>(key);

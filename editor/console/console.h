@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "console/key_codes.h"
+
 constexpr int SCREEN_COLS = 80;
 constexpr int SCREEN_ROWS = 25;
 
@@ -64,7 +66,10 @@ void scroll_rows_up();    // rows 2 to 24, freed row blank in cyan on black
 void scroll_rows_down();
 
 // Keyboard.
-uint8_t read_key();        // waits; returns 27 once input has ended
+uint8_t read_key();        // waits; returns Esc once input has ended
+// Reads one key whole: an ordinary key gives its code, an extended key (its
+// 0 and its scan code) gives KEY_EXTENDED.
+uint8_t read_key_whole();
 bool key_available();      // at once
 bool wait_key_available(); // waits until a key is there; false when input has ended
 bool input_ended();

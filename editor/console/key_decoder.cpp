@@ -7,16 +7,17 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "console/key_codes.h"
 
 namespace {
+
+constexpr uint8_t ESC = 27;  // the terminal's escape byte
 
 // A decoded key as the BIOS gives it: scan code in the high byte and
 // character in the low byte; an extended key has character 0.
 using PcKey = uint16_t;
 constexpr PcKey NO_KEY = 0xFFFF;
 constexpr PcKey extended(int scan) { return static_cast<PcKey>(scan << 8); }
-
-constexpr uint8_t ESC = 27;
 
 // The PC codes of one cursor or editing key: plain (and shifted), with Ctrl, with Alt.
 struct NamedKey {
@@ -30,16 +31,16 @@ enum KeyName {
 };
 
 const NamedKey named_keys[] = {
-    {71, 119, 151},  // Home
-    {72, 141, 152},  // Up
-    {73, 132, 153},  // PgUp
-    {75, 115, 155},  // Left
-    {77, 116, 157},  // Right
-    {79, 117, 159},  // End
-    {80, 145, 160},  // Down
-    {81, 118, 161},  // PgDn
-    {82, 146, 162},  // Ins
-    {83, 147, 163},  // Del
+    {SCAN_HOME, SCAN_CTRL_HOME, SCAN_ALT_HOME},
+    {SCAN_UP, SCAN_CTRL_UP, SCAN_ALT_UP},
+    {SCAN_PGUP, SCAN_CTRL_PGUP, SCAN_ALT_PGUP},
+    {SCAN_LEFT, SCAN_CTRL_LEFT, SCAN_ALT_LEFT},
+    {SCAN_RIGHT, SCAN_CTRL_RIGHT, SCAN_ALT_RIGHT},
+    {SCAN_END, SCAN_CTRL_END, SCAN_ALT_END},
+    {SCAN_DOWN, SCAN_CTRL_DOWN, SCAN_ALT_DOWN},
+    {SCAN_PGDN, SCAN_CTRL_PGDN, SCAN_ALT_PGDN},
+    {SCAN_INS, SCAN_CTRL_INS, SCAN_ALT_INS},
+    {SCAN_DEL, SCAN_CTRL_DEL, SCAN_ALT_DEL},
 };
 
 // Modifier bits as xterm encodes them in its second parameter, less one.
@@ -51,17 +52,17 @@ PcKey named_code(KeyName key, int modifiers) {
     bool ctrl = modifiers & MOD_CTRL;
     if (key >= K_F1 && key <= K_F10) {
         int n = key - K_F1;
-        if (alt) return extended(104 + n);
-        if (ctrl) return extended(94 + n);
-        if (modifiers & MOD_SHIFT) return extended(84 + n);
-        return extended(59 + n);
+        if (alt) return extended(SCAN_ALT_F1 + n);
+        if (ctrl) return extended(SCAN_CTRL_F1 + n);
+        if (modifiers & MOD_SHIFT) return extended(SCAN_SHIFT_F1 + n);
+        return extended(SCAN_F1 + n);
     }
     if (key == K_F11 || key == K_F12) {
         int n = key - K_F11;
-        if (alt) return extended(139 + n);
-        if (ctrl) return extended(137 + n);
-        if (modifiers & MOD_SHIFT) return extended(135 + n);
-        return extended(133 + n);
+        if (alt) return extended(SCAN_ALT_F11 + n);
+        if (ctrl) return extended(SCAN_CTRL_F11 + n);
+        if (modifiers & MOD_SHIFT) return extended(SCAN_SHIFT_F11 + n);
+        return extended(SCAN_F11 + n);
     }
     const NamedKey& codes = named_keys[key];
     return extended(alt ? codes.alt : ctrl ? codes.ctrl : codes.plain);
@@ -69,28 +70,26 @@ PcKey named_code(KeyName key, int modifiers) {
 
 // Alt with an ASCII key, by the PC's scan codes; NO_KEY where the PC has none.
 PcKey alt_code(uint8_t c) {
-    static const uint8_t letter_scan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    if (c >= 'a' && c <= 'z') return extended(letter_scan[c - 'a']);
-    if (c >= 'A' && c <= 'Z') return extended(letter_scan[c - 'A']);
-    if (c >= '1' && c <= '9') return extended(120 + (c - '1'));
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+        return extended(alt_letter_scan(static_cast<char>(c)));
+    if (c >= '1' && c <= '9') return extended(SCAN_ALT_1 + (c - '1'));
     switch (c) {
-    case '0': return extended(129);
-    case '-': return extended(130);
-    case '=': return extended(131);
-    case '[': return extended(26);
-    case ']': return extended(27);
-    case ';': return extended(39);
-    case '\'': return extended(40);
-    case '`': return extended(41);
-    case '\\': return extended(43);
-    case ',': return extended(51);
-    case '.': return extended(52);
-    case '/': return extended(53);
+    case '0': return extended(SCAN_ALT_0);
+    case '-': return extended(SCAN_ALT_MINUS);
+    case '=': return extended(SCAN_ALT_EQUALS);
+    case '[': return extended(SCAN_ALT_LEFT_BRACKET);
+    case ']': return extended(SCAN_ALT_RIGHT_BRACKET);
+    case ';': return extended(SCAN_ALT_SEMICOLON);
+    case '\'': return extended(SCAN_ALT_QUOTE);
+    case '`': return extended(SCAN_ALT_BACKQUOTE);
+    case '\\': return extended(SCAN_ALT_BACKSLASH);
+    case ',': return extended(SCAN_ALT_COMMA);
+    case '.': return extended(SCAN_ALT_PERIOD);
+    case '/': return extended(SCAN_ALT_SLASH);
     case 8:
-    case 127: return extended(14);  // Alt-Backspace
-    case 9: return extended(165);   // Alt-Tab
-    case 13: return extended(28);   // Alt-Enter
+    case 127: return extended(SCAN_ALT_BACKSPACE);
+    case 9: return extended(SCAN_ALT_TAB);
+    case 13: return extended(SCAN_ALT_ENTER);
     default: return NO_KEY;
     }
 }
@@ -99,8 +98,8 @@ PcKey alt_code(uint8_t c) {
 // and Ctrl-@ (a 0 byte) is the PC's extended 0,3 so that it cannot pose as
 // the lead byte of an extended key.
 PcKey plain_code(uint8_t b) {
-    if (b == 0) return extended(3);
-    if (b == 127) return 8;
+    if (b == 0) return extended(SCAN_CTRL_AT);
+    if (b == 127) return KEY_BACKSPACE;
     return b;
 }
 
@@ -194,7 +193,7 @@ Step decode_csi(const uint8_t* p, int len, bool final) {
     if (len >= 3 && p[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
         if (len == 3) return final ? Step{3, NO_KEY} : need_more;
         uint8_t c = p[3];
-        PcKey key = (c >= 'A' && c <= 'E') ? extended(59 + (c - 'A')) : NO_KEY;
+        PcKey key = (c >= 'A' && c <= 'E') ? extended(SCAN_F1 + (c - 'A')) : NO_KEY;
         return Step{4, key};
     }
     int i = 2;
@@ -222,7 +221,7 @@ Step decode_csi(const uint8_t* p, int len, bool final) {
     case '^': return Step{consumed, named_code(tilde_key(first), MOD_CTRL)};  // rxvt
     case '@': return Step{consumed, named_code(tilde_key(first), MOD_CTRL | MOD_SHIFT)};
     case '$': return Step{consumed, named_code(tilde_key(first), MOD_SHIFT)};
-    case 'Z': return Step{consumed, extended(15)};  // Shift-Tab
+    case 'Z': return Step{consumed, extended(SCAN_SHIFT_TAB)};
     case 'a': return Step{consumed, named_code(K_UP, MOD_SHIFT)};  // rxvt shifted arrows
     case 'b': return Step{consumed, named_code(K_DOWN, MOD_SHIFT)};
     case 'c': return Step{consumed, named_code(K_RIGHT, MOD_SHIFT)};
@@ -255,7 +254,7 @@ Step decode_ss3(const uint8_t* p, int len, bool final) {
     case 'b': return Step{consumed, named_code(K_DOWN, MOD_CTRL)};
     case 'c': return Step{consumed, named_code(K_RIGHT, MOD_CTRL)};
     case 'd': return Step{consumed, named_code(K_LEFT, MOD_CTRL)};
-    case 'M': return Step{consumed, 13};  // keypad Enter
+    case 'M': return Step{consumed, KEY_ENTER};  // keypad Enter
     case 'X': return Step{consumed, '='};
     case 'j': return Step{consumed, '*'};
     case 'k': return Step{consumed, '+'};
@@ -301,20 +300,20 @@ Step decode_one(const uint8_t* p, int len, bool final) {
     uint8_t b = p[0];
     if (b >= 0x80) return decode_utf8(p, len, final);
     if (b != ESC) return Step{1, plain_code(b)};
-    if (len == 1) return final ? Step{1, ESC} : need_more;
+    if (len == 1) return final ? Step{1, KEY_ESC} : need_more;
     uint8_t c = p[1];
     if (c == '[') return decode_csi(p, len, final);
     if (c == 'O') return decode_ss3(p, len, final);
     if (c == ESC) {
         // Either Esc pressed twice, or Alt with a cursor or function key (ESC ESC [ A):
         // the PC has no code for the latter, so it goes whole.
-        if (len == 2) return final ? Step{1, ESC} : need_more;
+        if (len == 2) return final ? Step{1, KEY_ESC} : need_more;
         if (p[2] == '[' || p[2] == 'O') {
             Step inner = decode_one(p + 1, len - 1, final);
             if (inner.consumed == 0) return need_more;
             return Step{inner.consumed + 1, NO_KEY, inner.overflow};
         }
-        return Step{1, ESC};
+        return Step{1, KEY_ESC};
     }
     if (c < 0x80) return Step{2, alt_code(c)};
     // Alt with a non-ASCII character: no PC code; drop the character whole.
