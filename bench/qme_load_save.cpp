@@ -19,8 +19,8 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "file_io.h"
 #include "line_store.h"
+#include "load_save.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "blocks.h"
 #include "cursor.h"
-#include "file_io.h"
-#include "host_files.h"
 #include "line_store.h"
+#include "load_save.h"
+#include "posix_files.h"
 #include "screen.h"
 #include "text_encoding.h"
 #include "window.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "file_io.h"
 #include "keymap.h"
 #include "line_store.h"
+#include "load_save.h"
 #include "screen.h"
 #include "text_encoding.h"
 

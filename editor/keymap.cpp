@@ -9,11 +9,11 @@
 #include "console/key_codes.h"
 #include "cursor.h"
 #include "editing.h"
-#include "file_io.h"
 #include "find.h"
 #include "goto_marker.h"
 #include "help.h"
 #include "line_store.h"
+#include "load_save.h"
 #include "screen.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "editor_main.h"
-#include "host_files.h"
 #include "line_store.h"
+#include "posix_files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host_files.h"
+#include "posix_files.h"
 
 // What became of one character that starts with a byte of 0x80 or more.
 enum class TextProblem { None, NotUtf8, NoGlyph };

@@ -8,9 +8,9 @@
 
 #include "editor_harness.h"
 #include "editor_main.h"
-#include "file_io.h"
 #include "fuzz_targets.h"
 #include "line_store.h"
+#include "load_save.h"
 
 namespace {
 

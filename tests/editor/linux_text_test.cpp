@@ -8,7 +8,7 @@
 
 #include "console/key_decoder.h"
 #include "editor_harness.h"
-#include "file_io.h"
+#include "load_save.h"
 #include "pty_harness.h"
 
 namespace {

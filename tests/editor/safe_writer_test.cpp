@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 #include "editor_harness.h"
-#include "host_files.h"
+#include "posix_files.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// File load and save. A load turns bytes into 160-column lines with tab runs;
+// The load and save commands. A load turns bytes into 160-column lines with tab runs;
 // a save trims each line, turns its tab runs back into TABs and writes CR LF
 // between lines (none after the last), through the safe writer. With --unix
 // LF ends lines as well and a file keeps its own line end; with --utf8 the
 // text is decoded from UTF-8 and encoded again. A file that a save could not
 // write back as it was opens read-only.
-#include "file_io.h"
+#include "load_save.h"
 
 #include <cstdio>
 #include <cstring>

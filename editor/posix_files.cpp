@@ -3,7 +3,7 @@
 // renamed over the old file, so neither a failed save nor a killed editor
 // leaves the user without the file or with a stray copy. Where the folder
 // takes no new file, the file is written in place and a failed write undone.
-#include "host_files.h"
+#include "posix_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -8,7 +8,7 @@
 #include <dirent.h>
 
 #include "editor_harness.h"
-#include "file_io.h"
+#include "load_save.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct RoundTrip {
     bool read_only;
 };
 
-TEST(FileIo, LoadAndSaveRoundTrips) {
+TEST(LoadSave, LoadAndSaveRoundTrips) {
     std::string line159(159, 'a'), line160(160, 'b'), line161(161, 'c'), line200(200, 'd');
     const RoundTrip cases[] = {
         {"empty file", "", {""}, "", false},
@@ -55,7 +55,7 @@ TEST(FileIo, LoadAndSaveRoundTrips) {
     }
 }
 
-TEST(FileIo, LongLinesAreReportedAfterTheLoad) {
+TEST(LoadSave, LongLinesAreReportedAfterTheLoad) {
     TempDir dir;
     write_file(dir.file("l.txt"), std::string(170, 'x'));
     run_editor({dir.file("l.txt")}, {});
@@ -63,7 +63,7 @@ TEST(FileIo, LongLinesAreReportedAfterTheLoad) {
     EXPECT_EQ(editor.read_only, 1);
 }
 
-TEST(FileIo, NewFileIsCreatedAndRemovedWhenLeftUnsaved) {
+TEST(LoadSave, NewFileIsCreatedAndRemovedWhenLeftUnsaved) {
     TempDir dir;
     std::string path = dir.file("fresh.txt");
     run_editor({path}, {});
@@ -79,7 +79,7 @@ TEST(FileIo, NewFileIsCreatedAndRemovedWhenLeftUnsaved) {
     EXPECT_EQ(read_file(path), "");
 }
 
-TEST(FileIo, ReadOnlyFileRefusesEditingAndSave) {
+TEST(LoadSave, ReadOnlyFileRefusesEditingAndSave) {
     TempDir dir;
     std::string path = dir.file("ro.txt");
     write_file(path, "keep me");
@@ -95,7 +95,7 @@ TEST(FileIo, ReadOnlyFileRefusesEditingAndSave) {
     EXPECT_TRUE(editor.exit_requested);
 }
 
-TEST(FileIo, NameIsShownInLowerCaseAndReachesTheFileWhateverItsCase) {
+TEST(LoadSave, NameIsShownInLowerCaseAndReachesTheFileWhateverItsCase) {
     TempDir dir;
     mkdir(dir.file("Docs").c_str(), 0755);
     write_file(dir.file("Docs/ReadMe.TXT"), "found");
@@ -108,7 +108,7 @@ TEST(FileIo, NameIsShownInLowerCaseAndReachesTheFileWhateverItsCase) {
     EXPECT_TRUE(file_exists(dir.file("Docs/new.txt")));
 }
 
-TEST(FileIo, TheNameAsTypedReachesItsFileFirst) {
+TEST(LoadSave, TheNameAsTypedReachesItsFileFirst) {
     struct Case {
         const char* name;
         std::vector<std::string> on_disk;  // each file holds its own name
@@ -136,7 +136,7 @@ TEST(FileIo, TheNameAsTypedReachesItsFileFirst) {
     }
 }
 
-TEST(FileIo, SaveReplacesTheFileAndKeepsItsMode) {
+TEST(LoadSave, SaveReplacesTheFileAndKeepsItsMode) {
     TempDir dir;
     std::string path = dir.file("m.txt");
     write_file(path, "old");
@@ -161,7 +161,7 @@ int count_entries(const std::string& folder) {
     return n;
 }
 
-TEST(FileIo, SaveIntoAFullDiskLeavesTheOldFileAndStaysOpen) {
+TEST(LoadSave, SaveIntoAFullDiskLeavesTheOldFileAndStaysOpen) {
     TempDir dir;
     std::string path = dir.file("full.txt");
     std::string old;
@@ -191,7 +191,7 @@ TEST(FileIo, SaveIntoAFullDiskLeavesTheOldFileAndStaysOpen) {
     EXPECT_EQ(row_at_end(1).substr(1, 47), "Unable to write file for save. Press any key...");
 }
 
-TEST(FileIo, SaveWhereNoFileCanBeMadeSaysSo) {
+TEST(LoadSave, SaveWhereNoFileCanBeMadeSaysSo) {
     TempDir dir;
     std::string folder = dir.file("gone");
     mkdir(folder.c_str(), 0755);
@@ -206,7 +206,7 @@ TEST(FileIo, SaveWhereNoFileCanBeMadeSaysSo) {
     EXPECT_EQ(editor.changed, 1);
 }
 
-TEST(FileIo, OutOfRecordsWhileLoading) {
+TEST(LoadSave, OutOfRecordsWhileLoading) {
     TempDir dir;
     write_file(dir.file("m.txt"), "1\r\n2\r\n3\r\n4\r\n5");
     set_line_limit(3);
@@ -217,7 +217,7 @@ TEST(FileIo, OutOfRecordsWhileLoading) {
     EXPECT_EQ(check_invariants(), "");
 }
 
-TEST(FileIo, EmptyExistingFileWithNoRecordsLeftStillHasOneLine) {
+TEST(LoadSave, EmptyExistingFileWithNoRecordsLeftStillHasOneLine) {
     TempDir dir;
     write_file(dir.file("e.txt"), "abc");
     set_line_limit(1);

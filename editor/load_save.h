@@ -1,9 +1,11 @@
-// File load and save: DOS text into the line list and back, the line writer
-// shared with the block write, and the question before a changed file is left.
+// The editor's load and save commands: DOS text into the line list and back,
+// the line writer shared with the block write, the question before a changed
+// file is left, and F3's load of another file. The host's file calls are
+// posix_files'.
 #pragma once
 
-#include "host_files.h"
 #include "line_store.h"
+#include "posix_files.h"
 #include "text_encoding.h"
 
 void load_file();
