@@ -7,21 +7,20 @@
 #include <climits>
 #include <cstring>
 
+#include "console/console.h"
 #include "line_store.h"
 #include "screen.h"
 #include "window.h"
 
 namespace {
 
-constexpr int WINDOW_COLS = 80;
-
 uint8_t byte_under_cursor() { return editor.current_line->text[cursor_index()]; }
 
 // One column to the right; past screen column 80 the window shifts 8 columns
 // and the cursor keeps its text column.
 void step_right() {
-    if (++editor.cursor_col > WINDOW_COLS) {
-        editor.cursor_col = WINDOW_COLS - 7;
+    if (++editor.cursor_col > SCREEN_COLS) {
+        editor.cursor_col = SCREEN_COLS - 7;
         scroll_horizontal(+1);
     }
 }
@@ -114,7 +113,7 @@ void cursor_home() {
 void go_end_of_line() {
     int length = line_length(editor.current_line);
     int target = length == 0 ? 1 : length == LINE_WIDTH ? LINE_WIDTH : length + 1;
-    if (target > editor.scroll_col + WINDOW_COLS) {
+    if (target > editor.scroll_col + SCREEN_COLS) {
         int scroll = target - 72 - target % 8;
         editor.scroll_col = scroll > 80 ? 80 : scroll;
         editor.cursor_col = target - editor.scroll_col;
@@ -153,12 +152,12 @@ void end_of_file() {
 void tab_forward() {
     int text_col = editor.cursor_col + editor.scroll_col;
     editor.cursor_col += 8 - (text_col - 1) % 8;
-    if (editor.cursor_col > WINDOW_COLS) {
+    if (editor.cursor_col > SCREEN_COLS) {
         if (editor.scroll_col < 80) {
-            editor.cursor_col = WINDOW_COLS - 7;
+            editor.cursor_col = SCREEN_COLS - 7;
             scroll_horizontal(+1);
         } else {
-            editor.cursor_col = WINDOW_COLS;  // text column 160
+            editor.cursor_col = SCREEN_COLS;  // text column 160
         }
     }
     // Column 160 is no tab stop: inside the line's last tab the cursor goes

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "editor_harness.h"
 #include "editor_main.h"
 #include "fuzz_targets.h"
@@ -50,16 +51,18 @@ bool make_safe() {
         if (keys.empty()) return false;
         uint8_t first = keys[0];
         uint8_t second = keys.size() > 1 ? keys[1] : 0;
-        bool leaves = first == 27 || (first == 0 && second == 0x2D) ||
-                      (first == 11 && (upper(second) == 'D' || upper(second) == 'Q' || upper(second) == 'X'));
+        bool ctrl_k = first == ctrl_key('K');
+        bool leaves = first == KEY_ESC || (first == KEY_EXTENDED && second == SCAN_ALT_X) ||
+                      (ctrl_k && (upper(second) == 'D' || upper(second) == 'Q' || upper(second) == 'X'));
         if (!leaves) break;
-        keys.erase(keys.begin(), keys.begin() + (first == 27 ? 1 : std::min<size_t>(2, keys.size())));
+        keys.erase(keys.begin(), keys.begin() + (first == KEY_ESC ? 1 : std::min<size_t>(2, keys.size())));
     }
     uint8_t first = keys[0];
     uint8_t second = keys.size() > 1 ? keys[1] : 0;
-    bool load = first == 0 && second == 0x3D;
-    bool read_in = (first == 0 && second == 0x13) || (first == 11 && upper(second) == 'R');
-    bool write = (first == 0 && second == 0x11) || (first == 11 && upper(second) == 'W');
+    bool extended = first == KEY_EXTENDED, ctrl_k = first == ctrl_key('K');
+    bool load = extended && second == SCAN_F3;
+    bool read_in = (extended && second == SCAN_ALT_R) || (ctrl_k && upper(second) == 'R');
+    bool write = (extended && second == SCAN_ALT_W) || (ctrl_k && upper(second) == 'W');
     if (!load && !read_in && !write) return true;
     std::string command(keys.begin(), keys.begin() + 2);
     keys.erase(keys.begin(), keys.begin() + 2);

@@ -4,8 +4,6 @@
 // and running out of records part of the way.
 #include <gtest/gtest.h>
 #include <dirent.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,14 +127,7 @@ TEST(BlockWrite, WriteErrorLeavesTheTargetWhole) {
     editor.top_line_index = 40;
     more_keys(key::F6);
     ASSERT_EQ(editor.block_marked, 1);
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit limit = saved;
-    limit.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, SIG_IGN);
-    more_keys(write_keys(dir.file("out.txt")));
-    setrlimit(RLIMIT_FSIZE, &saved);
+    more_keys_with_size_limit(write_keys(dir.file("out.txt")), 4096);
     EXPECT_EQ(message_at_end("Unable to write block to file. Press any key..."), "Unable to write block to file. Press any key...");
     EXPECT_EQ(read_file(dir.file("out.txt")), "the old block");
     EXPECT_EQ(entries_in(dir.path), 2);

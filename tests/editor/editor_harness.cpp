@@ -2,9 +2,11 @@
 #include "editor_harness.h"
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,6 @@
 #include "editor_main.h"
 
 Keys text_keys(const std::string& text) { return Keys(text.begin(), text.end()); }
-Keys ext(uint8_t scan) { return {0, scan}; }
 Keys operator+(Keys a, const Keys& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -39,6 +40,18 @@ void more_keys(const Keys& keys) {
     push_keys(keys.data(), static_cast<int>(keys.size()));
     extern void dispatch_key(uint8_t);
     while (!editor.exit_requested && !input_ended()) dispatch_key(read_key());
+}
+
+void more_keys_with_size_limit(const Keys& keys, long bytes) {
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit limit = saved;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    more_keys(keys);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
 }
 
 std::string screen_text(int row, int col, int length) {

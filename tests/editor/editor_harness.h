@@ -9,23 +9,26 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "line_store.h"
 
 // Key sequences: ordinary keys are their code, extended keys 0 + scan code.
 using Keys = std::vector<uint8_t>;
 Keys text_keys(const std::string& text);
-Keys ext(uint8_t scan);
+inline Keys ext(uint8_t scan) { return {KEY_EXTENDED, scan}; }
 Keys operator+(Keys a, const Keys& b);
+// The keys by their names in console/key_codes.h.
 namespace key {
-inline const Keys F1 = {0, 0x3B}, F2 = {0, 0x3C}, F3 = {0, 0x3D}, F4 = {0, 0x3E}, F5 = {0, 0x3F},
-                  F6 = {0, 0x40}, F7 = {0, 0x41}, F8 = {0, 0x42}, F9 = {0, 0x43}, F10 = {0, 0x44},
-                  Home = {0, 0x47}, Up = {0, 0x48}, PgUp = {0, 0x49}, Left = {0, 0x4B},
-                  Right = {0, 0x4D}, End = {0, 0x4F}, Down = {0, 0x50}, PgDn = {0, 0x51},
-                  Ins = {0, 0x52}, Del = {0, 0x53}, CtrlPgDn = {0, 0x76}, CtrlPgUp = {0, 0x84},
-                  AltF = {0, 0x21}, AltN = {0, 0x31}, AltR = {0, 0x13}, AltS = {0, 0x1F},
-                  AltW = {0, 0x11}, AltX = {0, 0x2D}, Esc = {27}, Enter = {13}, Tab = {9},
-                  Backspace = {8};
-inline Keys ctrl(char letter) { return {static_cast<uint8_t>(letter & 0x1F)}; }
+inline const Keys F1 = ext(SCAN_F1), F2 = ext(SCAN_F2), F3 = ext(SCAN_F3), F4 = ext(SCAN_F4),
+                  F5 = ext(SCAN_F5), F6 = ext(SCAN_F6), F7 = ext(SCAN_F7), F8 = ext(SCAN_F8),
+                  F9 = ext(SCAN_F9), F10 = ext(SCAN_F10), Home = ext(SCAN_HOME), Up = ext(SCAN_UP),
+                  PgUp = ext(SCAN_PGUP), Left = ext(SCAN_LEFT), Right = ext(SCAN_RIGHT),
+                  End = ext(SCAN_END), Down = ext(SCAN_DOWN), PgDn = ext(SCAN_PGDN), Ins = ext(SCAN_INS),
+                  Del = ext(SCAN_DEL), CtrlPgDn = ext(SCAN_CTRL_PGDN), CtrlPgUp = ext(SCAN_CTRL_PGUP),
+                  AltF = ext(SCAN_ALT_F), AltN = ext(SCAN_ALT_N), AltR = ext(SCAN_ALT_R),
+                  AltS = ext(SCAN_ALT_S), AltW = ext(SCAN_ALT_W), AltX = ext(SCAN_ALT_X),
+                  Esc = {KEY_ESC}, Enter = {KEY_ENTER}, Tab = {KEY_TAB}, Backspace = {KEY_BACKSPACE};
+inline Keys ctrl(char letter) { return {ctrl_key(letter)}; }
 }  // namespace key
 
 // Starts the editor on a fresh console with the given arguments (argv[0] is
@@ -33,6 +36,9 @@ inline Keys ctrl(char letter) { return {static_cast<uint8_t>(letter & 0x1F)}; }
 // `more_keys` goes on from where the run stopped.
 int run_editor(const std::vector<std::string>& args, const Keys& keys);
 void more_keys(const Keys& keys);
+// more_keys while no file may grow past `bytes` (a full disk): a write past
+// it fails instead of raising its signal.
+void more_keys_with_size_limit(const Keys& keys, long bytes);
 
 // The screen: rows and columns 1-based as the editor counts them.
 std::string screen_row(int row);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <dirent.h>
 
@@ -176,14 +175,7 @@ TEST(LoadSave, SaveIntoAFullDiskLeavesTheOldFileAndStaysOpen) {
         link_after(editor.first_line, line);
     }
     editor.changed = 1;
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit limit = saved;
-    limit.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, SIG_IGN);
-    more_keys(key::F2 + key::Enter + key::Esc + key::Enter);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    more_keys_with_size_limit(key::F2 + key::Enter + key::Esc + key::Enter, 4096);
     EXPECT_EQ(read_file(path), old);
     EXPECT_EQ(editor.changed, 1);
     EXPECT_FALSE(editor.exit_requested);  // Esc, then Y (Enter) failed again: the editor stays

@@ -2,11 +2,9 @@
 // and its target gets the text; a file with several hard links keeps one
 // inode, so every name sees the new text. A failed save changes nothing.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 
 #include "editor_harness.h"
@@ -70,14 +68,7 @@ TEST(SaveLinks, FailedWriteInPlaceKeepsTheOldText) {
         link_after(editor.first_line, line);
     }
     editor.changed = 1;
-    struct rlimit saved, limit;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    limit = saved;
-    limit.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, SIG_IGN);
-    more_keys(key::F2);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    more_keys_with_size_limit(key::F2, 4096);
     EXPECT_EQ(read_file(dir.file("b.txt")), old);
     EXPECT_EQ(editor.changed, 1);
     EXPECT_EQ(row_at_end(1).substr(1, 47), "Unable to write file for save. Press any key...");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/key_codes.h"
 #include "console/key_decoder.h"
 
 namespace {
@@ -30,76 +31,76 @@ struct KeyCase {
 
 const std::vector<KeyCase> key_cases = {
     // Function keys, in the forms of xterm, VT220/rxvt and the Linux console.
-    {"F1 xterm", "\x1bOP", {0, 59}},
-    {"F4 xterm", "\x1bOS", {0, 62}},
-    {"F5", "\x1b[15~", {0, 63}},
-    {"F6", "\x1b[17~", {0, 64}},
-    {"F10", "\x1b[21~", {0, 68}},
-    {"F1 rxvt", "\x1b[11~", {0, 59}},
-    {"F1 linux", "\x1b[[A", {0, 59}},
-    {"F5 linux", "\x1b[[E", {0, 63}},
-    {"Shift-F1", "\x1b[1;2P", {0, 84}},
-    {"Ctrl-F10", "\x1b[21;5~", {0, 103}},
-    {"Alt-F3", "\x1b[1;3R", {0, 106}},
-    {"F11", "\x1b[23~", {0, 133}},
+    {"F1 xterm", "\x1bOP", {KEY_EXTENDED, SCAN_F1}},
+    {"F4 xterm", "\x1bOS", {KEY_EXTENDED, SCAN_F4}},
+    {"F5", "\x1b[15~", {KEY_EXTENDED, SCAN_F5}},
+    {"F6", "\x1b[17~", {KEY_EXTENDED, SCAN_F6}},
+    {"F10", "\x1b[21~", {KEY_EXTENDED, SCAN_F10}},
+    {"F1 rxvt", "\x1b[11~", {KEY_EXTENDED, SCAN_F1}},
+    {"F1 linux", "\x1b[[A", {KEY_EXTENDED, SCAN_F1}},
+    {"F5 linux", "\x1b[[E", {KEY_EXTENDED, SCAN_F5}},
+    {"Shift-F1", "\x1b[1;2P", {KEY_EXTENDED, SCAN_SHIFT_F1}},
+    {"Ctrl-F10", "\x1b[21;5~", {KEY_EXTENDED, SCAN_CTRL_F1 + 9}},
+    {"Alt-F3", "\x1b[1;3R", {KEY_EXTENDED, SCAN_ALT_F1 + 2}},
+    {"F11", "\x1b[23~", {KEY_EXTENDED, SCAN_F11}},
     // Cursor keys, normal and application mode.
-    {"Up", "\x1b[A", {0, 72}},
-    {"Down", "\x1b[B", {0, 80}},
-    {"Right", "\x1b[C", {0, 77}},
-    {"Left", "\x1b[D", {0, 75}},
-    {"Up app", "\x1bOA", {0, 72}},
-    {"Left app", "\x1bOD", {0, 75}},
-    {"Home", "\x1b[H", {0, 71}},
-    {"End", "\x1b[F", {0, 79}},
-    {"Home app", "\x1bOH", {0, 71}},
-    {"Home vt220", "\x1b[1~", {0, 71}},
-    {"End vt220", "\x1b[4~", {0, 79}},
-    {"Home rxvt", "\x1b[7~", {0, 71}},
-    {"End rxvt", "\x1b[8~", {0, 79}},
-    {"PgUp", "\x1b[5~", {0, 73}},
-    {"PgDn", "\x1b[6~", {0, 81}},
-    {"Ins", "\x1b[2~", {0, 82}},
-    {"Del", "\x1b[3~", {0, 83}},
-    {"Shift-Up is Up", "\x1b[1;2A", {0, 72}},
-    {"Ctrl-Left", "\x1b[1;5D", {0, 115}},
-    {"Ctrl-Right rxvt", "\x1bOc", {0, 116}},
+    {"Up", "\x1b[A", {KEY_EXTENDED, SCAN_UP}},
+    {"Down", "\x1b[B", {KEY_EXTENDED, SCAN_DOWN}},
+    {"Right", "\x1b[C", {KEY_EXTENDED, SCAN_RIGHT}},
+    {"Left", "\x1b[D", {KEY_EXTENDED, SCAN_LEFT}},
+    {"Up app", "\x1bOA", {KEY_EXTENDED, SCAN_UP}},
+    {"Left app", "\x1bOD", {KEY_EXTENDED, SCAN_LEFT}},
+    {"Home", "\x1b[H", {KEY_EXTENDED, SCAN_HOME}},
+    {"End", "\x1b[F", {KEY_EXTENDED, SCAN_END}},
+    {"Home app", "\x1bOH", {KEY_EXTENDED, SCAN_HOME}},
+    {"Home vt220", "\x1b[1~", {KEY_EXTENDED, SCAN_HOME}},
+    {"End vt220", "\x1b[4~", {KEY_EXTENDED, SCAN_END}},
+    {"Home rxvt", "\x1b[7~", {KEY_EXTENDED, SCAN_HOME}},
+    {"End rxvt", "\x1b[8~", {KEY_EXTENDED, SCAN_END}},
+    {"PgUp", "\x1b[5~", {KEY_EXTENDED, SCAN_PGUP}},
+    {"PgDn", "\x1b[6~", {KEY_EXTENDED, SCAN_PGDN}},
+    {"Ins", "\x1b[2~", {KEY_EXTENDED, SCAN_INS}},
+    {"Del", "\x1b[3~", {KEY_EXTENDED, SCAN_DEL}},
+    {"Shift-Up is Up", "\x1b[1;2A", {KEY_EXTENDED, SCAN_UP}},
+    {"Ctrl-Left", "\x1b[1;5D", {KEY_EXTENDED, SCAN_CTRL_LEFT}},
+    {"Ctrl-Right rxvt", "\x1bOc", {KEY_EXTENDED, SCAN_CTRL_RIGHT}},
     // Ctrl-PgUp and Ctrl-PgDn: start and end of file.
-    {"Ctrl-PgUp", "\x1b[5;5~", {0, 132}},
-    {"Ctrl-PgDn", "\x1b[6;5~", {0, 118}},
-    {"Ctrl-PgUp rxvt", "\x1b[5^", {0, 132}},
-    {"Ctrl-PgDn rxvt", "\x1b[6^", {0, 118}},
-    {"Shift-PgUp rxvt", "\x1b[5$", {0, 73}},
-    {"Shift-Tab", "\x1b[Z", {0, 15}},
+    {"Ctrl-PgUp", "\x1b[5;5~", {KEY_EXTENDED, SCAN_CTRL_PGUP}},
+    {"Ctrl-PgDn", "\x1b[6;5~", {KEY_EXTENDED, SCAN_CTRL_PGDN}},
+    {"Ctrl-PgUp rxvt", "\x1b[5^", {KEY_EXTENDED, SCAN_CTRL_PGUP}},
+    {"Ctrl-PgDn rxvt", "\x1b[6^", {KEY_EXTENDED, SCAN_CTRL_PGDN}},
+    {"Shift-PgUp rxvt", "\x1b[5$", {KEY_EXTENDED, SCAN_PGUP}},
+    {"Shift-Tab", "\x1b[Z", {KEY_EXTENDED, SCAN_SHIFT_TAB}},
     // Alt-letters by Esc prefix, in either case, and by the meta bit.
-    {"Alt-W", "\x1bw", {0, 17}},
-    {"Alt-R", "\x1br", {0, 19}},
-    {"Alt-S", "\x1bs", {0, 31}},
-    {"Alt-F", "\x1b" "f", {0, 33}},
-    {"Alt-X", "\x1bx", {0, 45}},
-    {"Alt-N", "\x1bn", {0, 49}},
-    {"Alt-Q", "\x1bq", {0, 16}},
-    {"Alt-A", "\x1b" "a", {0, 30}},
-    {"Alt-Z", "\x1bz", {0, 44}},
-    {"Alt-M", "\x1bm", {0, 50}},
-    {"Alt-shift-X", "\x1bX", {0, 45}},
-    {"Alt-1", "\x1b" "1", {0, 120}},
-    {"Alt-0", "\x1b" "0", {0, 129}},
-    {"Alt-Backspace", "\x1b\x7f", {0, 14}},
-    {"meta X", "\xf8", {0, 45}},
-    {"meta S", "\xf3", {0, 31}},
-    {"meta shifted F", "\xc6", {0, 33}},
+    {"Alt-W", "\x1bw", {KEY_EXTENDED, SCAN_ALT_W}},
+    {"Alt-R", "\x1br", {KEY_EXTENDED, SCAN_ALT_R}},
+    {"Alt-S", "\x1bs", {KEY_EXTENDED, SCAN_ALT_S}},
+    {"Alt-F", "\x1b" "f", {KEY_EXTENDED, SCAN_ALT_F}},
+    {"Alt-X", "\x1bx", {KEY_EXTENDED, SCAN_ALT_X}},
+    {"Alt-N", "\x1bn", {KEY_EXTENDED, SCAN_ALT_N}},
+    {"Alt-Q", "\x1bq", {KEY_EXTENDED, alt_letter_scan('Q')}},
+    {"Alt-A", "\x1b" "a", {KEY_EXTENDED, alt_letter_scan('A')}},
+    {"Alt-Z", "\x1bz", {KEY_EXTENDED, alt_letter_scan('Z')}},
+    {"Alt-M", "\x1bm", {KEY_EXTENDED, alt_letter_scan('M')}},
+    {"Alt-shift-X", "\x1bX", {KEY_EXTENDED, SCAN_ALT_X}},
+    {"Alt-1", "\x1b" "1", {KEY_EXTENDED, SCAN_ALT_1}},
+    {"Alt-0", "\x1b" "0", {KEY_EXTENDED, SCAN_ALT_0}},
+    {"Alt-Backspace", "\x1b\x7f", {KEY_EXTENDED, SCAN_ALT_BACKSPACE}},
+    {"meta X", "\xf8", {KEY_EXTENDED, SCAN_ALT_X}},
+    {"meta S", "\xf3", {KEY_EXTENDED, SCAN_ALT_S}},
+    {"meta shifted F", "\xc6", {KEY_EXTENDED, SCAN_ALT_F}},
     // Ordinary keys: control codes pass raw, Backspace is 8 either way.
     {"letters", "aZ~", {'a', 'Z', '~'}},
-    {"Enter", "\r", {13}},
-    {"Ctrl-J", "\n", {10}},
-    {"Tab", "\t", {9}},
-    {"Backspace DEL", "\x7f", {8}},
-    {"Backspace ^H", "\x08", {8}},
-    {"Ctrl-S Ctrl-Q", "\x13\x11", {19, 17}},
-    {"Ctrl-Z Ctrl-C", "\x1a\x03", {26, 3}},
-    {"Ctrl-K Ctrl-Y", "\x0b\x19", {11, 25}},
-    {"Ctrl-@ is never a lone 0", std::string("\0", 1), {0, 3}},
-    {"keypad Enter", "\x1bOM", {13}},
+    {"Enter", "\r", {KEY_ENTER}},
+    {"Ctrl-J", "\n", {ctrl_key('J')}},
+    {"Tab", "\t", {KEY_TAB}},
+    {"Backspace DEL", "\x7f", {KEY_BACKSPACE}},
+    {"Backspace ^H", "\x08", {KEY_BACKSPACE}},
+    {"Ctrl-S Ctrl-Q", "\x13\x11", {ctrl_key('S'), ctrl_key('Q')}},
+    {"Ctrl-Z Ctrl-C", "\x1a\x03", {ctrl_key('Z'), ctrl_key('C')}},
+    {"Ctrl-K Ctrl-Y", "\x0b\x19", {ctrl_key('K'), ctrl_key('Y')}},
+    {"Ctrl-@ is never a lone 0", std::string("\0", 1), {KEY_EXTENDED, SCAN_CTRL_AT}},
+    {"keypad Enter", "\x1bOM", {KEY_ENTER}},
     {"keypad digit", "\x1bOq", {'1'}},
     // Typed non-ASCII characters become their code page 437 byte.
     {"e acute", "\xc3\xa9", {0x82}},
@@ -125,7 +126,7 @@ const std::vector<KeyCase> key_cases = {
     {"stray continuation", "\x80\xbfx", {'x'}},
     {"overlong UTF-8", "\xe0\x80\xafx", {'x'}},
     {"surrogate", "\xed\xa0\x80x", {'x'}},
-    {"sequence cut by Esc", "\x1b[1;\x1b[A", {0, 72}},
+    {"sequence cut by Esc", "\x1b[1;\x1b[A", {KEY_EXTENDED, SCAN_UP}},
 };
 
 TEST(KeyDecoder, TerminalSequencesBecomePcCodes) {
@@ -142,7 +143,7 @@ TEST(KeyDecoder, AltLettersFollowThePcKeyboardRows) {
         for (int i = 0; row.letters[i]; ++i) {
             std::string lower = std::string("\x1b") + row.letters[i];
             std::string meta(1, static_cast<char>(row.letters[i] | 0x80));
-            std::vector<int> expected = {0, row.first_scan + i};
+            std::vector<int> expected = {KEY_EXTENDED, row.first_scan + i};
             EXPECT_EQ(decode(lower), expected) << row.letters[i];
             EXPECT_EQ(decode(meta), expected) << "meta " << row.letters[i];
         }
@@ -172,7 +173,7 @@ TEST(KeyDecoder, EscWaitsForThePauseThenIsEsc) {
     EXPECT_TRUE(out.empty());
     EXPECT_TRUE(key_decoder_pending(decoder));
     key_decoder_flush(decoder, out);
-    EXPECT_EQ(std::vector<int>(out.begin(), out.end()), std::vector<int>{27});
+    EXPECT_EQ(std::vector<int>(out.begin(), out.end()), std::vector<int>{KEY_ESC});
     EXPECT_FALSE(key_decoder_pending(decoder));
 }
 
@@ -195,11 +196,11 @@ TEST(KeyDecoder, PausesResolveWhatWasCutShort) {
         std::vector<int> codes;
     };
     const Cut cuts[] = {
-        {"\x1b\x1b", {27, 27}},       // Esc pressed twice
-        {"\x1b[", {0, 26}},           // Alt-[
-        {"\x1bO", {0, 24}},           // Alt-O
+        {"\x1b\x1b", {KEY_ESC, KEY_ESC}},       // Esc pressed twice
+        {"\x1b[", {KEY_EXTENDED, SCAN_ALT_LEFT_BRACKET}},           // Alt-[
+        {"\x1bO", {KEY_EXTENDED, alt_letter_scan('O')}},           // Alt-O
         {"\x1b[1;5", {}},             // a sequence that never finished
-        {"\xe1", {0, 30}},            // meta-bit Alt-A, not a UTF-8 lead after all
+        {"\xe1", {KEY_EXTENDED, alt_letter_scan('A')}},            // meta-bit Alt-A, not a UTF-8 lead after all
         {"\xdf", {}},                 // half a character, and no letter
     };
     for (const Cut& cut : cuts) EXPECT_EQ(decode(cut.bytes), cut.codes) << cut.bytes;
