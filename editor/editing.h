@@ -1,6 +1,6 @@
-// Character and line editing: typing, Tab, the literal prefix, Del and
-// Backspace with joins, delete to end of line, Enter, insert and delete line,
-// undo line. Text behind an edit keeps its tab column (realign_tab_run).
+// Character and line editing: the insert mode, typing, Tab, the literal
+// prefix, Del and Backspace with joins, delete to end of line, Enter, insert
+// and delete line, undo line. Text behind an edit keeps its tab column (realign_tab_run).
 #pragma once
 
 #include <cstdint>
