@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/editor/pty_harness.h"
+#include "pty_harness.h"
 #include "psf_font.h"
 
 namespace {
