@@ -74,24 +74,22 @@ void delete_block() {
     editor.changed = 1;
 
     // From inside or below the block the cursor goes to the line just above
-    // it, or to the first line when the block starts there.
+    // it, or to the first line when the block starts there; the window
+    // follows it up as far as it has to.
     if (block_at_or_before_cursor()) {
-        bool passed_block = false;
-        while (editor.current_line->prev) {
-            if (editor.current_line->in_block)
-                passed_block = true;
-            else if (passed_block)
-                break;
-            window_line_up();  // the window is repainted at the end
-        }
+        TextLine* target = editor.block_begin->prev ? prev_line(editor.block_begin) : editor.block_begin;
+        long index = line_index(target);
+        long up = cursor_line_number() - 1 - index;
+        int row = editor.cursor_row - up < TEXT_TOP ? TEXT_TOP : static_cast<int>(editor.cursor_row - up);
+        window_place(target, index, row);  // the window is repainted at the end
     }
     TextLine* first = editor.block_begin;
     TextLine* last = editor.block_end;
-    TextLine* after = last->next;
+    bool has_after = last->next != nullptr;
     // Still on the block: it begins at the first line, which the cursor stands on.
     bool cursor_in_block = editor.current_line->in_block;
 
-    if (!first->prev && !after) {
+    if (!first->prev && !has_after) {
         // The block is the whole text: its first record stays as the one
         // blank line that the list must keep.
         TextLine* kept = first;
@@ -110,8 +108,9 @@ void delete_block() {
         first = kept->next;
     }
     detach_run(first, last);
-    // From the first line the cursor goes to the line that followed the block.
-    if (cursor_in_block && after) window_place(after, 0, TEXT_TOP);
+    // From the first line the cursor goes to the line that followed the
+    // block, now the first line.
+    if (cursor_in_block && has_after) window_place(editor.first_line, 0, TEXT_TOP);
     release_run(first, last);
     editor.block_begin = editor.block_end = nullptr;
     redraw_window();
@@ -127,20 +126,22 @@ void copy_block() {
     TextLine* first_copy = nullptr;
     TextLine* last_copy = nullptr;
     bool out_of_memory = false;
-    for (const TextLine* source = editor.block_begin;; source = source->next) {
+    // Packed source lines are copied from their bytes and stay packed.
+    for (LineSpot source = spot_of(editor.block_begin);; spot_next(&source)) {
         TextLine* copy = new_blank_line();
         if (!copy) {
             out_of_memory = true;
             break;
         }
-        std::memcpy(copy->text, source->text, LINE_WIDTH);
+        const uint8_t* text = spot_text(source, copy->text);
+        if (text != copy->text) std::memcpy(copy->text, text, LINE_WIDTH);
         copy->in_block = 1;
         if (first_copy)
             link_after(last_copy, copy);
         else
             first_copy = copy;
         last_copy = copy;
-        if (source == editor.block_end) break;
+        if (spot_is(source, editor.block_end)) break;
     }
     // The copies, a run of their own so far, go in above the cursor line:
     // what was copied stays in the text, also when memory ran out.

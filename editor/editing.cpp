@@ -138,7 +138,7 @@ void overwrite_typed(TextLine* line, int index, uint8_t ch) {
 }
 
 void join_next_line(TextLine* line, int index) {
-    TextLine* next = line->next;
+    TextLine* next = next_line(line);
     int run = find_run(next->text, 0);
     WideText wide = widen(line->text);
     std::memcpy(wide.text + index, next->text, LINE_WIDTH);
@@ -328,7 +328,7 @@ void delete_line() {
     if (editor.read_only) return;
     TextLine* line = editor.current_line;
     if (line->next) {
-        TextLine* next = line->next;
+        TextLine* next = next_line(line);
         unlink_line(line);
         window_recount(next);  // the next line moves up onto the cursor's row
     } else if (!line->prev) {

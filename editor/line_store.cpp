@@ -1,15 +1,16 @@
-// The line store: a pool of fixed-size line records, the list operations and
-// the global EditorState. Records come from large chunks and go back to a free
-// list, so a line costs its record and nothing more; records never move.
-// Under AddressSanitizer a released record is poisoned while it waits on the
-// free list, so that a stale link to it is reported where it is followed.
+// The line store: pools of fixed-size line records and packed runs, the
+// blocks of packed bytes, the list operations and the global EditorState.
+// Records come from chunks and go back to a free list, so a line costs its
+// record and nothing more; records never move. A packed line costs its bytes
+// and a four-byte start in its block. Under AddressSanitizer a released
+// record is poisoned while it waits on the free list, and so is the unused
+// text of every run node, so that a stale link, or a read of a packed line's
+// text past the accessors, is reported where it happens.
 #include "line_store.h"
 
-#include <sys/mman.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,90 +23,248 @@
 
 #ifdef QME_POISON_RECORDS
 #include <sanitizer/asan_interface.h>
-#define POISON_RECORD(line) ASAN_POISON_MEMORY_REGION((line), sizeof(TextLine))
-#define UNPOISON_RECORD(line) ASAN_UNPOISON_MEMORY_REGION((line), sizeof(TextLine))
-#define UNPOISON_CHUNK(chunk) ASAN_UNPOISON_MEMORY_REGION((chunk), sizeof(TextLine) * CHUNK_RECORDS)
+#define POISON(at, size) ASAN_POISON_MEMORY_REGION((at), (size))
+#define UNPOISON(at, size) ASAN_UNPOISON_MEMORY_REGION((at), (size))
 #else
-#define POISON_RECORD(line) ((void)(line))
-#define UNPOISON_RECORD(line) ((void)(line))
-#define UNPOISON_CHUNK(chunk) ((void)(chunk))
+#define POISON(at, size) ((void)(at), (void)(size))
+#define UNPOISON(at, size) ((void)(at), (void)(size))
 #endif
 
 EditorState editor;
 
 namespace {
 
-// A chunk fills one 2 MiB huge page where the kernel gives them: a large
-// file then costs a few hundred page faults instead of tens of thousands.
-constexpr size_t CHUNK_BYTES = 2u << 20;
-constexpr int CHUNK_RECORDS = static_cast<int>(CHUNK_BYTES / sizeof(TextLine));
-
-struct LinePool {
-    std::vector<TextLine*> chunks;
-    TextLine* free_list = nullptr;  // linked through `next`
-    int chunk_used = CHUNK_RECORDS;
-    long live = 0;
-    long limit = 0;
+// Fixed-size slots from chunks, a free list through each free slot's first
+// bytes. Chunks are plain memory: nothing here asks for huge pages.
+struct Pool {
+    size_t size;
+    size_t per_chunk;
+    std::vector<uint8_t*> chunks;
+    uint8_t* free_list = nullptr;
+    size_t used = 0;
 };
 
-LinePool pool;
+constexpr size_t CHUNK_BYTES = 256u << 10;
 
-TextLine* take_record() {
-    if (pool.free_list) {
-        TextLine* line = pool.free_list;
-        UNPOISON_RECORD(line);
-        pool.free_list = line->next;
-        return line;
+void* pool_take(Pool* pool) {
+    if (pool->free_list) {
+        uint8_t* slot = pool->free_list;
+        UNPOISON(slot, pool->size);
+        std::memcpy(&pool->free_list, slot, sizeof pool->free_list);
+        return slot;
     }
-    if (pool.chunk_used == CHUNK_RECORDS) {
-        auto* chunk = static_cast<TextLine*>(std::aligned_alloc(CHUNK_BYTES, CHUNK_BYTES));
-        if (chunk) madvise(chunk, CHUNK_BYTES, MADV_HUGEPAGE);
+    if (pool->chunks.empty() || pool->used == pool->per_chunk) {
+        auto* chunk = static_cast<uint8_t*>(std::malloc(pool->size * pool->per_chunk));
         if (!chunk) return nullptr;
-        pool.chunks.push_back(chunk);
-        pool.chunk_used = 0;
+        pool->chunks.push_back(chunk);
+        pool->used = 0;
     }
-    return &pool.chunks.back()[pool.chunk_used++];
+    return pool->chunks.back() + pool->size * pool->used++;
+}
+
+void pool_give(Pool* pool, void* slot) {
+    std::memcpy(slot, &pool->free_list, sizeof pool->free_list);
+    pool->free_list = static_cast<uint8_t*>(slot);
+    POISON(slot, pool->size);
+}
+
+void pool_clear(Pool* pool) {
+    for (uint8_t* chunk : pool->chunks) {
+        UNPOISON(chunk, pool->size * pool->per_chunk);
+        std::free(chunk);
+    }
+    pool->chunks.clear();
+    pool->free_list = nullptr;
+    pool->used = 0;
+}
+
+// Packed lines: a block holds the bytes of many lines one after another, and
+// where each starts; start[count] is where the last one ends.
+constexpr uint32_t BLOCK_BYTES = 4u << 20;
+constexpr int BLOCK_LINES = 1 << 16;
+
+struct PackedBlock {
+    uint8_t* bytes;
+    uint32_t* start;
+    int count;
+};
+
+// A run of packed lines, lines first .. first + count - 1 of one block, that
+// stands in the list as one node. The node comes first, so that a TextLine*
+// to it is a PackedRun*; its text is never used.
+struct PackedRun {
+    TextLine node;
+    PackedBlock* block;
+    long first;
+    long count;
+};
+
+Pool records = {sizeof(TextLine), CHUNK_BYTES / sizeof(TextLine), {}, nullptr, 0};
+Pool runs = {sizeof(PackedRun), CHUNK_BYTES / sizeof(PackedRun), {}, nullptr, 0};
+std::vector<PackedBlock*> blocks;
+long live = 0;  // lines, packed or not
+long limit = 0;
+
+TextLine* take_record() { return static_cast<TextLine*>(pool_take(&records)); }
+
+PackedRun* run_of(const TextLine* node) { return reinterpret_cast<PackedRun*>(const_cast<TextLine*>(node)); }
+
+PackedRun* new_run(PackedBlock* block, long first, long count, uint8_t in_block) {
+    auto* run = static_cast<PackedRun*>(pool_take(&runs));
+    if (!run) std::abort();  // a few dozen bytes; the records themselves are far larger
+    std::memset(run, 0, sizeof *run);
+    run->node.packed_run = 1;
+    run->node.in_block = in_block;
+    run->block = block;
+    run->first = first;
+    run->count = count;
+    POISON(run->node.text, LINE_WIDTH);
+    return run;
+}
+
+void free_run(PackedRun* run) {
+    UNPOISON(run->node.text, LINE_WIDTH);
+    pool_give(&runs, run);
+}
+
+void free_blocks() {
+    for (PackedBlock* block : blocks) {
+        std::free(block->bytes);
+        std::free(block->start);
+        delete block;
+    }
+    blocks.clear();
+}
+
+PackedBlock* new_block() {
+    auto* block = new PackedBlock{static_cast<uint8_t*>(std::malloc(BLOCK_BYTES)),
+                                  static_cast<uint32_t*>(std::malloc((BLOCK_LINES + 1) * sizeof(uint32_t))), 0};
+    if (!block->bytes || !block->start) {
+        std::free(block->bytes);
+        std::free(block->start);
+        delete block;
+        return nullptr;
+    }
+    block->start[0] = 0;
+    blocks.push_back(block);
+    return block;
+}
+
+const uint8_t* packed_bytes(const PackedRun* run, long index, int* length) {
+    const PackedBlock* block = run->block;
+    long at = run->first + index;
+    *length = static_cast<int>(block->start[at + 1] - block->start[at]);
+    return block->bytes + block->start[at];
+}
+
+// A packed line's 160 columns by the load's rules: a TAB fills to the next
+// tab stop, every other byte is itself, blanks behind the text.
+void expand_packed(const uint8_t* bytes, int length, uint8_t* text) {
+    std::memset(text, ' ', LINE_WIDTH);
+    int index = 0;
+    for (int i = 0; i < length && index < LINE_WIDTH; ++i) {
+        if (bytes[i] == 9) {
+            int stop = std::min((index / 8 + 1) * 8, LINE_WIDTH);
+            std::memset(text + index, TAB_FILL, static_cast<size_t>(stop - index));
+            index = stop;
+        } else {
+            text[index++] = bytes[i];
+        }
+    }
+}
+
+void link_between(TextLine* before, TextLine* line, TextLine* after) {
+    line->prev = before;
+    line->next = after;
+    if (before)
+        before->next = line;
+    else
+        editor.first_line = line;
+    if (after) after->prev = line;
+}
+
+// Line `index` of a run becomes a record in its place; the run keeps the
+// lines before it, and a new run takes those after it.
+TextLine* make_record(PackedRun* run, long index) {
+    TextLine* line = take_record();
+    if (!line) std::abort();  // no memory left for one record: nothing sensible remains
+    int length = 0;
+    const uint8_t* bytes = packed_bytes(run, index, &length);
+    expand_packed(bytes, length, line->text);
+    line->terminator = 0;
+    line->in_block = run->node.in_block;
+    line->packed_run = 0;
+    TextLine* node = &run->node;
+    if (run->count == 1) {
+        link_between(node->prev, line, node->next);
+        free_run(run);
+    } else if (index == 0) {
+        link_between(node->prev, line, node);
+        ++run->first;
+        --run->count;
+    } else if (index == run->count - 1) {
+        link_between(node, line, node->next);
+        --run->count;
+    } else {
+        PackedRun* rest = new_run(run->block, run->first + index + 1, run->count - index - 1, node->in_block);
+        TextLine* after = node->next;
+        run->count = index;
+        link_between(node, line, after);
+        link_between(line, &rest->node, after);
+    }
+    return line;
+}
+
+// The first (last) line of a node as a record.
+TextLine* first_record(TextLine* node) { return node && node->packed_run ? make_record(run_of(node), 0) : node; }
+TextLine* last_record(TextLine* node) {
+    return node && node->packed_run ? make_record(run_of(node), run_of(node)->count - 1) : node;
+}
+
+long node_lines(const TextLine* node) { return node->packed_run ? run_of(node)->count : 1; }
+
+void release_node(TextLine* node) {
+    if (node->packed_run) {
+        live -= run_of(node)->count;
+        free_run(run_of(node));
+        return;
+    }
+    release_line(node);
 }
 
 }  // namespace
 
 void editor_state_reset() {
-    for (TextLine* chunk : pool.chunks) {
-        UNPOISON_CHUNK(chunk);
-        std::free(chunk);
-    }
-    pool.chunks.clear();
-    pool.free_list = nullptr;
-    pool.chunk_used = CHUNK_RECORDS;
-    pool.live = 0;
+    pool_clear(&records);
+    pool_clear(&runs);
+    free_blocks();
+    live = 0;
     std::memset(&editor, 0, sizeof editor);
     editor.cursor_col = 1;
     editor.cursor_row = 2;
 }
 
 TextLine* new_blank_line(bool must) {
-    if (!must && pool.limit > 0 && pool.live >= pool.limit) return nullptr;
+    if (!must && limit > 0 && live >= limit) return nullptr;
     TextLine* line = take_record();
     if (!line) return nullptr;
     std::memset(line->text, ' ', LINE_WIDTH);
     line->terminator = 0;
     line->in_block = 0;
+    line->packed_run = 0;
     line->prev = nullptr;
     line->next = nullptr;
-    ++pool.live;
+    ++live;
     return line;
 }
 
 void release_line(TextLine* line) {
-    line->prev = nullptr;
-    line->next = pool.free_list;
-    pool.free_list = line;
-    POISON_RECORD(line);
-    --pool.live;
+    pool_give(&records, line);
+    --live;
 }
 
-void set_line_limit(long limit) { pool.limit = limit; }
-long live_line_count() { return pool.live; }
+void set_line_limit(long lines) { limit = lines; }
+long live_line_count() { return live; }
 
 void link_after(TextLine* at, TextLine* fresh) {
     fresh->prev = at;
@@ -129,9 +288,9 @@ void unlink_line(TextLine* line) {
         editor.block_begin = editor.block_end = nullptr;
         editor.block_marked = 0;
     } else if (line == editor.block_begin) {
-        editor.block_begin = line->next;
+        editor.block_begin = next_line(line);
     } else if (line == editor.block_end) {
-        editor.block_end = line->prev;
+        editor.block_end = prev_line(line);
     }
     detach_run(line, line);
     release_line(line);
@@ -141,9 +300,10 @@ void release_list() {
     TextLine* line = editor.first_line;
     while (line) {
         TextLine* next = line->next;
-        release_line(line);
+        release_node(line);
         line = next;
     }
+    free_blocks();
     editor.first_line = editor.top_line = editor.current_line = nullptr;
     editor.block_begin = editor.block_end = nullptr;
     editor.block_marked = 0;
@@ -152,9 +312,15 @@ void release_list() {
 void detach_run(TextLine* first, TextLine* last) {
     if (first->prev) first->prev->next = last->next;
     if (last->next) last->next->prev = first->prev;
-    if (editor.first_line == first) editor.first_line = last->next;
+    bool was_first = editor.first_line == first;
+    TextLine* after = last->next;
     first->prev = nullptr;
     last->next = nullptr;
+    // The head of the list is always a record.
+    if (was_first) {
+        editor.first_line = after;
+        first_record(after);
+    }
 }
 
 void splice_run_before(TextLine* at, TextLine* first, TextLine* last) {
@@ -169,22 +335,137 @@ void release_run(TextLine* first, TextLine* last) {
     for (TextLine* line = first;;) {
         TextLine* next = line->next;
         bool at_end = line == last;
-        release_line(line);
+        release_node(line);
         if (at_end) break;
         line = next;
     }
 }
 
+TextLine* next_line(TextLine* line) { return first_record(line->next); }
+TextLine* prev_line(TextLine* line) { return last_record(line->prev); }
+
+bool spot_next(LineSpot* spot) {
+    if (spot->node->packed_run && spot->index + 1 < run_of(spot->node)->count) {
+        ++spot->index;
+        return true;
+    }
+    if (!spot->node->next) return false;
+    *spot = {spot->node->next, 0};
+    return true;
+}
+
+bool spot_prev(LineSpot* spot) {
+    if (spot->index > 0) {
+        --spot->index;
+        return true;
+    }
+    TextLine* before = spot->node->prev;
+    if (!before) return false;
+    *spot = {before, node_lines(before) - 1};
+    return true;
+}
+
+bool spot_is(const LineSpot& spot, const TextLine* record) { return spot.node == record && !spot.node->packed_run; }
+
+int spot_in_block(const LineSpot& spot) { return spot.node->in_block; }
+
+const uint8_t* spot_text(const LineSpot& spot, uint8_t* scratch) {
+    if (!spot.node->packed_run) return spot.node->text;
+    int length = 0;
+    const uint8_t* bytes = packed_bytes(run_of(spot.node), spot.index, &length);
+    expand_packed(bytes, length, scratch);
+    return scratch;
+}
+
+bool spot_packed(const LineSpot& spot, const uint8_t** bytes, int* length) {
+    if (!spot.node->packed_run) return false;
+    *bytes = packed_bytes(run_of(spot.node), spot.index, length);
+    return true;
+}
+
+bool spot_run_bytes(const LineSpot& spot, const uint8_t** bytes, size_t* length) {
+    if (!spot.node->packed_run) return false;
+    const PackedRun* run = run_of(spot.node);
+    const uint32_t* start = run->block->start;
+    *bytes = run->block->bytes + start[run->first + spot.index];
+    *length = start[run->first + run->count] - start[run->first + spot.index];
+    return true;
+}
+
+LineSpot spot_at_run_offset(const LineSpot& spot, size_t offset) {
+    const PackedRun* run = run_of(spot.node);
+    const uint32_t* start = run->block->start + run->first;
+    size_t at = start[spot.index] + offset;
+    // The last line that starts at or before the byte: empty lines before it start there too.
+    const uint32_t* found = std::upper_bound(start + spot.index, start + run->count, at);
+    return {spot.node, static_cast<long>(found - start) - 1};
+}
+
+TextLine* spot_record(const LineSpot& spot) {
+    return spot.node->packed_run ? make_record(run_of(spot.node), spot.index) : spot.node;
+}
+
+bool append_packed_line(TextLine** last, const uint8_t* bytes, int length) {
+    if (limit > 0 && live >= limit) return false;
+    PackedBlock* block = blocks.empty() ? nullptr : blocks.back();
+    if (!block || block->count == BLOCK_LINES || block->start[block->count] + length > BLOCK_BYTES) {
+        block = new_block();
+        if (!block) return false;
+    }
+    uint32_t at = block->start[block->count];
+    std::memcpy(block->bytes + at, bytes, static_cast<size_t>(length));
+    block->start[++block->count] = at + static_cast<uint32_t>(length);
+    TextLine* tail = *last;
+    PackedRun* run = tail->packed_run ? run_of(tail) : nullptr;
+    if (run && run->block == block && run->first + run->count == block->count - 1) {
+        ++run->count;
+    } else {
+        run = new_run(block, block->count - 1, 1, 0);
+        link_after(tail, &run->node);
+        *last = &run->node;
+    }
+    ++live;
+    return true;
+}
+
+void expand_all_lines() {
+    for (TextLine* node = editor.first_line; node; node = node->next)
+        while (node->packed_run) node = make_record(run_of(node), 0);
+}
+
+bool is_packed_run(const TextLine* node) { return node && node->packed_run; }
+
 TextLine* step_lines(TextLine* line, long count, long* moved) {
     *moved = 0;
-    for (; count > 0 && line->next; --count, ++*moved) line = line->next;
-    for (; count < 0 && line->prev; ++count, ++*moved) line = line->prev;
-    return line;
+    LineSpot spot = spot_of(line);
+    // Whole runs are passed at once.
+    while (count > 0) {
+        if (spot.node->packed_run) {
+            long ahead = std::min(count, run_of(spot.node)->count - 1 - spot.index);
+            spot.index += ahead;
+            count -= ahead;
+            *moved += ahead;
+            if (count == 0) break;
+        }
+        if (!spot_next(&spot)) break;
+        --count;
+        ++*moved;
+    }
+    while (count < 0) {
+        long back = std::min(-count, spot.index);
+        spot.index -= back;
+        count += back;
+        *moved += back;
+        if (count == 0 || !spot_prev(&spot)) break;
+        ++count;
+        ++*moved;
+    }
+    return spot_record(spot);
 }
 
 long line_index(const TextLine* line) {
     long index = 0;
-    for (const TextLine* l = editor.first_line; l != line; l = l->next) ++index;
+    for (const TextLine* l = editor.first_line; l != line; l = l->next) index += node_lines(l);
     return index;
 }
 

@@ -4,8 +4,19 @@
 // changes lines in place and walks the list. The window's fields (window.h)
 // are not moved here: a caller that changes the list places the window; only
 // a reset or the release of the whole list clears them.
+//
+// A line that the load made and nothing has touched yet is kept packed: its
+// bytes as the file had them (TABs for its tabs, no trailing blanks) in a
+// large block, one entry in a run of such lines that stands in the list as a
+// single node. A command gets a line's record through next_line, prev_line
+// or step_lines, which make the record from the packed bytes by the load's
+// rules the first time; from then on the line is a record. Walks that only
+// read (drawing, find, save, block copies) go through LineSpot and leave
+// packed lines packed. Every TextLine* that a command holds (first_line,
+// top_line, current_line, the block ends) names a record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int LINE_WIDTH = 160;
@@ -17,6 +28,7 @@ struct TextLine {
     uint8_t text[LINE_WIDTH];
     uint8_t terminator;  // always 0
     uint8_t in_block;
+    uint8_t packed_run;  // 1 on a node that stands for a run of packed lines: no text of its own
     TextLine* prev;
     TextLine* next;
 };
@@ -86,6 +98,43 @@ void release_list();
 void detach_run(TextLine* first, TextLine* last);
 void splice_run_before(TextLine* at, TextLine* first, TextLine* last);
 void release_run(TextLine* first, TextLine* last);
+
+// The next (previous) line's record, made from its packed bytes when it has
+// none yet; null at the end (start) of the list.
+TextLine* next_line(TextLine* line);
+TextLine* prev_line(TextLine* line);
+
+// A line as a read-only walk sees it: a record, or line `index` of a packed
+// run. Walking leaves packed lines packed.
+struct LineSpot {
+    TextLine* node;
+    long index;
+};
+inline LineSpot spot_of(TextLine* record) { return {record, 0}; }
+// To the next (previous) line; false, and the spot unchanged, at the end.
+bool spot_next(LineSpot* spot);
+bool spot_prev(LineSpot* spot);
+bool spot_is(const LineSpot& spot, const TextLine* record);
+int spot_in_block(const LineSpot& spot);
+// The line's 160 columns: a record's own text, or a packed line's made into
+// `scratch` by the load's rules.
+const uint8_t* spot_text(const LineSpot& spot, uint8_t* scratch);
+// A packed line's bytes (TABs for tabs, no trailing blanks); false for a record.
+bool spot_packed(const LineSpot& spot, const uint8_t** bytes, int* length);
+// The bytes of a packed run from the spot's line to the run's end, and the
+// line of the run that holds byte `offset` of them; for searching a whole run
+// at once. False for a record.
+bool spot_run_bytes(const LineSpot& spot, const uint8_t** bytes, size_t* length);
+LineSpot spot_at_run_offset(const LineSpot& spot, size_t offset);
+// The spot's line as a record, made now when it was packed.
+TextLine* spot_record(const LineSpot& spot);
+
+// The load: a line kept packed after `*last`, which moves on to it. False at
+// the line limit or when no memory is left.
+bool append_packed_line(TextLine** last, const uint8_t* bytes, int length);
+// Makes every packed line a record, as a load without packing would have.
+void expand_all_lines();
+bool is_packed_run(const TextLine* node);
 
 // The line `count` lines after `line` (before it when count is negative), or
 // the last (first) line when the list ends sooner; *moved gets how many lines

@@ -225,6 +225,79 @@ LineEnd read_line_as(ReadStream* stream, TextLine* line, TextScan* scan) {
     return LineEnd::Full;
 }
 
+// A line that the load takes as the file has it but for its tabs: no 0 byte,
+// no tab fill, no CR but the line end that ends it, no byte of UTF-8 text
+// above 0x7F, and fewer than 160 columns. Such a line can stay packed: its
+// bytes are what a save writes for it, in every mode. bytes[0 .. avail) are
+// at hand; at_end says that nothing follows them. Gives the line's length,
+// where the next line starts and whether the file ends with this line.
+template <bool Unix, bool Utf8>
+bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, TextScan* scan, int* length, size_t* next,
+                bool* final) {
+    size_t i = 0;
+    int col = 0;
+    for (;;) {
+        size_t room = static_cast<size_t>(LINE_WIDTH - col);
+        size_t left = avail - i;
+        size_t n = ordinary_run<Unix, Utf8>(bytes + i, left < room ? left : room);
+        i += n;
+        col += static_cast<int>(n);
+        if (col >= LINE_WIDTH) return false;
+        // The end of the file ends the line; so does a CR as its last byte,
+        // where a CR alone is not a line end of its own.
+        bool cr_at_end = !Unix && i < avail && i + 1 == avail && bytes[i] == 13;
+        if (i == avail || cr_at_end) {
+            if (!at_end) return false;
+            *length = static_cast<int>(i);
+            *next = avail;
+            *final = true;
+            return true;
+        }
+        if (bytes[i] == 9) {
+            col = (col / 8 + 1) * 8;
+            ++i;
+            if (col >= LINE_WIDTH) return false;
+            continue;
+        }
+        bool lf = Unix && bytes[i] == 10;
+        if (!lf && (bytes[i] != 13 || i + 1 == avail || bytes[i + 1] != 10)) return false;
+        if (Unix) note_line_end(scan, lf);
+        *length = static_cast<int>(i);
+        *next = i + (lf ? 1 : 2);
+        *final = false;
+        return true;
+    }
+}
+
+// Reads the lines of the file after the first: plain lines stay packed, the
+// others become records as read_text_line makes them. False when memory ran
+// out (the limit on lines counts packed ones too).
+template <bool Unix, bool Utf8>
+bool read_lines_as(ReadStream* stream, TextLine** last, TextScan* scan) {
+    constexpr size_t LONGEST = LINE_WIDTH + 1;  // 159 bytes and a CR LF
+    for (;;) {
+        ++scan->line;
+        size_t avail = read_stream_ahead(stream, LONGEST);
+        const uint8_t* from = stream->buffer + stream->pos;
+        int length = 0;
+        size_t next = 0;
+        bool final = false;
+        if (plain_line<Unix, Utf8>(from, avail, avail < LONGEST, scan, &length, &next, &final)) {
+            while (length > 0 && from[length - 1] == ' ') --length;
+            if (!append_packed_line(last, from, length)) return false;
+            stream->pos += next;
+            if (final) return true;
+            continue;
+        }
+        TextLine* line = new_blank_line();
+        if (!line) return false;
+        LineEnd end = read_line_as<Unix, Utf8>(stream, line, scan);
+        if (end == LineEnd::Full) editor.long_lines = editor.read_only = 1;
+        append_line(last, line);
+        if (end == LineEnd::EndOfFile) return true;
+    }
+}
+
 }  // namespace
 
 LineEnd read_text_line(ReadStream* stream, TextLine* line, TextScan* scan) {
@@ -236,6 +309,19 @@ LineEnd read_text_line(ReadStream* stream, TextLine* line, TextScan* scan) {
     default: return read_line_as<false, false>(stream, line, scan);
     }
 }
+
+namespace {
+
+bool read_lines(ReadStream* stream, TextLine** last, TextScan* scan) {
+    switch ((editor.unix_lines ? 1 : 0) | (editor.utf8_text ? 2 : 0)) {
+    case 1: return read_lines_as<true, false>(stream, last, scan);
+    case 2: return read_lines_as<false, true>(stream, last, scan);
+    case 3: return read_lines_as<true, true>(stream, last, scan);
+    default: return read_lines_as<false, false>(stream, last, scan);
+    }
+}
+
+}  // namespace
 
 bool scan_text_file(const char* name, TextScan* scan) {
     static ReadStream stream;
@@ -309,20 +395,17 @@ void load_file() {
         append_line(&last, new_blank_line(true));
     } else {
         show_message_now("Reading file...");
+        // The first line is a record, as the window's lines are.
         TextLine* last = nullptr;
         TextScan scan;
-        for (;;) {
-            ++scan.line;
-            TextLine* line = new_blank_line(last == nullptr);
-            if (!line) {
-                press_any_key("* Not enough memory to load entire file * - Press any key...");
-                editor.read_only = 1;
-                break;
-            }
-            LineEnd end = read_text_line(&stream, line, &scan);
-            if (end == LineEnd::Full) editor.long_lines = editor.read_only = 1;
-            append_line(&last, line);
-            if (end == LineEnd::EndOfFile) break;
+        ++scan.line;
+        TextLine* line = new_blank_line(true);
+        LineEnd end = read_text_line(&stream, line, &scan);
+        if (end == LineEnd::Full) editor.long_lines = editor.read_only = 1;
+        append_line(&last, line);
+        if (end != LineEnd::EndOfFile && !read_lines(&stream, &last, &scan)) {
+            press_any_key("* Not enough memory to load entire file * - Press any key...");
+            editor.read_only = 1;
         }
         bool read_failed = stream.failed;
         close_read_stream(&stream);
@@ -346,24 +429,45 @@ void load_file() {
     take_undo_copy();
 }
 
-void write_lines(const TextLine* first, const TextLine* last, SafeWriter* stream) {
+namespace {
+
+// The bytes that a save writes for a line, without its line end: the text
+// up to its last byte that is neither a blank nor tab fill, each run of tab
+// fill as one TAB per group of up to 8 bytes (runs end on tab stops, so this
+// is the number of tabs that made the run). A packed line holds just that,
+// but for the tabs at its end, which the save cuts as well.
+int saved_bytes(const LineSpot& spot, uint8_t* copy) {
+    const uint8_t* bytes = nullptr;
+    int n = 0;
+    if (spot_packed(spot, &bytes, &n)) {
+        while (n > 0 && (bytes[n - 1] == 9 || bytes[n - 1] == ' ')) --n;
+        std::memcpy(copy, bytes, static_cast<size_t>(n));
+        return n;
+    }
+    const TextLine* line = spot.node;
+    n = line_length(line);
+    int out = 0;
+    for (int i = 0; i < n;) {
+        if (line->text[i] != TAB_FILL) {
+            copy[out++] = line->text[i++];
+            continue;
+        }
+        int run = 0;
+        while (i < n && line->text[i] == TAB_FILL) ++i, ++run;
+        for (int tabs = (run + 7) / 8; tabs > 0; --tabs) copy[out++] = 9;
+    }
+    return out;
+}
+
+}  // namespace
+
+void write_lines(TextLine* first, const TextLine* last, SafeWriter* stream) {
     show_message("Saving...");
     uint8_t* copy = reinterpret_cast<uint8_t*>(editor.work_buffer);
-    for (const TextLine* line = first; line; line = line->next) {
-        int n = line_length(line);
-        int out = 0;
-        // A run of tab fill becomes one TAB per group of up to 8 bytes: runs
-        // end on tab stops, so this is the number of tabs that made the run.
-        for (int i = 0; i < n;) {
-            if (line->text[i] != TAB_FILL) {
-                copy[out++] = line->text[i++];
-                continue;
-            }
-            int run = 0;
-            while (i < n && line->text[i] == TAB_FILL) ++i, ++run;
-            for (int tabs = (run + 7) / 8; tabs > 0; --tabs) copy[out++] = 9;
-        }
-        bool final_line = line == last || !line->next;
+    for (LineSpot spot = spot_of(first);;) {
+        int out = saved_bytes(spot, copy);
+        LineSpot after = spot;
+        bool final_line = spot_is(spot, last) || !spot_next(&after);
         if (!final_line) {
             if (!editor.lf_line_ends) copy[out++] = 13;
             copy[out++] = 10;
@@ -375,6 +479,7 @@ void write_lines(const TextLine* first, const TextLine* last, SafeWriter* stream
             safe_writer_put(stream, copy, out);
         }
         if (final_line) break;
+        spot = after;
     }
 }
 

@@ -12,7 +12,7 @@ void load_file();
 int save_file();  // 0 written, 1 refused or failed
 // Writes first through last (or through the end of the list when last is not
 // reached) with tab runs turned back into TABs and trailing blanks trimmed.
-void write_lines(const TextLine* first, const TextLine* last, SafeWriter* stream);
+void write_lines(TextLine* first, const TextLine* last, SafeWriter* stream);
 int ask_save_changes();  // 1 go on, 0 stay
 // F3: another file in the editor, after the question of a changed one.
 void load_another_file();

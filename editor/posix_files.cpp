@@ -57,6 +57,24 @@ bool refill_read_stream(ReadStream* stream) {
     }
 }
 
+size_t read_stream_ahead(ReadStream* stream, size_t want) {
+    if (stream->len - stream->pos >= want) return stream->len - stream->pos;
+    std::memmove(stream->buffer, stream->buffer + stream->pos, stream->len - stream->pos);
+    stream->len -= stream->pos;
+    stream->pos = 0;
+    while (stream->len < want && stream->fd >= 0 && !stream->failed) {
+        ssize_t n = read(stream->fd, stream->buffer + stream->len, sizeof stream->buffer - stream->len);
+        if (n > 0) {
+            stream->len += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) stream->failed = true;
+        break;
+    }
+    return stream->len;
+}
+
 bool create_empty_file(const char* name) {
     int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;

@@ -26,6 +26,10 @@ bool create_empty_file(const char* name);
 void close_read_stream(ReadStream* stream);
 
 bool refill_read_stream(ReadStream* stream);
+// Keeps the unread bytes and reads on until at least `want` of them stand in
+// the buffer (at most its size), fewer only at the end of the file or on a
+// read error. The number of unread bytes.
+size_t read_stream_ahead(ReadStream* stream, size_t want);
 // The next byte, or -1 at the end of the file or on a read error.
 inline int stream_getc(ReadStream* stream) {
     if (stream->pos == stream->len && !refill_read_stream(stream)) return -1;

@@ -64,9 +64,21 @@ void blank_status_row() {
 
 void restore_colours() { set_colors(CYAN, BLACK); }
 
-void line_colours(const TextLine* line, int* fg, int* bg) {
-    *fg = line->in_block ? BLACK : CYAN;
-    *bg = line->in_block ? GREEN : BLACK;
+void line_colours(int in_block, int* fg, int* bg) {
+    *fg = in_block ? BLACK : CYAN;
+    *bg = in_block ? GREEN : BLACK;
+}
+
+// 80 columns of a line's text from scroll_col at the cursor, in its colours.
+void draw_text(const uint8_t* text, int in_block) {
+    uint16_t shape = set_cursor_shape(0);
+    set_cursor_shape(CURSOR_HIDDEN);
+    std::memcpy(editor.work_buffer, text + editor.scroll_col, SCREEN_COLS);
+    editor.work_buffer[SCREEN_COLS] = 0;
+    int fg, bg;
+    line_colours(in_block, &fg, &bg);
+    put_colored(fg, bg, editor.work_buffer);
+    set_cursor_shape(shape);
 }
 
 }  // namespace
@@ -169,16 +181,7 @@ void show_message_now(const char* text) {
     console_present();
 }
 
-void draw_line(const TextLine* line) {
-    uint16_t shape = set_cursor_shape(0);
-    set_cursor_shape(CURSOR_HIDDEN);
-    std::memcpy(editor.work_buffer, line->text + editor.scroll_col, SCREEN_COLS);
-    editor.work_buffer[SCREEN_COLS] = 0;
-    int fg, bg;
-    line_colours(line, &fg, &bg);
-    put_colored(fg, bg, editor.work_buffer);
-    set_cursor_shape(shape);
-}
+void draw_line(const TextLine* line) { draw_text(line->text, line->in_block); }
 
 void redraw_cursor_line() {
     move_cursor(1, editor.cursor_row);
@@ -188,7 +191,7 @@ void redraw_cursor_line() {
 void clear_cursor_line_rest() {
     move_cursor(editor.cursor_col, editor.cursor_row);
     int fg, bg;
-    line_colours(editor.current_line, &fg, &bg);
+    line_colours(editor.current_line->in_block, &fg, &bg);
     set_colors(fg, bg);
     clear_to_eol();
     restore_colours();
@@ -197,7 +200,7 @@ void clear_cursor_line_rest() {
 void draw_typed_char(uint8_t ch) {
     move_cursor(editor.cursor_col, editor.cursor_row);
     int fg, bg;
-    line_colours(editor.current_line, &fg, &bg);
+    line_colours(editor.current_line->in_block, &fg, &bg);
     set_colors(fg, bg);
     cprintf("%c", ch);
     restore_colours();
@@ -226,12 +229,15 @@ void draw_panel(const char* const* lines, int count, int col, int first_row) {
 void redraw_window() {
     set_cursor_shape(CURSOR_HIDDEN);
     restore_colours();
-    const TextLine* line = editor.top_line;
+    // Rows below the cursor's are drawn from packed lines where they are packed.
+    LineSpot spot = spot_of(editor.top_line);
+    bool more = true;
+    uint8_t scratch[LINE_WIDTH];
     for (int row = TEXT_TOP; row <= TEXT_BOTTOM; ++row) {
         move_cursor(1, row);
-        if (line) {
-            draw_line(line);
-            line = line->next;
+        if (more) {
+            draw_text(spot_text(spot, scratch), spot_in_block(spot));
+            more = spot_next(&spot);
         } else {
             clear_to_eol();
         }

@@ -5,23 +5,23 @@
 #include "window.h"
 
 bool window_line_down() {
-    editor.current_line = editor.current_line->next;
+    editor.current_line = next_line(editor.current_line);
     if (editor.cursor_row < TEXT_BOTTOM) {
         ++editor.cursor_row;
         return false;
     }
-    editor.top_line = editor.top_line->next;
+    editor.top_line = next_line(editor.top_line);
     ++editor.top_line_index;
     return true;
 }
 
 bool window_line_up() {
-    editor.current_line = editor.current_line->prev;
+    editor.current_line = prev_line(editor.current_line);
     if (editor.cursor_row > TEXT_TOP) {
         --editor.cursor_row;
         return false;
     }
-    editor.top_line = editor.top_line->prev;
+    editor.top_line = prev_line(editor.top_line);
     --editor.top_line_index;
     return true;
 }

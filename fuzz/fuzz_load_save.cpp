@@ -32,8 +32,14 @@ std::string load(std::vector<std::string> args, const std::string& path) {
 // save trims the rest), in list order.
 std::vector<std::string> records() {
     std::vector<std::string> out;
-    for (const TextLine* l = editor.first_line; l; l = l->next)
-        out.emplace_back(reinterpret_cast<const char*>(l->text), line_length(l));
+    uint8_t scratch[LINE_WIDTH];
+    LineSpot spot = spot_of(editor.first_line);
+    do {
+        const uint8_t* text = spot_text(spot, scratch);
+        int n = LINE_WIDTH;
+        while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == TAB_FILL)) --n;
+        out.emplace_back(reinterpret_cast<const char*>(text), n);
+    } while (spot_next(&spot));
     return out;
 }
 

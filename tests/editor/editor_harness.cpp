@@ -70,23 +70,42 @@ uint8_t attr_at(int col, int row) { return console.cells[row - 1][col - 1].attr;
 int cursor_col_on_screen() { return console.cursor_x + 1; }
 int cursor_row_on_screen() { return console.cursor_y + 1; }
 
-std::string line_text(const TextLine* line) {
+namespace {
+
+// A line's text as "~" for tab fill, without trailing blanks.
+std::string shown_text(const uint8_t* text) {
+    int n = LINE_WIDTH;
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == TAB_FILL)) --n;
     std::string s;
-    int n = line_length(line);
-    for (int i = 0; i < n; ++i) s += line->text[i] == TAB_FILL ? '~' : static_cast<char>(line->text[i]);
+    for (int i = 0; i < n; ++i) s += text[i] == TAB_FILL ? '~' : static_cast<char>(text[i]);
     return s;
 }
 
+}  // namespace
+
+std::string line_text(const TextLine* line) { return shown_text(line->text); }
+
 std::vector<std::string> all_lines() {
     std::vector<std::string> out;
-    for (TextLine* l = editor.first_line; l; l = l->next) out.push_back(line_text(l));
+    uint8_t scratch[LINE_WIDTH];
+    LineSpot spot = spot_of(editor.first_line);
+    do out.push_back(shown_text(spot_text(spot, scratch)));
+    while (spot_next(&spot));
     return out;
 }
 
 TextLine* line_at(long index) {
-    TextLine* l = editor.first_line;
-    while (l && index-- > 0) l = l->next;
-    return l;
+    long moved = 0;
+    TextLine* line = step_lines(editor.first_line, index, &moved);
+    return moved == index ? line : nullptr;
+}
+
+long packed_line_count() {
+    long n = 0;
+    for (LineSpot spot = spot_of(editor.first_line);; ) {
+        n += is_packed_run(spot.node);
+        if (!spot_next(&spot)) return n;
+    }
 }
 
 void place(long line, int row, int col) {
@@ -102,15 +121,18 @@ int text_col() { return editor.cursor_col + editor.scroll_col; }
 
 std::string block_flags() {
     std::string out;
-    for (TextLine* l = editor.first_line; l; l = l->next) out += l->in_block ? '1' : '0';
+    LineSpot spot = spot_of(editor.first_line);
+    do out += spot_in_block(spot) ? '1' : '0';
+    while (spot_next(&spot));
     return out;
 }
 
 long number_of(const TextLine* line) {
     long n = 1;
-    for (TextLine* l = editor.first_line; l; l = l->next, ++n)
-        if (l == line) return n;
-    return 0;
+    for (LineSpot spot = spot_of(editor.first_line);; ++n) {
+        if (spot_is(spot, line)) return n;
+        if (!spot_next(&spot)) return 0;
+    }
 }
 
 std::string numbered(long n, const std::string& prefix) {
@@ -170,29 +192,37 @@ std::string check_invariants() {
     std::ostringstream err;
     if (!editor.first_line) return "empty list";
     if (editor.first_line->prev) err << "first_line has a prev; ";
+    // Every line the state names is a record; only walks see packed lines.
+    const TextLine* named[] = {editor.first_line, editor.top_line, editor.current_line, editor.block_begin,
+                               editor.block_end};
+    for (const TextLine* line : named)
+        if (is_packed_run(line)) err << "the state names a packed run; ";
     long index = 0, top_index = -1, current_index = -1;
     bool in_marked = false, seen_begin = false, seen_end = false;
-    for (TextLine* l = editor.first_line; l; l = l->next, ++index) {
-        if (l->next && l->next->prev != l) err << "broken link after line " << index << "; ";
-        if (l->terminator != 0) err << "terminator on line " << index << "; ";
-        if (l == editor.top_line) top_index = index;
-        if (l == editor.current_line) current_index = index;
+    uint8_t scratch[LINE_WIDTH];
+    for (LineSpot spot = spot_of(editor.first_line);; ++index) {
+        const TextLine* node = spot.node;
+        if (node->next && node->next->prev != node) err << "broken link after line " << index << "; ";
+        if (!is_packed_run(node) && node->terminator != 0) err << "terminator on line " << index << "; ";
+        if (spot_is(spot, editor.top_line)) top_index = index;
+        if (spot_is(spot, editor.current_line)) current_index = index;
+        const uint8_t* text = spot_text(spot, scratch);
         for (int i = 0; i < LINE_WIDTH; ++i) {
-            if (l->text[i] == 0) err << "0 byte on line " << index << "; ";
-            bool run_ends = l->text[i] == TAB_FILL && (i + 1 == LINE_WIDTH || l->text[i + 1] != TAB_FILL);
-            if (run_ends && i % 8 != 7)
-                err << "tab run not on a stop, line " << index << " col " << i + 1 << "; ";
+            if (text[i] == 0) err << "0 byte on line " << index << "; ";
+            bool run_ends = text[i] == TAB_FILL && (i + 1 == LINE_WIDTH || text[i + 1] != TAB_FILL);
+            if (run_ends && i % 8 != 7) err << "tab run not on a stop, line " << index << " col " << i + 1 << "; ";
         }
         if (editor.block_marked) {
-            if (l == editor.block_begin) in_marked = true, seen_begin = true;
-            if (in_marked != (l->in_block != 0))
-                err << "block flag " << int(l->in_block) << " on line " << index << "; ";
-            if (l == editor.block_end) {
+            if (spot_is(spot, editor.block_begin)) in_marked = true, seen_begin = true;
+            if (in_marked != (spot_in_block(spot) != 0))
+                err << "block flag " << spot_in_block(spot) << " on line " << index << "; ";
+            if (spot_is(spot, editor.block_end)) {
                 if (!seen_begin) err << "block end before begin; ";
                 in_marked = false;
                 seen_end = true;
             }
         }
+        if (!spot_next(&spot)) break;
     }
     if (editor.block_marked && (!seen_begin || !seen_end)) err << "block end not in the list; ";
     if (!editor.block_marked) {
@@ -203,6 +233,7 @@ std::string check_invariants() {
         }
         if (!begin_ok || !end_ok) err << "a remembered block end names no line; ";
     }
+    if (index + 1 != live_line_count()) err << "live_line_count " << live_line_count() << " for " << index + 1 << " lines; ";
     if (top_index < 0) err << "top_line not in the list; ";
     if (current_index < 0) err << "current_line not in the list; ";
     if (top_index >= 0 && top_index != editor.top_line_index)
@@ -226,11 +257,14 @@ Keys repeat_keys(const Keys& keys, int n) {
 
 std::string check_window() {
     std::ostringstream err;
-    const TextLine* line = editor.top_line;
+    LineSpot spot = spot_of(editor.top_line);
+    bool more = true;
+    uint8_t scratch[LINE_WIDTH];
     for (int row = 2; row <= 24; ++row) {
-        uint8_t attr = line && line->in_block ? 0x20 : 0x03;
+        const uint8_t* text = more ? spot_text(spot, scratch) : nullptr;
+        uint8_t attr = more && spot_in_block(spot) ? 0x20 : 0x03;
         for (int col = 1; col <= SCREEN_COLS; ++col) {
-            uint8_t ch = line ? line->text[editor.scroll_col + col - 1] : ' ';
+            uint8_t ch = text ? text[editor.scroll_col + col - 1] : ' ';
             const Cell& cell = console.cells[row - 1][col - 1];
             if (cell.ch != ch || cell.attr != attr) {
                 err << "row " << row << " col " << col << " shows " << int(cell.ch) << "/" << int(cell.attr)
@@ -238,7 +272,7 @@ std::string check_window() {
                 break;
             }
         }
-        if (line) line = line->next;
+        if (more) more = spot_next(&spot);
     }
     char position[32];
     std::snprintf(position, sizeof position, "%3d:%-4ld", editor.cursor_col + editor.scroll_col,

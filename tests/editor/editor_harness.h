@@ -49,10 +49,15 @@ std::string row_at_end(int row);
 int cursor_col_on_screen();
 int cursor_row_on_screen();
 
-// The text of a line record without trailing blanks, tab fill shown as '~'.
+// The text of a line record without trailing blanks, tab fill shown as '~';
+// all_lines gives every line so, packed ones too, without making records.
 std::string line_text(const TextLine* line);
 std::vector<std::string> all_lines();
-TextLine* line_at(long index);  // 0-based
+// The record of line `index` (0-based), made now when the line was packed;
+// null past the end.
+TextLine* line_at(long index);
+// How many lines are still packed.
+long packed_line_count();
 
 // Puts the cursor on line `line` (1-based) at screen row `row`, text column
 // `col`, with the window scrolled fully left.
