@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QME_POISON_RECORDS 1
@@ -35,14 +34,18 @@ EditorState editor;
 namespace {
 
 // Fixed-size slots from chunks, a free list through each free slot's first
-// bytes. Chunks are plain memory: nothing here asks for huge pages.
+// bytes. Chunks are plain memory: nothing here asks for huge pages. Each
+// chunk starts with a link to the one made before it, so that the pool holds
+// its memory through plain pointers that outlive every destructor.
 struct Pool {
     size_t size;
     size_t per_chunk;
-    std::vector<uint8_t*> chunks;
-    uint8_t* free_list = nullptr;
-    size_t used = 0;
+    uint8_t* newest_chunk;
+    uint8_t* free_list;
+    size_t used;
 };
+
+constexpr size_t CHUNK_HEAD = 16;
 
 constexpr size_t CHUNK_BYTES = 256u << 10;
 
@@ -53,13 +56,14 @@ void* pool_take(Pool* pool) {
         std::memcpy(&pool->free_list, slot, sizeof pool->free_list);
         return slot;
     }
-    if (pool->chunks.empty() || pool->used == pool->per_chunk) {
-        auto* chunk = static_cast<uint8_t*>(std::malloc(pool->size * pool->per_chunk));
+    if (!pool->newest_chunk || pool->used == pool->per_chunk) {
+        auto* chunk = static_cast<uint8_t*>(std::malloc(CHUNK_HEAD + pool->size * pool->per_chunk));
         if (!chunk) return nullptr;
-        pool->chunks.push_back(chunk);
+        std::memcpy(chunk, &pool->newest_chunk, sizeof pool->newest_chunk);
+        pool->newest_chunk = chunk;
         pool->used = 0;
     }
-    return pool->chunks.back() + pool->size * pool->used++;
+    return pool->newest_chunk + CHUNK_HEAD + pool->size * pool->used++;
 }
 
 void pool_give(Pool* pool, void* slot) {
@@ -69,11 +73,11 @@ void pool_give(Pool* pool, void* slot) {
 }
 
 void pool_clear(Pool* pool) {
-    for (uint8_t* chunk : pool->chunks) {
-        UNPOISON(chunk, pool->size * pool->per_chunk);
+    while (uint8_t* chunk = pool->newest_chunk) {
+        UNPOISON(chunk, CHUNK_HEAD + pool->size * pool->per_chunk);
+        std::memcpy(&pool->newest_chunk, chunk, sizeof pool->newest_chunk);
         std::free(chunk);
     }
-    pool->chunks.clear();
     pool->free_list = nullptr;
     pool->used = 0;
 }
@@ -87,6 +91,7 @@ struct PackedBlock {
     uint8_t* bytes;
     uint32_t* start;
     int count;
+    PackedBlock* older;
 };
 
 // A run of packed lines, lines first .. first + count - 1 of one block, that
@@ -99,9 +104,9 @@ struct PackedRun {
     long count;
 };
 
-Pool records = {sizeof(TextLine), CHUNK_BYTES / sizeof(TextLine), {}, nullptr, 0};
-Pool runs = {sizeof(PackedRun), CHUNK_BYTES / sizeof(PackedRun), {}, nullptr, 0};
-std::vector<PackedBlock*> blocks;
+Pool records = {sizeof(TextLine), CHUNK_BYTES / sizeof(TextLine), nullptr, nullptr, 0};
+Pool runs = {sizeof(PackedRun), CHUNK_BYTES / sizeof(PackedRun), nullptr, nullptr, 0};
+PackedBlock* newest_block = nullptr;
 long live = 0;  // lines, packed or not
 long limit = 0;
 
@@ -128,17 +133,18 @@ void free_run(PackedRun* run) {
 }
 
 void free_blocks() {
-    for (PackedBlock* block : blocks) {
+    while (PackedBlock* block = newest_block) {
+        newest_block = block->older;
         std::free(block->bytes);
         std::free(block->start);
         delete block;
     }
-    blocks.clear();
 }
 
 PackedBlock* new_block() {
     auto* block = new PackedBlock{static_cast<uint8_t*>(std::malloc(BLOCK_BYTES)),
-                                  static_cast<uint32_t*>(std::malloc((BLOCK_LINES + 1) * sizeof(uint32_t))), 0};
+                                  static_cast<uint32_t*>(std::malloc((BLOCK_LINES + 1) * sizeof(uint32_t))), 0,
+                                  newest_block};
     if (!block->bytes || !block->start) {
         std::free(block->bytes);
         std::free(block->start);
@@ -146,7 +152,7 @@ PackedBlock* new_block() {
         return nullptr;
     }
     block->start[0] = 0;
-    blocks.push_back(block);
+    newest_block = block;
     return block;
 }
 
@@ -407,7 +413,7 @@ TextLine* spot_record(const LineSpot& spot) {
 
 bool append_packed_line(TextLine** last, const uint8_t* bytes, int length) {
     if (limit > 0 && live >= limit) return false;
-    PackedBlock* block = blocks.empty() ? nullptr : blocks.back();
+    PackedBlock* block = newest_block;
     if (!block || block->count == BLOCK_LINES || block->start[block->count] + length > BLOCK_BYTES) {
         block = new_block();
         if (!block) return false;
