@@ -1,0 +1,204 @@
+// Lines kept packed after a load answer every command as records do: the
+// same keys over the same file give the same screen, state and saved bytes
+// whether the lines were left packed or all made records right after the
+// load. Each case touches some lines with one kind of command and leaves
+// others packed. Also the line limit, which counts packed lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "editor_harness.h"
+#include "load_save.h"
+
+namespace {
+
+// Lines that stay packed (tabs, trailing blanks and tabs, an empty line, a
+// CR at the very end) beside lines that a load makes records at once (a 0
+// byte, tab-fill bytes, a lone CR); many lines, so that runs reach past the
+// window.
+std::string mixed_text(const std::string& end) {
+    std::string text;
+    for (int i = 1; i <= 60; ++i) {
+        std::string line = "line " + std::to_string(i);
+        switch (i % 6) {
+        case 1: line += "\tafter a tab\t\tand two"; break;
+        case 2: line += "   "; break;
+        case 3: line = "\t" + line + "\t  \t"; break;
+        case 4: line = ""; break;
+        case 5: line += " pattern here"; break;
+        }
+        if (i == 20) line += std::string("\0zero", 5);
+        if (i == 21) line += "\xFF" "fill";
+        if (i == 22) line += "\rlone";
+        text += line + end;
+    }
+    return text + "last line\r";
+}
+
+struct Outcome {
+    std::vector<std::string> screen;  // rows with their colours
+    std::vector<std::string> lines;
+    std::string state;
+    std::string saved;
+};
+
+Outcome run_case(const std::vector<std::string>& options, const std::string& text, const Keys& keys,
+                 bool records_only, long* packed_left) {
+    // One file name for every run, as the status line shows it.
+    static TempDir dir;
+    std::string path = dir.file("p.txt");
+    write_file(path, text);
+    std::vector<std::string> args = options;
+    args.push_back(path);
+    run_editor(args, {});
+    if (records_only) expand_all_lines();
+    more_keys(keys);
+    Outcome out;
+    for (int row = 1; row <= 25; ++row) {
+        std::string cells = screen_row(row);
+        for (int col = 1; col <= SCREEN_COLS; ++col) cells += static_cast<char>(attr_at(col, row));
+        out.screen.push_back(cells);
+    }
+    out.lines = all_lines();
+    out.state = std::to_string(editor.cursor_col) + "," + std::to_string(editor.cursor_row) + "," +
+                std::to_string(editor.top_line_index) + "," + std::to_string(editor.scroll_col) + "," +
+                std::to_string(editor.changed) + "," + std::to_string(editor.read_only) + "," +
+                std::to_string(editor.block_marked) + "," + std::to_string(number_of(editor.block_begin)) + "," +
+                std::to_string(number_of(editor.block_end)) + "," + block_flags() + "," +
+                std::string(reinterpret_cast<const char*>(editor.undo_text), LINE_WIDTH);
+    std::string fault = check_invariants() + check_window();
+    if (!fault.empty()) out.state += " fault: " + fault;
+    *packed_left = packed_line_count();
+    if (!editor.read_only && save_file() == 0) out.saved = read_file(path);
+    return out;
+}
+
+// "" when the two screens agree, else the first row that differs in each.
+std::string screen_difference(const Outcome& a, const Outcome& b) {
+    for (size_t row = 0; row < a.screen.size(); ++row)
+        if (a.screen[row] != b.screen[row])
+            return "row " + std::to_string(row + 1) + ": '" + a.screen[row].substr(0, SCREEN_COLS) + "' / '" +
+                   b.screen[row].substr(0, SCREEN_COLS) + "'";
+    return "";
+}
+
+Keys ctrl_k(const char* second) { return key::ctrl('K') + text_keys(second); }
+
+struct Case {
+    const char* name;
+    Keys keys;
+};
+
+const std::vector<Case> cases = {
+    {"nothing", {}},
+    {"typing", key::Down + key::Down + text_keys("xy") + key::Ins + key::Tab + text_keys("z")},
+    {"typing far down", key::PgDn + key::PgDn + key::Down + text_keys("far")},
+    {"Del joins", key::Down + key::End + key::Del + key::Down + key::Del},
+    {"Backspace joins", key::Down + key::Down + key::Down + key::Backspace + key::Backspace},
+    {"Enter splits and moves", key::Ins + key::Down + key::Right + key::Right + key::Enter + key::Ins +
+                                   key::Enter + key::Enter},
+    {"Ctrl-Y and Ctrl-N", key::Down + key::ctrl('Y') + key::ctrl('Y') + key::Down + key::ctrl('N')},
+    {"Ctrl-E and Ctrl-U", key::Down + key::Right + key::ctrl('E') + key::ctrl('U') + key::Down + text_keys("q") +
+                              key::ctrl('U')},
+    {"find and type at the match", key::AltF + text_keys("PATTERN\r") + text_keys("!") + key::AltN +
+                                       key::AltN + text_keys("?")},
+    {"find with blanks and a miss", key::AltF + text_keys("here \r") + key::Home + key::AltF +
+                                        text_keys("nowhere\r") + key::Enter},
+    {"find a tab's text", key::AltF + text_keys("and two\r") + key::Left},
+    {"goto and markers", go(33) + ctrl_k("1") + go(7) + text_keys("g") + key::ctrl('Q') + text_keys("1") +
+                             text_keys("m")},
+    {"goto past the end", go(999) + text_keys("e") + key::CtrlPgUp + key::CtrlPgDn + key::Up},
+    {"block copy", go(10) + key::F5 + go(30) + key::F6 + go(3) + key::F9},
+    {"block move down and up", go(10) + key::F5 + go(14) + key::F6 + go(40) + key::F10 + go(2) + key::F10},
+    {"block delete", go(5) + key::F5 + go(45) + key::F6 + key::F8 + text_keys("y")},
+    {"block from the first line deleted", key::F5 + go(12) + key::F6 + key::F8 + text_keys("y")},
+    {"whole text deleted", key::F5 + key::CtrlPgDn + key::F6 + key::F8 + text_keys("y")},
+    {"block hidden and marked again", go(8) + key::F5 + go(20) + key::F6 + key::F7 + go(8) + key::F5 +
+                                          key::F9},
+    {"page moves", key::PgDn + key::PgDn + key::PgUp + key::Down + text_keys("p") + key::PgDn + key::PgDn +
+                       key::PgDn},
+};
+
+TEST(PackedLines, AnswerEveryCommandAsRecordsDo) {
+    for (const char* end : {"\r\n", "\n"})
+        for (const Case& c : cases) {
+            long packed = 0, none = 0;
+            std::string text = mixed_text(end);
+            Outcome packed_run = run_case({}, text, c.keys, false, &packed);
+            Outcome record_run = run_case({}, text, c.keys, true, &none);
+            EXPECT_EQ(screen_difference(packed_run, record_run), "") << c.name;
+            EXPECT_EQ(packed_run.lines, record_run.lines) << c.name;
+            EXPECT_EQ(packed_run.state, record_run.state) << c.name;
+            EXPECT_EQ(packed_run.saved, record_run.saved) << c.name;
+            EXPECT_EQ(none, 0) << c.name;
+            // The keys touch a few lines: the others must still be packed,
+            // or the two runs would compare records with records. With LF
+            // ends the file is one long line, all records.
+            if (std::string(end) == "\r\n" && std::strcmp(c.name, "whole text deleted") != 0) {
+                EXPECT_GT(packed, 10) << c.name;
+            }
+        }
+}
+
+TEST(PackedLines, AnswerAsRecordsDoInTheLinuxModes) {
+    const std::vector<std::vector<std::string>> modes = {{"--unix"}, {"--utf8"}, {"--unix", "--utf8"}};
+    const std::vector<std::string> texts = {
+        "plain\tline\nsecond  \n\tthird\t\nfourth\n",
+        "caf\xC3\xA9\tcr\r\nascii\r\n\xE2\x94\x80\xE2\x94\x80 box\r\nend",
+        "one\r\ntwo\nthree\r\n",  // mixed ends: read-only with --unix
+    };
+    for (const auto& options : modes)
+        for (const std::string& text : texts)
+            for (const Case& c : cases) {
+                long packed = 0, none = 0;
+                Outcome packed_run = run_case(options, text, c.keys, false, &packed);
+                Outcome record_run = run_case(options, text, c.keys, true, &none);
+                std::string name = std::string(c.name) + " with " + options[0] + " on " + text.substr(0, 5);
+                EXPECT_EQ(screen_difference(packed_run, record_run), "") << name;
+                EXPECT_EQ(packed_run.state, record_run.state) << name;
+                EXPECT_EQ(packed_run.saved, record_run.saved) << name;
+            }
+}
+
+TEST(PackedLines, TheSaveOfAnUntouchedFileGivesItsBytesBack) {
+    const std::string text = "a\tb\r\n\t\r\nc  \t\t\r\n  d\r\n\r\n" + std::string(159, 'e') + "\r\nf\r";
+    long packed = 0;
+    Outcome out = run_case({}, text, key::ctrl('N') + key::ctrl('Y'), false, &packed);
+    EXPECT_EQ(packed, 6);
+    // Trailing blanks and tabs go, and the CR at the very end: as any save has it.
+    EXPECT_EQ(out.saved, "a\tb\r\n\r\nc\r\n  d\r\n\r\n" + std::string(159, 'e') + "\r\nf");
+}
+
+TEST(PackedLines, TheLineLimitCountsPackedLines) {
+    struct LimitCase {
+        const char* name;
+        long limit;
+        Keys keys;
+        const char* message;
+    };
+    const std::vector<LimitCase> limits = {
+        {"load", 5, {}, "* Not enough memory to load entire file *"},
+        {"Ctrl-N", 8, key::Down + key::ctrl('N'), "* Not enough memory to insert line *"},
+        {"Enter", 8, key::Ins + key::Down + key::Enter, "* Not enough memory to add line *"},
+        {"block copy", 10, go(3) + key::F5 + go(6) + key::F6 + go(2) + key::F9,
+         "* Not enough memory to Copy entire Block *"},
+    };
+    TempDir dir;
+    write_file(dir.file("l.txt"), numbered(8, "n\t"));
+    for (const LimitCase& c : limits) {
+        set_line_limit(c.limit);
+        run_editor({dir.file("l.txt")}, c.keys);
+        set_line_limit(0);
+        EXPECT_NE(row_at_end(1).find(c.message), std::string::npos) << c.name << ": " << row_at_end(1);
+        EXPECT_EQ(live_line_count(), c.limit) << c.name;
+        EXPECT_EQ(check_invariants(), "") << c.name;
+    }
+    // The load stopped at its limit: the lines read so far, read-only.
+    set_line_limit(5);
+    run_editor({dir.file("l.txt")}, {});
+    set_line_limit(0);
+    EXPECT_EQ(all_lines(), (std::vector<std::string>{"n~~~~~~~1", "n~~~~~~~2", "n~~~~~~~3", "n~~~~~~~4", "n~~~~~~~5"}));
+    EXPECT_EQ(editor.read_only, 1);
+}
+
+}  // namespace
