@@ -7,6 +7,7 @@
 #include <random>
 
 #include "editor_harness.h"
+#include "load_save.h"
 
 namespace {
 
@@ -98,11 +99,14 @@ const std::vector<RandomKey> alphabet = {
 };
 
 // Runs `steps` random entries over the file; "" or the first fault, with the
-// entries that led to it.
-std::string run_random_keys(const std::string& text, unsigned seed, int steps, long line_limit) {
-    TempDir dir;
+// entries that led to it. With records_only every line is made a record
+// right after the load, as a load without packed lines would leave them.
+std::string run_random_keys(const std::string& text, unsigned seed, int steps, long line_limit,
+                            bool records_only = false) {
+    static TempDir dir;
     write_file(dir.file("r.txt"), text);
     run_editor({dir.file("r.txt")}, {});
+    if (records_only) expand_all_lines();
     std::string fault = check_invariants();
     if (!fault.empty()) return "after the load: " + fault;
     set_line_limit(line_limit);  // so that the out-of-memory paths run as well
@@ -144,6 +148,34 @@ TEST(RandomKeys, LongLinesNearColumn160) {
                        std::string(140, 'e') + "\tx\r\n" + std::string(100, 'f') + "\t\t\t\t\t\tg\r\n" +
                        std::string(159, 'h') + "\r\n";
     EXPECT_EQ(run_random_keys(text, 7, 3000, 14), "");
+}
+
+// The screen, the lines, the cursor and what a save writes, after the run.
+std::string final_state() {
+    std::string out;
+    for (int row = 1; row <= 25; ++row) {
+        out += screen_row(row);
+        for (int col = 1; col <= SCREEN_COLS; ++col) out += static_cast<char>(attr_at(col, row));
+    }
+    for (const std::string& line : all_lines()) out += line + "\n";
+    out += std::to_string(editor.cursor_col) + "," + std::to_string(editor.cursor_row) + "," +
+           std::to_string(editor.top_line_index) + "," + block_flags();
+    if (!editor.read_only && save_file() == 0) out += read_file(editor.disk_name);
+    return out;
+}
+
+TEST(RandomKeys, PackedLinesAnswerAsRecordsDo) {
+    // Enough lines that runs of packed lines reach past the window.
+    std::string text;
+    for (int i = 1; i <= 400; ++i)
+        text += (i % 3 ? "row " : "\tbe row ") + std::to_string(i) + (i % 4 ? "\tx\r\n" : "  \r\n");
+    for (unsigned seed : {11u, 12u, 13u, 15u}) {
+        EXPECT_EQ(run_random_keys(text, seed, 300, 500), "") << seed;
+        EXPECT_GT(packed_line_count(), 0) << seed << ": nothing was left packed to compare";
+        std::string packed = final_state();
+        EXPECT_EQ(run_random_keys(text, seed, 300, 500, true), "") << seed;
+        EXPECT_EQ(packed, final_state()) << seed;
+    }
 }
 
 }  // namespace
