@@ -3,7 +3,9 @@
 // block_end carry in_block; with none marked the ends are only remembered.
 // A block delete releases its own records and then nulls both ends, so no
 // end ever names a released record. The runs are cut and spliced by the line
-// store, and the cursor is put back through the window's verbs.
+// store, and the cursor is put back through the window's verbs. Flags are
+// set and read node by node along the links: a run of packed lines carries
+// one flag for all its lines, as the ends of a block are always records.
 #include "blocks.h"
 
 #include <cstring>
