@@ -137,8 +137,8 @@ void expand_all_lines();
 bool is_packed_run(const TextLine* node);
 
 // The line `count` lines after `line` (before it when count is negative), or
-// the last (first) line when the list ends sooner; *moved gets how many lines
-// were passed.
+// the last (first) line when the list ends sooner, as a record; *moved gets
+// how many lines were passed. Runs of packed lines are passed whole.
 TextLine* step_lines(TextLine* line, long count, long* moved);
 // 0-based number of a line in the list, counted from first_line.
 long line_index(const TextLine* line);

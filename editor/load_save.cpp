@@ -3,7 +3,9 @@
 // between lines (none after the last), through the safe writer. With --unix
 // LF ends lines as well and a file keeps its own line end; with --utf8 the
 // text is decoded from UTF-8 and encoded again. A file that a save could not
-// write back as it was opens read-only.
+// write back as it was opens read-only. A line that takes no rule of the load
+// but the tab's stays packed as the file's own bytes, which are also what the
+// save writes for it (line_store.h).
 #include "load_save.h"
 
 #include <cstdio>
