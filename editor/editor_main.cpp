@@ -39,9 +39,19 @@ int qme_run(int argc, char** argv) {
         return 1;
     }
     load_file();
-    while (!editor.exit_requested && !input_ended()) dispatch_key(read_key());
-    // The terminal went away: a changed text is kept, an unsaved new file goes.
-    if (!editor.exit_requested && console.input_closed) emergency_save();
+    while (!editor.exit_requested && !input_ended() && !records_ran_out()) dispatch_key(read_key());
+    // The terminal went away, or memory for the lines did: a changed text is
+    // kept, an unsaved new file goes.
+    if (!editor.exit_requested && records_ran_out()) {
+        emergency_save();
+        static char note[2 * NAME_SIZE];
+        std::snprintf(note, sizeof note, "qme: out of memory for the text%s%s",
+                      editor.exit_note ? "; " : "", editor.exit_note ? editor.exit_note + 5 : "");
+        editor.exit_note = note;
+        editor.exit_code = 1;
+    } else if (!editor.exit_requested && console.input_closed) {
+        emergency_save();
+    }
     if (editor.exit_code != 0 || !editor.exit_requested) return editor.exit_code;
     leave_screen();
     return 0;

@@ -112,6 +112,21 @@ long limit = 0;
 
 TextLine* take_record() { return static_cast<TextLine*>(pool_take(&records)); }
 
+// Records for packed lines that a command needs once memory has run out: a
+// command holds only a few lines at a time, so these carry it to its end,
+// and the key loop then ends the editor the way a closed terminal does.
+constexpr int RESERVE_RECORDS = 32;
+TextLine reserve[RESERVE_RECORDS];
+int reserve_used = 0;
+bool fail_chunks = false;  // a test's stand-in for the end of memory
+
+TextLine* take_record_for_packed() {
+    TextLine* line = fail_chunks && !records.free_list ? nullptr : take_record();
+    if (line) return line;
+    if (reserve_used == RESERVE_RECORDS) std::abort();  // unreachable: the loop ends first
+    return &reserve[reserve_used++];
+}
+
 PackedRun* run_of(const TextLine* node) { return reinterpret_cast<PackedRun*>(const_cast<TextLine*>(node)); }
 
 PackedRun* new_run(PackedBlock* block, long first, long count, uint8_t in_block) {
@@ -192,8 +207,7 @@ void link_between(TextLine* before, TextLine* line, TextLine* after) {
 // Line `index` of a run becomes a record in its place; the run keeps the
 // lines before it, and a new run takes those after it.
 TextLine* make_record(PackedRun* run, long index) {
-    TextLine* line = take_record();
-    if (!line) std::abort();  // no memory left for one record: nothing sensible remains
+    TextLine* line = take_record_for_packed();
     int length = 0;
     const uint8_t* bytes = packed_bytes(run, index, &length);
     expand_packed(bytes, length, line->text);
@@ -242,6 +256,8 @@ void release_node(TextLine* node) {
 
 void editor_state_reset() {
     pool_clear(&records);
+    UNPOISON(reserve, sizeof reserve);
+    reserve_used = 0;
     pool_clear(&runs);
     free_blocks();
     live = 0;
@@ -440,6 +456,9 @@ void expand_all_lines() {
 }
 
 bool is_packed_run(const TextLine* node) { return node && node->packed_run; }
+
+bool records_ran_out() { return reserve_used > 0; }
+void fail_new_record_chunks(bool fail) { fail_chunks = fail; }
 
 TextLine* step_lines(TextLine* line, long count, long* moved) {
     *moved = 0;

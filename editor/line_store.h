@@ -135,6 +135,12 @@ bool append_packed_line(TextLine** last, const uint8_t* bytes, int length);
 // Makes every packed line a record, as a load without packing would have.
 void expand_all_lines();
 bool is_packed_run(const TextLine* node);
+// A packed line's record could not be had from memory: it came from a small
+// reserve, and the editor must end, keeping the text, before the next key.
+bool records_ran_out();
+// Makes the record pool give out no records but freed ones, as if memory had
+// run out (for tests).
+void fail_new_record_chunks(bool fail);
 
 // The line `count` lines after `line` (before it when count is negative), or
 // the last (first) line when the list ends sooner, as a record; *moved gets

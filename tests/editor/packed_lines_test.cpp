@@ -201,4 +201,20 @@ TEST(PackedLines, TheLineLimitCountsPackedLines) {
     EXPECT_EQ(editor.read_only, 1);
 }
 
+TEST(PackedLines, WithoutMemoryForTheirRecordsTheEditorEndsAndKeepsTheText) {
+    TempDir dir;
+    std::string path = dir.file("m.txt");
+    write_file(path, numbered(40, "m"));
+    // The load needs no record but the first line's; the key after the
+    // change goes on to a packed line, whose record memory no longer gives.
+    fail_new_record_chunks(true);
+    int code = run_editor({path}, text_keys("x") + key::Down + text_keys("never typed"));
+    fail_new_record_chunks(false);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(read_file(path), numbered(40, "m"));
+    EXPECT_EQ(read_file(path + ".save"), "x" + numbered(40, "m").substr(1));
+    ASSERT_NE(editor.exit_note, nullptr);
+    EXPECT_EQ(std::string(editor.exit_note), "qme: out of memory for the text; unsaved changes kept in " + path + ".save");
+}
+
 }  // namespace
