@@ -115,9 +115,13 @@ TextLine* take_record() { return static_cast<TextLine*>(pool_take(&records)); }
 // Records for packed lines that a command needs once memory has run out: a
 // command holds only a few lines at a time, so these carry it to its end,
 // and the key loop then ends the editor the way a closed terminal does.
+// A run split in two needs a run node for its second part, so there is a
+// reserve of those as well.
 constexpr int RESERVE_RECORDS = 32;
 TextLine reserve[RESERVE_RECORDS];
 int reserve_used = 0;
+PackedRun run_reserve[RESERVE_RECORDS];
+int run_reserve_used = 0;
 bool fail_chunks = false;  // a test's stand-in for the end of memory
 
 TextLine* take_record_for_packed() {
@@ -129,9 +133,16 @@ TextLine* take_record_for_packed() {
 
 PackedRun* run_of(const TextLine* node) { return reinterpret_cast<PackedRun*>(const_cast<TextLine*>(node)); }
 
-PackedRun* new_run(PackedBlock* block, long first, long count, uint8_t in_block) {
-    auto* run = static_cast<PackedRun*>(pool_take(&runs));
-    if (!run) std::abort();  // a few dozen bytes; the records themselves are far larger
+// Null when memory has run out, unless `from_reserve` (for a command, after
+// the load, which is where the test's stand-in ends memory).
+PackedRun* new_run(PackedBlock* block, long first, long count, uint8_t in_block, bool from_reserve) {
+    bool failed = fail_chunks && from_reserve && !runs.free_list;
+    auto* run = failed ? nullptr : static_cast<PackedRun*>(pool_take(&runs));
+    if (!run && from_reserve) {
+        if (run_reserve_used == RESERVE_RECORDS) std::abort();  // unreachable: the loop ends first
+        run = &run_reserve[run_reserve_used++];
+    }
+    if (!run) return nullptr;
     std::memset(run, 0, sizeof *run);
     run->node.packed_run = 1;
     run->node.in_block = in_block;
@@ -226,7 +237,7 @@ TextLine* make_record(PackedRun* run, long index) {
         link_between(node, line, node->next);
         --run->count;
     } else {
-        PackedRun* rest = new_run(run->block, run->first + index + 1, run->count - index - 1, node->in_block);
+        PackedRun* rest = new_run(run->block, run->first + index + 1, run->count - index - 1, node->in_block, true);
         TextLine* after = node->next;
         run->count = index;
         link_between(node, line, after);
@@ -258,6 +269,8 @@ void editor_state_reset() {
     pool_clear(&records);
     UNPOISON(reserve, sizeof reserve);
     reserve_used = 0;
+    UNPOISON(run_reserve, sizeof run_reserve);
+    run_reserve_used = 0;
     pool_clear(&runs);
     free_blocks();
     live = 0;
@@ -442,7 +455,11 @@ bool append_packed_line(TextLine** last, const uint8_t* bytes, int length) {
     if (run && run->block == block && run->first + run->count == block->count - 1) {
         ++run->count;
     } else {
-        run = new_run(block, block->count - 1, 1, 0);
+        run = new_run(block, block->count - 1, 1, 0, false);
+        if (!run) {
+            --block->count;  // the bytes stay unused
+            return false;
+        }
         link_after(tail, &run->node);
         *last = &run->node;
     }
@@ -457,7 +474,7 @@ void expand_all_lines() {
 
 bool is_packed_run(const TextLine* node) { return node && node->packed_run; }
 
-bool records_ran_out() { return reserve_used > 0; }
+bool records_ran_out() { return reserve_used > 0 || run_reserve_used > 0; }
 void fail_new_record_chunks(bool fail) { fail_chunks = fail; }
 
 TextLine* step_lines(TextLine* line, long count, long* moved) {

@@ -138,8 +138,8 @@ bool is_packed_run(const TextLine* node);
 // A packed line's record could not be had from memory: it came from a small
 // reserve, and the editor must end, keeping the text, before the next key.
 bool records_ran_out();
-// Makes the record pool give out no records but freed ones, as if memory had
-// run out (for tests).
+// Makes the record and run pools give a command no slots but freed ones, as
+// if memory had run out after the load (for tests).
 void fail_new_record_chunks(bool fail);
 
 // The line `count` lines after `line` (before it when count is negative), or

@@ -202,19 +202,28 @@ TEST(PackedLines, TheLineLimitCountsPackedLines) {
 }
 
 TEST(PackedLines, WithoutMemoryForTheirRecordsTheEditorEndsAndKeepsTheText) {
+    // The load needs no record but the first line's; the key after the
+    // change goes on to a packed line, whose record memory no longer gives:
+    // the first of a run, or one in its middle, which splits the run in two.
+    const std::vector<std::pair<const char*, Keys>> moves = {
+        {"Down", key::Down},
+        {"goto the middle of a run", go(20)},
+    };
     TempDir dir;
     std::string path = dir.file("m.txt");
-    write_file(path, numbered(40, "m"));
-    // The load needs no record but the first line's; the key after the
-    // change goes on to a packed line, whose record memory no longer gives.
-    fail_new_record_chunks(true);
-    int code = run_editor({path}, text_keys("x") + key::Down + text_keys("never typed"));
-    fail_new_record_chunks(false);
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(read_file(path), numbered(40, "m"));
-    EXPECT_EQ(read_file(path + ".save"), "x" + numbered(40, "m").substr(1));
-    ASSERT_NE(editor.exit_note, nullptr);
-    EXPECT_EQ(std::string(editor.exit_note), "qme: out of memory for the text; unsaved changes kept in " + path + ".save");
+    for (const auto& [name, keys] : moves) {
+        write_file(path, numbered(40, "m"));
+        std::remove((path + ".save").c_str());
+        fail_new_record_chunks(true);
+        int code = run_editor({path}, text_keys("x") + keys + text_keys("never typed"));
+        fail_new_record_chunks(false);
+        EXPECT_EQ(code, 1) << name;
+        EXPECT_EQ(read_file(path), numbered(40, "m")) << name;
+        EXPECT_EQ(read_file(path + ".save"), "x" + numbered(40, "m").substr(1)) << name;
+        ASSERT_NE(editor.exit_note, nullptr) << name;
+        EXPECT_EQ(std::string(editor.exit_note), "qme: out of memory for the text; unsaved changes kept in " + path + ".save")
+            << name;
+    }
 }
 
 }  // namespace
