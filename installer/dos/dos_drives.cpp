@@ -157,6 +157,22 @@ void dos_reset()
     dos.last_error = 0;
 }
 
+namespace {
+
+// A drive at its root folder, in its root directory, its free space not yet asked.
+int map_drive(int drive, const char* host_root, bool made_on_write)
+{
+    DosDrive& d = dos.drives[drive];
+    d.mapped = true;
+    d.host_root = host_root;
+    d.cwd[0] = '\0';
+    d.free_space = -1;
+    d.made_on_write = made_on_write;
+    return 0;
+}
+
+}  // namespace
+
 int dos_map_drive(int drive, const char* host_dir)
 {
     if (drive < 0 || drive >= DOS_DRIVE_COUNT) return fail(DOS_ERR_INVALID_DRIVE);
@@ -165,26 +181,14 @@ int dos_map_drive(int drive, const char* host_dir)
     if (realpath(host_dir, real) == nullptr || stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) {
         return fail(DOS_ERR_PATH_NOT_FOUND);
     }
-    DosDrive& d = dos.drives[drive];
-    d.mapped = true;
-    d.host_root = real;
-    d.cwd[0] = '\0';
-    d.free_space = -1;
-    d.made_on_write = false;
-    return 0;
+    return map_drive(drive, real, false);
 }
 
 int dos_map_drive_made_on_write(int drive, const char* host_dir)
 {
     if (drive < 0 || drive >= DOS_DRIVE_COUNT || host_dir[0] != '/') return fail(DOS_ERR_INVALID_DRIVE);
     if (is_folder(host_dir)) return dos_map_drive(drive, host_dir);
-    DosDrive& d = dos.drives[drive];
-    d.mapped = true;
-    d.host_root = host_dir;
-    d.cwd[0] = '\0';
-    d.free_space = -1;
-    d.made_on_write = true;
-    return 0;
+    return map_drive(drive, host_dir, true);
 }
 
 int dos_make_drive_folder(const DosResolved& r)

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <sstream>
 
+#include "console/key_decoder.h"
 #include "editor_main.h"
 
 Keys text_keys(const std::string& text) { return Keys(text.begin(), text.end()); }
@@ -253,6 +255,15 @@ Keys repeat_keys(const Keys& keys, int n) {
     Keys out;
     for (int i = 0; i < n; ++i) out = out + keys;
     return out;
+}
+
+Keys decoded_keys(const std::string& bytes) {
+    KeyDecoder decoder;
+    key_decoder_reset(decoder);
+    std::deque<uint8_t> out;
+    key_decoder_feed(decoder, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), out);
+    key_decoder_flush(decoder, out);
+    return Keys(out.begin(), out.end());
 }
 
 std::string check_window() {

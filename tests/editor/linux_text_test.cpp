@@ -4,9 +4,7 @@
 // typing, block files, the emergency copy, and the real qme in a terminal.
 #include <gtest/gtest.h>
 
-#include <deque>
 
-#include "console/key_decoder.h"
 #include "editor_harness.h"
 #include "load_save.h"
 #include "pty_harness.h"
@@ -19,17 +17,6 @@ std::vector<std::string> with_options(const std::string& options, const std::str
     if (options.find('8') != std::string::npos) args.push_back("--utf8");
     args.push_back(path);
     return args;
-}
-
-// The PC codes a terminal's bytes decode to, as the real qme gets them.
-Keys typed(const std::string& bytes) {
-    KeyDecoder decoder;
-    key_decoder_reset(decoder);
-    std::deque<uint8_t> out;
-    key_decoder_feed(decoder, reinterpret_cast<const uint8_t*>(bytes.data()),
-                     static_cast<int>(bytes.size()), out);
-    key_decoder_flush(decoder, out);
-    return Keys(out.begin(), out.end());
 }
 
 std::string repeat(const std::string& s, int n) {
@@ -165,16 +152,16 @@ TEST(LinuxText, TypedCharactersWithoutAByteAreRefusedSilently) {
     std::string path = dir.file("t.txt");
     write_file(path, "x\n");
     // é is the byte 0x82; the euro sign has none and leaves no trace.
-    Keys keys = typed("\xE2\x82\xAC" "\xC3\xA9" "\xE2\x82\xAC");
+    Keys keys = decoded_keys("\xE2\x82\xAC" "\xC3\xA9" "\xE2\x82\xAC");
     EXPECT_EQ(keys, Keys{0x82});
-    run_editor(with_options("u8", path), typed("\xE2\x82\xAC"));
+    run_editor(with_options("u8", path), decoded_keys("\xE2\x82\xAC"));
     EXPECT_EQ(editor.changed, 0);
     EXPECT_EQ(screen_row(1).substr(34, 4), "    ");
     more_keys(keys + key::F2);
     EXPECT_EQ(read_file(path), "\xC3\xA9\n");
 
     // The find string follows the same rule.
-    more_keys(key::AltF + typed("\xE2\x82\xAC\xC3\xA9") + key::Enter);
+    more_keys(key::AltF + decoded_keys("\xE2\x82\xAC\xC3\xA9") + key::Enter);
     EXPECT_STREQ(editor.find_text, "\x82");
 }
 

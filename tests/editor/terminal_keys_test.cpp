@@ -9,18 +9,13 @@
 
 #include "console/key_codes.h"
 #include "console/key_decoder.h"
+#include "editor_harness.h"
 
 namespace {
 
-// Feeds bytes in one go and flushes, as after the Esc delay.
 std::vector<int> decode(const std::string& bytes) {
-    KeyDecoder decoder;
-    key_decoder_reset(decoder);
-    std::deque<uint8_t> out;
-    key_decoder_feed(decoder, reinterpret_cast<const uint8_t*>(bytes.data()),
-                     static_cast<int>(bytes.size()), out);
-    key_decoder_flush(decoder, out);
-    return std::vector<int>(out.begin(), out.end());
+    Keys keys = decoded_keys(bytes);
+    return std::vector<int>(keys.begin(), keys.end());
 }
 
 struct KeyCase {
