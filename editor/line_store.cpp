@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QME_POISON_RECORDS 1
@@ -192,17 +195,24 @@ const uint8_t* packed_bytes(const PackedRun* run, long index, int* length) {
 // A packed line's 160 columns by the load's rules: a TAB fills to the next
 // tab stop, every other byte is itself, blanks behind the text.
 void expand_packed(const uint8_t* bytes, int length, uint8_t* text) {
-    std::memset(text, ' ', LINE_WIDTH);
     int index = 0;
-    for (int i = 0; i < length && index < LINE_WIDTH; ++i) {
+    for (int i = 0; i < length && index < LINE_WIDTH;) {
         if (bytes[i] == 9) {
             int stop = std::min((index / 8 + 1) * 8, LINE_WIDTH);
             std::memset(text + index, TAB_FILL, static_cast<size_t>(stop - index));
             index = stop;
-        } else {
-            text[index++] = bytes[i];
+            ++i;
+            continue;
         }
+        // The bytes up to the next TAB go across as they are.
+        const void* tab = std::memchr(bytes + i, 9, static_cast<size_t>(length - i));
+        int n = (tab ? static_cast<int>(static_cast<const uint8_t*>(tab) - bytes) : length) - i;
+        n = std::min(n, LINE_WIDTH - index);
+        std::memcpy(text + index, bytes + i, static_cast<size_t>(n));
+        index += n;
+        i += n;
     }
+    std::memset(text + index, ' ', static_cast<size_t>(LINE_WIDTH - index));
 }
 
 void link_between(TextLine* before, TextLine* line, TextLine* after) {
@@ -467,6 +477,12 @@ bool append_packed_line(TextLine** last, const uint8_t* bytes, int length) {
     return true;
 }
 
+bool packs_to(const uint8_t* bytes, int length, const uint8_t* text) {
+    uint8_t made[LINE_WIDTH];
+    expand_packed(bytes, length, made);
+    return std::memcmp(made, text, LINE_WIDTH) == 0;
+}
+
 void expand_all_lines() {
     for (TextLine* node = editor.first_line; node; node = node->next)
         while (node->packed_run) node = make_record(run_of(node), 0);
@@ -522,6 +538,16 @@ void adopt_block_flag(TextLine* fresh) {
 
 int line_length(const TextLine* line) {
     int n = LINE_WIDTH;
+#if defined(__SSE2__)
+    // Sixteen columns at a time from the end, while they are all blank or tab fill.
+    const __m128i blank = _mm_set1_epi8(' '), fill = _mm_set1_epi8(static_cast<char>(TAB_FILL));
+    for (; n >= 16; n -= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line->text + n - 16));
+        auto empty = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, fill))));
+        unsigned kept = ~empty & 0xFFFFu;
+        if (kept) return n - 16 + (32 - __builtin_clz(kept));
+    }
+#endif
     while (n > 0 && (line->text[n - 1] == ' ' || line->text[n - 1] == TAB_FILL)) --n;
     return n;
 }

@@ -132,6 +132,8 @@ TextLine* spot_record(const LineSpot& spot);
 // The load: a line kept packed after `*last`, which moves on to it. False at
 // the line limit or when no memory is left.
 bool append_packed_line(TextLine** last, const uint8_t* bytes, int length);
+// Whether packed bytes make exactly these 160 columns of a record.
+bool packs_to(const uint8_t* bytes, int length, const uint8_t* text);
 // Makes every packed line a record, as a load without packing would have.
 void expand_all_lines();
 bool is_packed_run(const TextLine* node);

@@ -228,20 +228,25 @@ LineEnd read_line_as(ReadStream* stream, TextLine* line, TextScan* scan) {
 }
 
 // A line that the load takes as the file has it but for its tabs: no 0 byte,
-// no tab fill, no CR but the line end that ends it, no byte of UTF-8 text
-// above 0x7F, and fewer than 160 columns. Such a line can stay packed: its
-// bytes are what a save writes for it, in every mode. bytes[0 .. avail) are
-// at hand; at_end says that nothing follows them. Gives the line's length,
+// no tab fill, no CR but the line end that ends it, in UTF-8 text no byte
+// above 0x7F but those of characters that a byte keeps, and fewer than 160
+// columns. Such a line can stay packed: its bytes, in UTF-8 text with each
+// character as its byte, are what a save writes for it, in every mode.
+// bytes[0 .. avail) are at hand; at_end says that nothing follows them. Gives
+// the line's packed bytes (the file's own, or made in `out` for UTF-8 text),
 // where the next line starts and whether the file ends with this line.
 template <bool Unix, bool Utf8>
-bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, TextScan* scan, int* length, size_t* next,
-                bool* final) {
+bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, TextScan* scan, uint8_t* out,
+                const uint8_t** packed, int* length, size_t* next, bool* final) {
     size_t i = 0;
     int col = 0;
+    int o = 0;  // bytes made in `out`
     for (;;) {
         size_t room = static_cast<size_t>(LINE_WIDTH - col);
         size_t left = avail - i;
         size_t n = ordinary_run<Unix, Utf8>(bytes + i, left < room ? left : room);
+        if (Utf8) std::memcpy(out + o, bytes + i, n);
+        o += static_cast<int>(n);
         i += n;
         col += static_cast<int>(n);
         if (col >= LINE_WIDTH) return false;
@@ -250,43 +255,83 @@ bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, TextScan* scan,
         bool cr_at_end = !Unix && i < avail && i + 1 == avail && bytes[i] == 13;
         if (i == avail || cr_at_end) {
             if (!at_end) return false;
-            *length = static_cast<int>(i);
+            *length = Utf8 ? o : static_cast<int>(i);
             *next = avail;
             *final = true;
-            return true;
+            break;
         }
         if (bytes[i] == 9) {
+            if (Utf8) out[o++] = 9;
             col = (col / 8 + 1) * 8;
             ++i;
             if (col >= LINE_WIDTH) return false;
             continue;
         }
+        if (Utf8 && bytes[i] >= 0x80) {
+            // Columns count characters: the packed line holds one byte for each.
+            int taken = decode_utf8_kept(bytes + i, avail - i, out + o);
+            if (!taken) return false;
+            i += static_cast<size_t>(taken);
+            ++o;
+            ++col;
+            continue;
+        }
         bool lf = Unix && bytes[i] == 10;
         if (!lf && (bytes[i] != 13 || i + 1 == avail || bytes[i + 1] != 10)) return false;
         if (Unix) note_line_end(scan, lf);
-        *length = static_cast<int>(i);
+        *length = Utf8 ? o : static_cast<int>(i);
         *next = i + (lf ? 1 : 2);
         *final = false;
-        return true;
+        break;
     }
+    *packed = Utf8 ? out : bytes;
+    return true;
+}
+
+// A record's bytes as a save writes them, without the line end: the text up
+// to its last byte that is neither a blank nor tab fill, each run of tab fill
+// as one TAB per group of up to 8 bytes (runs end on tab stops, so this is
+// the number of tabs that made the run). At most LINE_WIDTH bytes.
+int record_bytes(const TextLine* line, uint8_t* copy) {
+    int n = line_length(line);
+    int out = 0;
+    for (int i = 0; i < n;) {
+        if (line->text[i] != TAB_FILL) {
+            // The bytes up to the next tab fill go across as they are.
+            const void* fill = std::memchr(line->text + i, TAB_FILL, static_cast<size_t>(n - i));
+            int stretch = (fill ? static_cast<int>(static_cast<const uint8_t*>(fill) - line->text) : n) - i;
+            std::memcpy(copy + out, line->text + i, static_cast<size_t>(stretch));
+            out += stretch;
+            i += stretch;
+            continue;
+        }
+        int run = 0;
+        while (i < n && line->text[i] == TAB_FILL) ++i, ++run;
+        for (int tabs = (run + 7) / 8; tabs > 0; --tabs) copy[out++] = 9;
+    }
+    return out;
 }
 
 // Reads the lines of the file after the first: plain lines stay packed, the
-// others become records as read_text_line makes them. False when memory ran
-// out (the limit on lines counts packed ones too).
+// others are read as read_text_line reads them, and kept packed too where
+// that gives their text back exactly. False when memory ran out (the limit on
+// lines counts packed ones too).
 template <bool Unix, bool Utf8>
 bool read_lines_as(ReadStream* stream, TextLine** last, TextScan* scan) {
-    constexpr size_t LONGEST = LINE_WIDTH + 1;  // 159 bytes and a CR LF
+    // 159 characters and a CR LF; in UTF-8 text up to three bytes a character.
+    constexpr size_t LONGEST = (Utf8 ? 3 : 1) * (LINE_WIDTH - 1) + 2;
+    uint8_t out[LINE_WIDTH];
     for (;;) {
         ++scan->line;
         size_t avail = read_stream_ahead(stream, LONGEST);
         const uint8_t* from = stream->buffer + stream->pos;
+        const uint8_t* packed = nullptr;
         int length = 0;
         size_t next = 0;
         bool final = false;
-        if (plain_line<Unix, Utf8>(from, avail, avail < LONGEST, scan, &length, &next, &final)) {
-            while (length > 0 && from[length - 1] == ' ') --length;
-            if (!append_packed_line(last, from, length)) return false;
+        if (plain_line<Unix, Utf8>(from, avail, avail < LONGEST, scan, out, &packed, &length, &next, &final)) {
+            while (length > 0 && packed[length - 1] == ' ') --length;
+            if (!append_packed_line(last, packed, length)) return false;
             stream->pos += next;
             if (final) return true;
             continue;
@@ -295,7 +340,17 @@ bool read_lines_as(ReadStream* stream, TextLine** last, TextScan* scan) {
         if (!line) return false;
         LineEnd end = read_line_as<Unix, Utf8>(stream, line, scan);
         if (end == LineEnd::Full) editor.long_lines = editor.read_only = 1;
-        append_line(last, line);
+        // Most such lines (a 0 byte, a lone CR, UTF-8 text) still come back
+        // whole from the bytes a save writes for them: those are kept packed,
+        // and the record goes back to be read into again.
+        uint8_t bytes[LINE_WIDTH];
+        int n = end == LineEnd::Full ? 0 : record_bytes(line, bytes);
+        if (end != LineEnd::Full && packs_to(bytes, n, line->text)) {
+            release_line(line);
+            if (!append_packed_line(last, bytes, n)) return false;
+        } else {
+            append_line(last, line);
+        }
         if (end == LineEnd::EndOfFile) return true;
     }
 }
@@ -433,32 +488,16 @@ void load_file() {
 
 namespace {
 
-// The bytes that a save writes for a line, without its line end: the text
-// up to its last byte that is neither a blank nor tab fill, each run of tab
-// fill as one TAB per group of up to 8 bytes (runs end on tab stops, so this
-// is the number of tabs that made the run). A packed line holds just that,
-// but for the tabs at its end, which the save cuts as well.
+// The bytes that a save writes for a line, without its line end (see
+// record_bytes). A packed line holds just that, but for the tabs at its end,
+// which the save cuts as well.
 int saved_bytes(const LineSpot& spot, uint8_t* copy) {
     const uint8_t* bytes = nullptr;
     int n = 0;
-    if (spot_packed(spot, &bytes, &n)) {
-        while (n > 0 && (bytes[n - 1] == 9 || bytes[n - 1] == ' ')) --n;
-        std::memcpy(copy, bytes, static_cast<size_t>(n));
-        return n;
-    }
-    const TextLine* line = spot.node;
-    n = line_length(line);
-    int out = 0;
-    for (int i = 0; i < n;) {
-        if (line->text[i] != TAB_FILL) {
-            copy[out++] = line->text[i++];
-            continue;
-        }
-        int run = 0;
-        while (i < n && line->text[i] == TAB_FILL) ++i, ++run;
-        for (int tabs = (run + 7) / 8; tabs > 0; --tabs) copy[out++] = 9;
-    }
-    return out;
+    if (!spot_packed(spot, &bytes, &n)) return record_bytes(spot.node, copy);
+    while (n > 0 && (bytes[n - 1] == 9 || bytes[n - 1] == ' ')) --n;
+    std::memcpy(copy, bytes, static_cast<size_t>(n));
+    return n;
 }
 
 }  // namespace

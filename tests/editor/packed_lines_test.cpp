@@ -154,6 +154,10 @@ TEST(PackedLines, AnswerAsRecordsDoInTheLinuxModes) {
                 Outcome packed_run = run_case(options, text, c.keys, false, &packed);
                 Outcome record_run = run_case(options, text, c.keys, true, &none);
                 std::string name = std::string(c.name) + " with " + options[0] + " on " + text.substr(0, 5);
+                // UTF-8 lines stay packed as well: all but the first line of the second text.
+                if (text == texts[1] && c.keys.empty()) {
+                    EXPECT_EQ(packed, 3) << name;
+                }
                 EXPECT_EQ(screen_difference(packed_run, record_run), "") << name;
                 EXPECT_EQ(packed_run.state, record_run.state) << name;
                 EXPECT_EQ(packed_run.saved, record_run.saved) << name;
