@@ -234,10 +234,11 @@ LineEnd read_line_as(ReadStream* stream, TextLine* line, TextScan* scan) {
 // character as its byte, are what a save writes for it, in every mode.
 // bytes[0 .. avail) are at hand; at_end says that nothing follows them. Gives
 // the line's packed bytes (the file's own, or made in `out` for UTF-8 text),
-// where the next line starts and whether the file ends with this line.
+// where the next line starts, whether the file ends with this line, and
+// else whether LF alone ended it.
 template <bool Unix, bool Utf8>
-bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, TextScan* scan, uint8_t* out,
-                const uint8_t** packed, int* length, size_t* next, bool* final) {
+bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, uint8_t* out, const uint8_t** packed, int* length,
+                size_t* next, bool* final, bool* lf_end) {
     size_t i = 0;
     int col = 0;
     int o = 0;  // bytes made in `out`
@@ -278,7 +279,7 @@ bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, TextScan* scan,
         }
         bool lf = Unix && bytes[i] == 10;
         if (!lf && (bytes[i] != 13 || i + 1 == avail || bytes[i + 1] != 10)) return false;
-        if (Unix) note_line_end(scan, lf);
+        *lf_end = lf;
         *length = Utf8 ? o : static_cast<int>(i);
         *next = i + (lf ? 1 : 2);
         *final = false;
@@ -329,9 +330,12 @@ bool read_lines_as(ReadStream* stream, TextLine** last, TextScan* scan) {
         int length = 0;
         size_t next = 0;
         bool final = false;
-        if (plain_line<Unix, Utf8>(from, avail, avail < LONGEST, scan, out, &packed, &length, &next, &final)) {
+        bool lf_end = false;
+        if (plain_line<Unix, Utf8>(from, avail, avail < LONGEST, out, &packed, &length, &next, &final, &lf_end)) {
             while (length > 0 && packed[length - 1] == ' ') --length;
             if (!append_packed_line(last, packed, length)) return false;
+            // Only a line that is kept counts towards the file's line ends.
+            if (Unix && !final) note_line_end(scan, lf_end);
             stream->pos += next;
             if (final) return true;
             continue;
