@@ -53,9 +53,10 @@ const char* const USAGE =
     "  --version          show the version and exit\n"
     "\n"
     "Exit status: 0 after an installation or Cancel; 1 when the graphics mode is\n"
-    "not available, a step failed, the window was closed, the --screenshot file\n"
-    "could not be written or the run was stopped by SIGTERM, SIGINT or SIGHUP;\n"
-    "2 when a script ran out while the installer waited for input.\n";
+    "not available, a step failed, the window was closed, the --screenshot or\n"
+    "--last-dir file could not be written, or the run was stopped by SIGTERM,\n"
+    "SIGINT or SIGHUP; 2 when a script ran out while the installer waited for\n"
+    "input.\n";
 
 struct Options {
     std::string start_dir;   // --cd
@@ -146,6 +147,8 @@ int installer_main(int argc, char** argv)
     int code = run_installer();
     if (!options.last_dir.empty() && dos_write_last_dir(options.last_dir.c_str()) != 0) {
         std::fprintf(stderr, "qminst: cannot write %s\n", options.last_dir.c_str());
+        // A shell that follows the installer there would find nothing to read.
+        if (code == 0) code = 1;
     }
     host_release_signals();
     return code;

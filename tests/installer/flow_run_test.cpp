@@ -557,18 +557,29 @@ TEST_F(FlowRun, CommandLineMistakesAreRefused)
     EXPECT_EQ(version.out, "qminst 3.0.0\n");
 }
 
-TEST_F(FlowRun, AScreenshotThatCannotBeWrittenFailsTheRun)
+// An output file that cannot be written fails the run, though the
+// installation itself is done.
+TEST_F(FlowRun, AScreenshotOrLastDirThatCannotBeWrittenFailsTheRun)
 {
+    struct Output {
+        std::vector<std::string> option;
+        std::string err;
+    } outputs[] = {
+        {{"--screenshot", "/nonexistent/y.png"}, "qminst: cannot write the screenshot /nonexistent/y.png\n"},
+        {{"--last-dir", "/nonexistent/last"}, "qminst: cannot write /nonexistent/last\n"},
+    };
     struct Case {
         std::string script;
         std::string out;
     } cases[] = {{INSTALL + NO, ADVICE}, {"key C\n", ""}};
-    extra = {"--screenshot", "/nonexistent/y.png"};
-    for (const Case& c : cases) {
-        RunResult r = run(c.script);
-        EXPECT_EQ(r.code, 1) << c.script;
-        EXPECT_EQ(r.err, "qminst: cannot write the screenshot /nonexistent/y.png\n") << c.script;
-        EXPECT_EQ(r.out, c.out) << c.script;
+    for (const Output& o : outputs) {
+        extra = o.option;
+        for (const Case& c : cases) {
+            RunResult r = run(c.script);
+            EXPECT_EQ(r.code, 1) << o.option[0] << " " << c.script;
+            EXPECT_EQ(r.err, o.err) << o.option[0] << " " << c.script;
+            EXPECT_EQ(r.out, c.out) << o.option[0] << " " << c.script;
+        }
     }
     expect_distribution_in("c/QM");
 }
