@@ -39,6 +39,9 @@ void lower_case(char* name) {
         if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
 }
 
+// The empty file that the load made for a new name, while new_file is set.
+FileId made_file;
+
 void fail_to_open() {
     clear_whole_screen();
     editor.exit_text = "\nUnable to open file.\n";
@@ -446,7 +449,7 @@ void load_file() {
         if (opened) editor.read_only = 1;
     }
     if (!opened) {
-        if (!create_empty_file(editor.disk_name)) {
+        if (!create_empty_file(editor.disk_name, &made_file)) {
             fail_to_open();
             return;
         }
@@ -558,7 +561,7 @@ int ask_save_changes() {
         }
         if (answer != 'N') return save_file() == 0 ? 1 : 0;  // Y or Enter; a failed save stays
     }
-    if (editor.new_file) delete_file(editor.disk_name);
+    if (editor.new_file) remove_made_file(editor.disk_name, made_file);
     return 1;
 }
 
@@ -615,6 +618,6 @@ int emergency_save() {
     }
     // Left without a save: the empty file that the load made goes, as it does
     // when the user leaves.
-    if (!error && editor.new_file) delete_file(editor.disk_name);
+    if (!error && editor.new_file) remove_made_file(editor.disk_name, made_file);
     return error ? 1 : 0;
 }

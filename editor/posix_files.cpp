@@ -75,11 +75,21 @@ size_t read_stream_ahead(ReadStream* stream, size_t want) {
     return stream->len;
 }
 
-bool create_empty_file(const char* name) {
+bool create_empty_file(const char* name, FileId* made) {
     int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
+    struct stat info;
+    bool known = fstat(fd, &info) == 0;
     close(fd);
+    *made = {known ? static_cast<uint64_t>(info.st_dev) : 0, known ? static_cast<uint64_t>(info.st_ino) : 0};
     return true;
+}
+
+void remove_made_file(const char* name, const FileId& made) {
+    struct stat info;
+    if (lstat(name, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) return;
+    if (static_cast<uint64_t>(info.st_dev) != made.device || static_cast<uint64_t>(info.st_ino) != made.inode) return;
+    unlink(name);
 }
 
 void close_read_stream(ReadStream* stream) {
@@ -339,8 +349,6 @@ bool safe_writer_commit(SafeWriter* writer) {
     sync_folder(writer->target);
     return true;
 }
-
-bool delete_file(const char* name) { return unlink(name) == 0; }
 
 bool path_exists(const char* name) {
     struct stat info;

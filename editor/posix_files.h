@@ -21,8 +21,18 @@ enum class OpenMode { Update, ReadOnly };
 // Opens an existing file. Update succeeds only where the file may be written:
 // a file without write permission bits is read-only for every user.
 bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode);
-// Creates an empty file that does not exist yet; never truncates one that does.
-bool create_empty_file(const char* name);
+// Which file a name reached when it was made: device and inode.
+struct FileId {
+    uint64_t device;
+    uint64_t inode;
+};
+// Creates an empty file that does not exist yet; never truncates one that
+// does. *made tells the new file from any that later takes its name.
+bool create_empty_file(const char* name, FileId* made);
+// Removes the file that create_empty_file made, only while the name still
+// reaches that file and it is still empty: what another program or another
+// editor has written there since, or put there in its place, stays.
+void remove_made_file(const char* name, const FileId& made);
 void close_read_stream(ReadStream* stream);
 
 bool refill_read_stream(ReadStream* stream);
@@ -70,7 +80,6 @@ void safe_writer_put(SafeWriter* writer, const void* bytes, size_t count);
 // write was in place) and no temporary file is left.
 bool safe_writer_commit(SafeWriter* writer);
 
-bool delete_file(const char* name);
 bool path_exists(const char* name);
 // Writes into out the host path that name reaches: the name itself when it
 // exists, else each component matched without regard to case (an exact match

@@ -78,6 +78,47 @@ TEST(LoadSave, NewFileIsCreatedAndRemovedWhenLeftUnsaved) {
     EXPECT_EQ(read_file(path), "");
 }
 
+// The empty file made for a new name goes only while it is still that empty
+// file: what another program wrote into it, or put in its place, stays,
+// whether the editor is left, moves on with F3 or ends without its terminal.
+TEST(LoadSave, ANewFileThatOthersFilledMeanwhileIsKept) {
+    struct Meanwhile {
+        const char* name;
+        void (*act)(const std::string& path);
+    } meanwhile[] = {
+        {"written into", [](const std::string& path) { write_file(path, "their text\r\n"); }},
+        {"replaced by another file", [](const std::string& path) {
+             write_file(path + ".new", "");  // empty, yet another file
+             std::rename((path + ".new").c_str(), path.c_str());
+         }},
+    };
+    struct Leaving {
+        const char* name;
+        Keys keys;
+    } leavings[] = {
+        {"Esc", key::Esc},
+        {"F3", key::F3 + text_keys("other.txt") + key::Enter},
+        {"the terminal gone", {}},
+    };
+    for (const Meanwhile& m : meanwhile)
+        for (const Leaving& l : leavings) {
+            TempDir dir;
+            std::string path = dir.file("fresh.txt");
+            run_editor({path}, {});
+            ASSERT_EQ(editor.new_file, 1);
+            std::string before = read_file(path);
+            m.act(path);
+            std::string theirs = read_file(path);
+            if (l.keys.empty())
+                emergency_save();
+            else
+                more_keys(l.keys);
+            EXPECT_TRUE(file_exists(path)) << m.name << ", " << l.name;
+            EXPECT_EQ(read_file(path), theirs) << m.name << ", " << l.name;
+            EXPECT_EQ(before, "");
+        }
+}
+
 TEST(LoadSave, ReadOnlyFileRefusesEditingAndSave) {
     TempDir dir;
     std::string path = dir.file("ro.txt");
