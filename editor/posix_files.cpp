@@ -28,15 +28,18 @@ bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode) {
     if (mode == OpenMode::Update) {
         // Root may open anything for writing; the file's own bits decide.
         if (stat(name, &info) == 0 && !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return false;
-        stream->fd = open(name, O_RDWR | O_CLOEXEC);
+        stream->fd = open(name, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } else {
-        stream->fd = open(name, O_RDONLY | O_CLOEXEC);
+        stream->fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     }
     if (stream->fd < 0) return false;
-    if (fstat(stream->fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    // Only a regular file is text: a FIFO or a device would keep the load
+    // waiting, or growing, for ever (the open above does not wait for one).
+    if (fstat(stream->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         close(stream->fd);
         stream->fd = -1;
-        errno = EISDIR;
+        errno = error;
         return false;
     }
     return true;
@@ -247,6 +250,32 @@ bool link_unnamed(SafeWriter* writer) {
     return false;
 }
 
+// The file that a name reaches: the name itself, or the end of its chain of
+// symbolic links, which need not exist yet. False for a chain without an end.
+bool link_target(const char* name, char* out, size_t size) {
+    std::string path = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            std::snprintf(out, size, "%s", path.c_str());
+            return true;
+        }
+        char to[PATH_MAX];
+        ssize_t n = readlink(path.c_str(), to, sizeof to - 1);
+        if (n <= 0) break;
+        to[n] = 0;
+        path = to[0] == '/' ? std::string(to) : folder_of(path.c_str()) + "/" + to;
+    }
+    return false;
+}
+
+// Gives up the file beside the target before it has a name of its own.
+void drop_beside(SafeWriter* writer) {
+    close(writer->fd);
+    writer->fd = -1;
+    if (writer->way == WriteWay::Named) unlink(writer->temp);
+}
+
 void sync_folder(const char* path) {
     int dir = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -265,16 +294,22 @@ bool open_writer(SafeWriter* writer, const char* name, bool private_file) {
     writer->error = 0;
     writer->used = writer->written = 0;
     release_old_text(writer);
-    // A name reached through a symbolic link writes the link's target.
-    char real[PATH_MAX];
-    struct stat info;
-    const char* target = name;
-    if (lstat(name, &info) == 0 && S_ISLNK(info.st_mode) && realpath(name, real)) target = real;
-    std::snprintf(writer->target, sizeof writer->target, "%s", target);
+    // A name reached through a symbolic link writes the link's target, also
+    // one that does not exist yet; the link stays.
+    if (!link_target(name, writer->target, sizeof writer->target)) {
+        writer->error = ELOOP;
+        return false;
+    }
 
+    struct stat info;
     bool exists = stat(writer->target, &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) {
         writer->error = EISDIR;
+        return false;
+    }
+    // A FIFO or a device is never replaced by a file.
+    if (exists && !S_ISREG(info.st_mode)) {
+        writer->error = EINVAL;
         return false;
     }
     // Root may write anything; the file's own bits decide.
@@ -289,7 +324,10 @@ bool open_writer(SafeWriter* writer, const char* name, bool private_file) {
     if (exists) {
         mode = info.st_mode & 07777;
         if (fchown(writer->fd, info.st_uid, info.st_gid) != 0) {
-            // Not ours to give away: the new file keeps our ownership.
+            // The new file could not be the owner's: the old one is written
+            // in place, which keeps its owner (and works in a sticky folder).
+            drop_beside(writer);
+            return open_in_place(writer);
         }
     } else if (private_file) {
         mode = 0600;

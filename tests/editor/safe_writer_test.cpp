@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +179,85 @@ TEST(SafeWriter, SaveKeepsOwnerAndMode) {
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_NE(after.st_ino, before.st_ino);  // replaced whole, not written in place
+}
+
+// A writable file of another owner cannot be replaced by one of the saver's:
+// it is written in place and keeps its owner, also in a sticky folder, where
+// no one may rename over another's file.
+TEST(SafeWriter, AnotherOwnersFileIsWrittenInPlaceKeepingItsOwner) {
+    for (mode_t folder_mode : {0777, 01777}) {
+        TempDir dir;
+        std::string folder = dir.file("shared");
+        mkdir(folder.c_str(), 0755);
+        chmod(folder.c_str(), folder_mode);
+        std::string path = folder + "/theirs.txt";
+        write_file(path, "old text");
+        chmod(path.c_str(), 0666);
+        struct stat before, after;
+        stat(path.c_str(), &before);
+        int result = in_child(true, RLIM_INFINITY, [&] { return edit_and_save(path, 1, {"new text"}); });
+        EXPECT_EQ(result, 0) << std::oct << folder_mode;
+        EXPECT_EQ(read_file(path), "new text") << std::oct << folder_mode;
+        stat(path.c_str(), &after);
+        EXPECT_EQ(after.st_uid, before.st_uid) << std::oct << folder_mode;
+        EXPECT_EQ(after.st_ino, before.st_ino) << std::oct << folder_mode;
+        EXPECT_EQ(entries(folder), std::vector<std::string>{"theirs.txt"}) << std::oct << folder_mode;
+    }
+}
+
+std::string kind_of(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return "none";
+    if (S_ISLNK(info.st_mode)) return "link";
+    if (S_ISFIFO(info.st_mode)) return "fifo";
+    if (S_ISCHR(info.st_mode)) return "device";
+    return S_ISREG(info.st_mode) ? "file" : "other";
+}
+
+// A write reaches the file a name stands for: never a FIFO or a device in
+// its place, never a link replaced. A link whose file does not exist yet
+// makes that file; a chain of links without an end is refused.
+TEST(SafeWriter, ANameThatIsNoFileIsNeverReplaced) {
+    TempDir dir;
+    std::string fifo = dir.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    symlink("pipe", dir.file("to-pipe").c_str());
+    symlink("made.txt", dir.file("dangling").c_str());
+    symlink("loop-b", dir.file("loop-a").c_str());
+    symlink("loop-a", dir.file("loop-b").c_str());
+    struct Case {
+        std::string name;
+        bool written;
+        std::string kind_after;
+    } cases[] = {
+        {fifo, false, "fifo"},
+        {dir.file("to-pipe"), false, "link"},
+        {dir.file("loop-a"), false, "link"},
+        {dir.file("dangling"), true, "link"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // A device of its own, never a real one: the null device's numbers, where
+    // the tests may make device nodes.
+    if (mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        all.push_back({dir.file("null"), false, "device"});
+    static SafeWriter writer;
+    for (const Case& c : all) {
+        bool opened = safe_writer_open(&writer, c.name.c_str());
+        if (opened) {
+            safe_writer_put(&writer, "text", 4);
+            opened = safe_writer_commit(&writer);
+        }
+        EXPECT_EQ(opened, c.written) << c.name;
+        EXPECT_EQ(kind_of(c.name), c.kind_after) << c.name;
+    }
+    EXPECT_EQ(kind_of(dir.file("loop-b")), "link");
+    EXPECT_EQ(read_file(dir.file("made.txt")), "text");
+    EXPECT_EQ(kind_of(fifo), "fifo");
+
+    // Nor is a FIFO read as a text: the load would wait for ever.
+    int code = run_editor({fifo}, {});
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(kind_of(fifo), "fifo");
 }
 
 }  // namespace
