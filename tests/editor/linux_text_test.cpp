@@ -163,6 +163,13 @@ TEST(LinuxText, TypedCharactersWithoutAByteAreRefusedSilently) {
     // The find string follows the same rule.
     more_keys(key::AltF + decoded_keys("\xE2\x82\xAC\xC3\xA9") + key::Enter);
     EXPECT_STREQ(editor.find_text, "\x82");
+
+    // With --unix a line end typed as a character (Ctrl-P and the key) would
+    // split the line when the file is read again: it is refused too.
+    write_file(path, "abcdef\n");
+    run_editor(with_options("u", path), key::Right + key::ctrl('P') + key::ctrl('J') + key::ctrl('P') +
+                                            key::ctrl('M') + text_keys("!") + key::F2);
+    EXPECT_EQ(read_file(path), "a!cdef\n");
 }
 
 TEST(LinuxText, BlockWrittenAndReadBack) {
