@@ -35,8 +35,9 @@ bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode) {
     if (stream->fd < 0) return false;
     // Only a regular file is text: a FIFO or a device would keep the load
     // waiting, or growing, for ever (the open above does not wait for one).
-    if (fstat(stream->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    bool known = fstat(stream->fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        int error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         close(stream->fd);
         stream->fd = -1;
         errno = error;
