@@ -79,6 +79,8 @@ struct TempDir {
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// The names in a folder, hidden ones included, but for . and .., sorted.
+std::vector<std::string> folder_entries(const std::string& folder);
 // A screen attribute: background * 16 + foreground.
 constexpr uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + fg); }
 // Lines prefix1 to prefixN joined with CR LF.

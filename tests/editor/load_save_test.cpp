@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <sys/stat.h>
-#include <dirent.h>
 
 #include "editor_harness.h"
 #include "load_save.h"
@@ -192,15 +191,6 @@ TEST(LoadSave, SaveReplacesTheFileAndKeepsItsMode) {
     EXPECT_EQ(editor.changed, 0);
 }
 
-int count_entries(const std::string& folder) {
-    int n = 0;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d)) n += e->d_name[0] != '.' || std::string(e->d_name).size() > 2;
-        closedir(d);
-    }
-    return n;
-}
-
 TEST(LoadSave, SaveIntoAFullDiskLeavesTheOldFileAndStaysOpen) {
     TempDir dir;
     std::string path = dir.file("full.txt");
@@ -221,7 +211,7 @@ TEST(LoadSave, SaveIntoAFullDiskLeavesTheOldFileAndStaysOpen) {
     EXPECT_EQ(read_file(path), old);
     EXPECT_EQ(editor.changed, 1);
     EXPECT_FALSE(editor.exit_requested);  // Esc, then Y (Enter) failed again: the editor stays
-    EXPECT_EQ(count_entries(dir.path), 1);  // no temporary file left behind
+    EXPECT_EQ(folder_entries(dir.path).size(), 1u);  // no temporary file left behind
     EXPECT_EQ(row_at_end(1).substr(1, 47), "Unable to write file for save. Press any key...");
 }
 

@@ -2,7 +2,6 @@
 // is written in place, and a failed write is undone byte for byte), a save
 // killed half way (no temporary file may outlive it), and owner and mode.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <iterator>
 #include <csignal>
 #include <cstdlib>
 
@@ -20,17 +19,6 @@
 namespace {
 
 constexpr int NOBODY = 65534;
-
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Runs body in a child process, as another user when the tests run as root,
 // so that the folder's bits decide and not root's privilege; under a file-size
@@ -112,7 +100,7 @@ TEST(SafeWriter, FolderThatTakesNoNewFileIsWrittenInPlace) {
         stat(path.c_str(), &after);
         EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
         EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
-        EXPECT_EQ(entries(folder), std::vector<std::string>{"notes.txt"}) << c.name;
+        EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"notes.txt"}) << c.name;
     }
 }
 
@@ -126,7 +114,7 @@ TEST(SafeWriter, ImmutableFolderIsWrittenInPlace) {
         GTEST_SKIP() << "this file system or user cannot make a folder immutable";
     int result = edit_and_save(path, 1, {"new text"});
     std::string now = read_file(path);
-    std::vector<std::string> names = entries(folder);
+    std::vector<std::string> names = folder_entries(folder);
     EXPECT_EQ(std::system(("chattr -i '" + folder + "'").c_str()), 0);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(now, "new text");
@@ -155,10 +143,10 @@ TEST(SafeWriter, KilledSaveLeavesNoTemporaryFile) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
     // Eight megabytes are on disk by now, yet the folder shows no new name.
-    EXPECT_EQ(entries(dir.path), std::vector<std::string>{"big.txt"});
+    EXPECT_EQ(folder_entries(dir.path), std::vector<std::string>{"big.txt"});
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    EXPECT_EQ(entries(dir.path), std::vector<std::string>{"big.txt"});
+    EXPECT_EQ(folder_entries(dir.path), std::vector<std::string>{"big.txt"});
     EXPECT_EQ(read_file(path), old);
 }
 
@@ -201,7 +189,7 @@ TEST(SafeWriter, AnotherOwnersFileIsWrittenInPlaceKeepingItsOwner) {
         stat(path.c_str(), &after);
         EXPECT_EQ(after.st_uid, before.st_uid) << std::oct << folder_mode;
         EXPECT_EQ(after.st_ino, before.st_ino) << std::oct << folder_mode;
-        EXPECT_EQ(entries(folder), std::vector<std::string>{"theirs.txt"}) << std::oct << folder_mode;
+        EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"theirs.txt"}) << std::oct << folder_mode;
     }
 }
 
