@@ -9,7 +9,6 @@
 #include "console/terminal.h"
 #include "editor_main.h"
 #include "line_store.h"
-#include "posix_files.h"
 
 namespace {
 
@@ -72,7 +71,6 @@ int main(int argc, char** argv) {
         print_terminal_fault();
         return 1;
     }
-    ignore_file_size_signal();
     int code = qme_run(argc, argv);
     console_close();
     if (editor.exit_text) std::fputs(editor.exit_text, stdout);

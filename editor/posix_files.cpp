@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/random.h>
@@ -434,8 +433,6 @@ void resolve_name(const char* name, char* out, size_t size) {
     if (name[std::strlen(name) - 1] == '/') path += "/";
     std::snprintf(out, size, "%s", path.c_str());
 }
-
-void ignore_file_size_signal() { signal(SIGXFSZ, SIG_IGN); }
 
 int make_state_folder(char* out, size_t size) {
     std::string base;

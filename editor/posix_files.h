@@ -85,8 +85,6 @@ bool path_exists(const char* name);
 // exists, else each component matched without regard to case (an exact match
 // first); components that match nothing are kept as given.
 void resolve_name(const char* name, char* out, size_t size);
-// Ignore the signal of a file-size limit, so that a write past it fails.
-void ignore_file_size_signal();
 // The folder for emergency copies that cannot go beside their file:
 // $XDG_STATE_HOME/qme, by default ~/.local/state/qme, made (for the user
 // alone) when missing. Its path goes into out even when it cannot be made;

@@ -34,9 +34,14 @@ constexpr int ESC_DELAY_MS = 25;
 // still under way: it goes out with the next present, or before the next wait.
 constexpr int DRAWING_MS = 20;
 
-const int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-const int quit_signals[] = {SIGHUP, SIGTERM, SIGINT};
-constexpr int SIGNAL_SLOTS = 12;
+// Faults of the program itself: the terminal is restored and the program
+// ends at once, for nothing it holds can be trusted any more.
+const int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Every other catchable signal whose default action ends the program: the
+// editor ends as it does when its terminal goes, keeping a changed text.
+const int quit_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+                            SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+constexpr int SIGNAL_SLOTS = 64;
 
 struct TerminalState {
     bool open;
@@ -73,23 +78,34 @@ void wake_poll() {
     errno = saved_errno;
 }
 
-void on_resize(int) {
+void on_resize() {
     resize_pending = 1;
     wake_poll();
 }
 
-void on_quit(int sig) {
+// A signal that another process sent: even a fault signal is then a request
+// to end, not a fault.
+bool sent_from_outside(const siginfo_t* info) { return info->si_code <= 0 && info->si_pid != getpid(); }
+
+void on_quit(int sig, siginfo_t* info, void*) {
+    // The kernel's own SIGXFSZ for a write past the file-size limit: that
+    // write fails, and the save says so.
+    if (sig == SIGXFSZ && !sent_from_outside(info)) return;
     quit_signal = sig;
     wake_poll();
 }
 
-void on_stop(int) {
+void on_stop() {
     stop_pending = 1;
     wake_poll();
 }
 
 // Async-signal-safe: plain writes and tcsetattr, then the default action.
-void on_fatal(int sig) {
+void on_fault(int sig, siginfo_t* info, void* context) {
+    if (sent_from_outside(info)) {
+        on_quit(sig, info, context);
+        return;
+    }
     if (tty.open) {
         ssize_t ignored = write(STDOUT_FILENO, tty.restore, tty.restore_len);
         (void)ignored;
@@ -100,27 +116,26 @@ void on_fatal(int sig) {
 }
 
 // A signal that the user's shell set to be ignored (nohup) stays ignored.
-void install(int sig, void (*handler)(int), bool keep_ignored) {
+void install(int sig, void (*handler)(int, siginfo_t*, void*), bool keep_ignored) {
     struct sigaction current {};
     sigaction(sig, nullptr, &current);
     if (keep_ignored && current.sa_handler == SIG_IGN) return;
     struct sigaction action {};
-    action.sa_handler = handler;
+    action.sa_sigaction = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    if (tty.old_count < SIGNAL_SLOTS) {
-        tty.old_signals[tty.old_count] = sig;
-        sigaction(sig, &action, &tty.old_actions[tty.old_count]);
-        ++tty.old_count;
-    }
+    action.sa_flags = SA_SIGINFO;
+    if (tty.old_count < SIGNAL_SLOTS &&
+        sigaction(sig, &action, &tty.old_actions[tty.old_count]) == 0)
+        tty.old_signals[tty.old_count++] = sig;
 }
 
 void install_handlers() {
     tty.old_count = 0;
-    for (int sig : fatal_signals) install(sig, on_fatal, false);
+    for (int sig : fault_signals) install(sig, on_fault, false);
     for (int sig : quit_signals) install(sig, on_quit, true);
-    install(SIGWINCH, on_resize, false);
-    install(SIGTSTP, on_stop, true);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, on_quit, true);
+    install(SIGWINCH, [](int, siginfo_t*, void*) { on_resize(); }, false);
+    install(SIGTSTP, [](int, siginfo_t*, void*) { on_stop(); }, true);
 }
 
 void remove_handlers() {
@@ -208,9 +223,10 @@ void act_on_stop() {
 
 // ---- the way out -------------------------------------------------------------
 
-// SIGHUP and SIGTERM: the input counts as closed, so that the editor's key
-// loop ends and the editor can keep a changed text before it goes; the
-// program raises the signal again once the terminal is restored.
+// SIGHUP, SIGTERM and every other signal that would end the program: the
+// input counts as closed, so that the editor's key loop ends and the editor
+// can keep a changed text before it goes; the program raises the signal
+// again once the terminal is restored.
 void act_on_quit() {
     tty.quit_by = quit_signal;
     quit_signal = 0;

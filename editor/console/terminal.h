@@ -28,6 +28,8 @@ void terminal_present(const Console& screen);
 // Waits up to timeout_ms (negative: without limit) for input and appends the
 // decoded PC key codes to console.keys. False once the input has closed.
 bool terminal_poll_keys(int timeout_ms);
-// The signal (SIGHUP, SIGTERM, SIGINT) that closed the input, or 0. The
-// program raises it again after restoring the terminal.
+// The signal that closed the input (SIGHUP, SIGTERM, or any other whose
+// default would have ended the program), or 0. The program raises it again
+// after restoring the terminal. SIGXFSZ that a write past the file-size
+// limit raises is ignored: the write fails instead.
 int terminal_quit_signal();

@@ -4,10 +4,12 @@
 // unchanged text leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include "editor_harness.h"
 #include "pty_harness.h"
@@ -69,6 +71,56 @@ TEST(EmergencySave, SignalsKeepAChangedText) {
                 << c.name;
         }
     }
+}
+
+// Not only HUP and TERM: every signal that would end the editor keeps the
+// text the same way, a fault signal too when another process sends it.
+TEST(EmergencySave, EverySignalThatWouldEndItKeepsTheText) {
+    const int signals[] = {SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGPIPE,  SIGXCPU,
+                           SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX,
+                           SIGSEGV, SIGABRT, SIGTRAP};
+    for (int sig : signals) {
+        TempDir dir;
+        write_file(dir.file("notes.txt"), "abc");
+        PtyRun run;
+        ASSERT_TRUE(pty_start(run, {QME_BINARY, dir.file("notes.txt")})) << sig;
+        ASSERT_TRUE(pty_wait_text(run, "abc")) << sig;
+        pty_send(run, "X");
+        ASSERT_TRUE(pty_wait_text(run, "Chng")) << sig;
+        pty_signal(run, sig);
+        EXPECT_EQ(pty_wait_exit(run), 128 + sig) << strsignal(sig);
+        EXPECT_EQ(read_file(dir.file("notes.txt.save")), "Xbc") << strsignal(sig);
+        EXPECT_EQ(closing_line(run), "qme: unsaved changes kept in " + dir.file("notes.txt.save"))
+            << strsignal(sig);
+        EXPECT_EQ(read_file(dir.file("notes.txt")), "abc") << strsignal(sig);
+    }
+}
+
+// The SIGXFSZ of a write past the file-size limit is the kernel's, not a
+// request to end: the save fails with its message and the editor stays.
+TEST(EmergencySave, FileSizeLimitFailsTheSaveWithoutEndingTheEditor) {
+    TempDir dir;
+    std::string old = crlf(std::vector<std::string>(100, std::string(60, 'o')));
+    write_file(dir.file("big.txt"), old);
+    rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = {4096, saved.rlim_max};
+    PtyOptions options;
+    options.env = {"XDG_STATE_HOME=" + dir.file("state"), "HOME=" + dir.path};
+    PtyRun run;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    bool started = pty_start(run, {QME_BINARY, dir.file("big.txt")}, options);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(pty_wait_text(run, "oooo"));
+    pty_send(run, "N\x1bOQ");  // a change, F2
+    ASSERT_TRUE(pty_wait_text(run, "Unable to write file for save. Press any key...")) << pty_screen(run);
+    pty_send(run, " ");
+    ASSERT_TRUE(pty_wait_text(run, "Chng")) << pty_screen(run);
+    EXPECT_FALSE(run.exited);
+    EXPECT_EQ(read_file(dir.file("big.txt")), old);
+    pty_signal(run, SIGTERM);
+    EXPECT_EQ(pty_wait_exit(run), 128 + SIGTERM);
 }
 
 // Where the file's folder takes no new file, the copy goes to the state
