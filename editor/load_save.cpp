@@ -9,11 +9,13 @@
 #include "load_save.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "console/console.h"
 #include "console/key_codes.h"
 #include "cursor.h"
 #include "screen.h"
@@ -430,6 +432,37 @@ void check_scan(const TextScan& scan) {
 
 }  // namespace
 
+namespace {
+
+// A save of this file that was killed before it ended left its new text
+// behind: the user is told where, before anything else is done.
+void tell_of_save_leftover() {
+    static char path[NAME_SIZE * 2 + 64];
+    SaveLeftover left = find_save_leftover(editor.disk_name, path, sizeof path);
+    if (left == SaveLeftover::None) return;
+    const char* head = left == SaveLeftover::Copy ? "Copy from an interrupted save: " : "Left by an interrupted save: ";
+    const char* tail = ". Press any key...";
+    // The message stays on row 1, from column 2 on: the home folder is
+    // written ~, and a path still too long loses its start, as its end is
+    // what tells it.
+    const char* shown = path;
+    const char* home = std::getenv("HOME");
+    size_t home_length = home ? std::strlen(home) : 0;
+    bool in_home = home_length > 1 && std::strncmp(path, home, home_length) == 0 && path[home_length] == '/';
+    if (in_home) shown = path + home_length;
+    constexpr int WIDTH = SCREEN_COLS - 1;
+    int room = WIDTH - static_cast<int>(std::strlen(head) + std::strlen(tail)) - (in_home ? 1 : 0);
+    int length = static_cast<int>(std::strlen(shown));
+    static char text[sizeof path + 64];
+    if (length > room)
+        std::snprintf(text, sizeof text, "%s...%s%s", head, shown + length - (room - 3), tail);
+    else
+        std::snprintf(text, sizeof text, "%s%s%s%s", head, in_home ? "~" : "", shown, tail);
+    press_any_key(text);
+}
+
+}  // namespace
+
 void load_file() {
     if (editor.file_loaded) release_list();
     editor.new_file = editor.long_lines = editor.changed = editor.read_only = 0;
@@ -484,6 +517,7 @@ void load_file() {
         check_scan(scan);
         if (editor.long_lines) press_any_key("Long lines. Press any key...");
     }
+    tell_of_save_leftover();
     editor.file_loaded = 1;
     editor.cursor_col = 1;
     editor.scroll_col = 0;
@@ -582,8 +616,7 @@ namespace {
 // Writes the text as BASE.save (BASE.save.1, .2 ... when taken) and puts the
 // name it chose into path. 0 when written, else the errno.
 int write_copy(const char* base, char* path, size_t size) {
-    std::snprintf(path, size, "%s.save", base);
-    for (int n = 1; path_exists(path); ++n) std::snprintf(path, size, "%s.save.%d", base, n);
+    free_copy_name(base, path, size);
     static SafeWriter writer;
     if (!safe_writer_open_private(&writer, path)) return writer.error;
     write_lines(editor.first_line, nullptr, &writer);

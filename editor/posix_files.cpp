@@ -124,8 +124,27 @@ size_t write_at(int fd, const uint8_t* bytes, size_t count, off_t offset, int* e
     return done;
 }
 
+// In place the new text is only gathered here: it is written once its copy is kept.
+void gather_new_text(SafeWriter* writer) {
+    if (writer->new_size + writer->used > writer->new_room) {
+        size_t room = writer->new_room ? writer->new_room : sizeof writer->buffer;
+        while (room < writer->new_size + writer->used) room *= 2;
+        auto* grown = static_cast<uint8_t*>(std::realloc(writer->new_text, room));
+        if (!grown) {
+            note_failure(writer, ENOMEM);
+            return;
+        }
+        writer->new_text = grown;
+        writer->new_room = room;
+    }
+    std::memcpy(writer->new_text + writer->new_size, writer->buffer, writer->used);
+    writer->new_size += writer->used;
+}
+
 void flush_writer(SafeWriter* writer) {
-    if (writer->used && !writer->failed) {
+    if (writer->used && !writer->failed && writer->way == WriteWay::InPlace) {
+        gather_new_text(writer);
+    } else if (writer->used && !writer->failed) {
         int error = 0;
         size_t n = write_at(writer->fd, writer->buffer, writer->used,
                             static_cast<off_t>(writer->written), &error);
@@ -142,10 +161,17 @@ std::string folder_of(const char* path) {
     return std::string(path, slash - path);
 }
 
-void release_old_text(SafeWriter* writer) {
+void release_texts(SafeWriter* writer) {
     std::free(writer->old_text);
     writer->old_text = nullptr;
     writer->old_size = 0;
+    std::free(writer->new_text);
+    writer->new_text = nullptr;
+    writer->new_size = writer->new_room = 0;
+}
+
+void step_done(SaveStep step) {
+    if (save_step_hook) save_step_hook(step);
 }
 
 // Opens the target itself and keeps its old bytes in memory, so that a write
@@ -192,12 +218,11 @@ bool open_in_place(SafeWriter* writer) {
 // Undoes a failed write in place: the bytes that the new text overwrote get
 // their old values back (no byte past them, which a file-size limit could
 // refuse), and the file its old size.
-void put_back_old_text(SafeWriter* writer) {
+bool put_back_old_text(SafeWriter* writer) {
     size_t changed = writer->written < writer->old_size ? writer->written : writer->old_size;
     int error = 0;
-    if (write_at(writer->fd, writer->old_text, changed, 0, &error) == changed &&
-        ftruncate(writer->fd, static_cast<off_t>(writer->old_size)) == 0)
-        fsync(writer->fd);
+    return write_at(writer->fd, writer->old_text, changed, 0, &error) == changed &&
+           ftruncate(writer->fd, static_cast<off_t>(writer->old_size)) == 0 && fsync(writer->fd) == 0;
 }
 
 // A file in the target's folder for the new text: one without a name where
@@ -288,12 +313,13 @@ void sync_folder(const char* path) {
 
 namespace {
 
-bool open_writer(SafeWriter* writer, const char* name, bool private_file) {
+bool open_writer(SafeWriter* writer, const char* name, mode_t new_mode) {
+    writer->copy[0] = 0;
     writer->fd = -1;
     writer->failed = false;
     writer->error = 0;
     writer->used = writer->written = 0;
-    release_old_text(writer);
+    release_texts(writer);
     // A name reached through a symbolic link writes the link's target, also
     // one that does not exist yet; the link stays.
     if (!link_target(name, writer->target, sizeof writer->target)) {
@@ -329,8 +355,8 @@ bool open_writer(SafeWriter* writer, const char* name, bool private_file) {
             drop_beside(writer);
             return open_in_place(writer);
         }
-    } else if (private_file) {
-        mode = 0600;
+    } else if (new_mode != 0666) {
+        mode = new_mode;
     } else {
         mode_t mask = umask(0);
         umask(mask);
@@ -342,9 +368,9 @@ bool open_writer(SafeWriter* writer, const char* name, bool private_file) {
 
 }  // namespace
 
-bool safe_writer_open(SafeWriter* writer, const char* name) { return open_writer(writer, name, false); }
+bool safe_writer_open(SafeWriter* writer, const char* name) { return open_writer(writer, name, 0666); }
 
-bool safe_writer_open_private(SafeWriter* writer, const char* name) { return open_writer(writer, name, true); }
+bool safe_writer_open_private(SafeWriter* writer, const char* name) { return open_writer(writer, name, 0600); }
 
 void safe_writer_put(SafeWriter* writer, const void* bytes, size_t count) {
     const auto* p = static_cast<const uint8_t*>(bytes);
@@ -359,24 +385,82 @@ void safe_writer_put(SafeWriter* writer, const void* bytes, size_t count) {
     }
 }
 
+namespace {
+
+// Writes a whole new file, synced and named, readable by its owner alone.
+bool write_copy_file(const char* path, const uint8_t* bytes, size_t size) {
+    static SafeWriter copy_writer;
+    if (!open_writer(&copy_writer, path, 0400)) return false;
+    safe_writer_put(&copy_writer, bytes, size);
+    return safe_writer_commit(&copy_writer);
+}
+
+// Before a file is written in place, its new text goes where an emergency
+// copy of it would: beside it, else into the state folder. The copy is
+// marked by being read-only, which an emergency copy is not. Without a
+// place for it the save goes on: a failed write is still put back.
+void keep_copy(SafeWriter* writer) {
+    free_copy_name(writer->target, writer->copy, sizeof writer->copy);
+    if (write_copy_file(writer->copy, writer->new_text, writer->new_size)) return;
+    char folder[4096];
+    const char* slash = std::strrchr(writer->target, '/');
+    std::string base = std::string(slash ? slash + 1 : writer->target);
+    if (make_state_folder(folder, sizeof folder) == 0) {
+        free_copy_name((std::string(folder) + "/" + base).c_str(), writer->copy, sizeof writer->copy);
+        if (write_copy_file(writer->copy, writer->new_text, writer->new_size)) return;
+    }
+    writer->copy[0] = 0;
+}
+
+// The new text over the old one, a piece at a time.
+void write_new_text(SafeWriter* writer) {
+    constexpr size_t PIECE = sizeof writer->buffer;
+    while (writer->written < writer->new_size && !writer->failed) {
+        size_t n = writer->new_size - writer->written;
+        if (n > PIECE) n = PIECE;
+        int error = 0;
+        size_t done = write_at(writer->fd, writer->new_text + writer->written, n,
+                               static_cast<off_t>(writer->written), &error);
+        writer->written += done;
+        if (done < n) note_failure(writer, error);
+        step_done(SaveStep::PartWritten);
+    }
+}
+
+bool commit_in_place(SafeWriter* writer) {
+    if (!writer->failed) {
+        keep_copy(writer);
+        if (writer->copy[0]) step_done(SaveStep::CopyKept);
+    }
+    write_new_text(writer);
+    if (!writer->failed && ftruncate(writer->fd, static_cast<off_t>(writer->written)) != 0)
+        note_failure(writer, errno);
+    if (!writer->failed && fsync(writer->fd) != 0) note_failure(writer, errno);
+    // A file that could not be made whole again keeps its copy.
+    bool whole = !writer->failed || put_back_old_text(writer);
+    if (close(writer->fd) != 0) note_failure(writer, errno);
+    writer->fd = -1;
+    release_texts(writer);
+    if (writer->copy[0] && whole) {
+        unlink(writer->copy);
+        sync_folder(writer->copy);
+        writer->copy[0] = 0;
+    }
+    return !writer->failed;
+}
+
+}  // namespace
+
 bool safe_writer_commit(SafeWriter* writer) {
     flush_writer(writer);
-    if (writer->way == WriteWay::InPlace) {
-        if (!writer->failed && ftruncate(writer->fd, static_cast<off_t>(writer->written)) != 0)
-            note_failure(writer, errno);
-        if (!writer->failed && fsync(writer->fd) != 0) note_failure(writer, errno);
-        if (writer->failed) put_back_old_text(writer);
-        if (close(writer->fd) != 0) note_failure(writer, errno);
-        writer->fd = -1;
-        release_old_text(writer);
-        return !writer->failed;
-    }
+    if (writer->way == WriteWay::InPlace) return commit_in_place(writer);
     if (!writer->failed && fsync(writer->fd) != 0) note_failure(writer, errno);
     bool named = writer->way == WriteWay::Named;
     if (!writer->failed && !named) {
         named = link_unnamed(writer);
         if (!named) note_failure(writer, writer->error);
     }
+    if (!writer->failed) step_done(SaveStep::Named);
     if (close(writer->fd) != 0) note_failure(writer, errno);
     writer->fd = -1;
     if (!writer->failed && rename(writer->temp, writer->target) != 0) note_failure(writer, errno);
@@ -434,25 +518,35 @@ void resolve_name(const char* name, char* out, size_t size) {
     std::snprintf(out, size, "%s", path.c_str());
 }
 
-int make_state_folder(char* out, size_t size) {
-    std::string base;
+namespace {
+
+// The state folder's path, made or not; false when there is no home to hold it.
+bool state_folder_path(std::string* path) {
     const char* state = getenv("XDG_STATE_HOME");
     if (state && state[0] == '/') {
-        base = state;
-    } else {
-        const char* home = getenv("HOME");
-        if (!home || !*home) {
-            const passwd* user = getpwuid(getuid());
-            home = user ? user->pw_dir : nullptr;
-        }
-        if (!home || !*home) {
-            std::snprintf(out, size, "~/.local/state/qme");
-            return ENOENT;
-        }
-        base = std::string(home) + "/.local/state";
+        *path = std::string(state) + "/qme";
+        return true;
     }
-    std::string path = base + "/qme";
+    const char* home = getenv("HOME");
+    if (!home || !*home) {
+        const passwd* user = getpwuid(getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    if (!home || !*home) {
+        *path = "~/.local/state/qme";
+        return false;
+    }
+    *path = std::string(home) + "/.local/state/qme";
+    return true;
+}
+
+}  // namespace
+
+int make_state_folder(char* out, size_t size) {
+    std::string path;
+    bool found = state_folder_path(&path);
     std::snprintf(out, size, "%s", path.c_str());
+    if (!found) return ENOENT;
     // Each missing folder on the way, as mkdir -p makes them.
     for (size_t slash = 1; slash != std::string::npos;) {
         slash = path.find('/', slash + 1);
@@ -462,4 +556,60 @@ int make_state_folder(char* out, size_t size) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) return errno;
     return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+void (*save_step_hook)(SaveStep step) = nullptr;
+
+void free_copy_name(const char* base, char* out, size_t size) {
+    std::snprintf(out, size, "%s.save", base);
+    for (int n = 1; path_exists(out); ++n) std::snprintf(out, size, "%s.save.%d", base, n);
+}
+
+namespace {
+
+// The first of BASE.save, BASE.save.1 ... that an in-place save kept: a
+// regular file that only its owner may read, and not write.
+bool find_kept_copy(const std::string& base, char* out, size_t size) {
+    for (int n = 0;; ++n) {
+        std::string name = base + ".save" + (n ? "." + std::to_string(n) : "");
+        struct stat info;
+        if (lstat(name.c_str(), &info) != 0) return false;
+        if (S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0400) {
+            std::snprintf(out, size, "%s", name.c_str());
+            return true;
+        }
+    }
+}
+
+// A temporary file of the save's, .qme-save- and six letters, in the folder.
+bool find_temporary(const char* target, char* out, size_t size) {
+    std::string folder = folder_of(target);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (dirent* entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, ".qme-save-", 10) != 0 || std::strlen(entry->d_name) != 16) continue;
+        std::string path = std::strchr(target, '/') ? folder + "/" + entry->d_name : std::string(entry->d_name);
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            std::snprintf(out, size, "%s", path.c_str());
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+SaveLeftover find_save_leftover(const char* name, char* out, size_t size) {
+    char target[4096];
+    if (!link_target(name, target, sizeof target)) return SaveLeftover::None;
+    if (find_kept_copy(target, out, size)) return SaveLeftover::Copy;
+    std::string folder;
+    const char* slash = std::strrchr(target, '/');
+    if (state_folder_path(&folder) && find_kept_copy(folder + "/" + (slash ? slash + 1 : target), out, size))
+        return SaveLeftover::Copy;
+    return find_temporary(target, out, size) ? SaveLeftover::Temporary : SaveLeftover::None;
 }

@@ -60,11 +60,18 @@ struct SafeWriter {
     // unnamed files. InPlace: the target itself, for a file with several
     // names (every name must see the new text) or when its folder takes no
     // new file; its old bytes wait in old_text until the new text is synced.
+    // In place, the new text is gathered in new_text and written only once a
+    // copy of it is synced where an emergency copy goes (copy); the copy is
+    // removed once the file is synced, so a save killed half way leaves the
+    // new text there.
     WriteWay way = WriteWay::Unnamed;
     uint8_t* old_text = nullptr;
     size_t old_size = 0;
+    uint8_t* new_text = nullptr;
+    size_t new_size = 0, new_room = 0;
     char target[4096];
     char temp[4200];
+    char copy[4200];  // the copy an in-place save keeps; empty when none
     uint8_t buffer[1 << 16];
 };
 
@@ -79,6 +86,23 @@ void safe_writer_put(SafeWriter* writer, const void* bytes, size_t count);
 // and mode. On failure the target keeps its old text (written back when the
 // write was in place) and no temporary file is left.
 bool safe_writer_commit(SafeWriter* writer);
+
+// The steps of a save between which a test may stop it: the copy of an
+// in-place save kept, a piece of the new text written in place, the new
+// file given its temporary name (not yet renamed over the target).
+enum class SaveStep { CopyKept, PartWritten, Named };
+extern void (*save_step_hook)(SaveStep step);
+
+// The name of a copy of `base` that nothing has yet: BASE.save, else
+// BASE.save.1, .2 ...
+void free_copy_name(const char* base, char* out, size_t size);
+
+// What a save that did not end left for the file a name reaches: the copy of
+// the new text that an in-place save keeps until the file is synced (the
+// file itself may then be partly written), or a temporary .qme-save-XXXXXX
+// in the file's folder that was never renamed over its file.
+enum class SaveLeftover { None, Copy, Temporary };
+SaveLeftover find_save_leftover(const char* name, char* out, size_t size);
 
 bool path_exists(const char* name);
 // Writes into out the host path that name reaches: the name itself when it

@@ -176,6 +176,19 @@ TempDir::~TempDir() {
 }
 std::string TempDir::file(const std::string& name) const { return path + "/" + name; }
 
+namespace {
+// Copies that saves and ending editors keep where a file's folder takes none
+// go to a state folder of the run's own, never the user's; anyone may write
+// it, as some tests run as another user.
+struct RunStateHome {
+    TempDir dir;
+    RunStateHome() {
+        chmod(dir.path.c_str(), 01777);
+        setenv("XDG_STATE_HOME", dir.path.c_str(), 1);
+    }
+} run_state_home;
+}  // namespace
+
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;

@@ -22,7 +22,8 @@ constexpr int NOBODY = 65534;
 
 // Runs body in a child process, as another user when the tests run as root,
 // so that the folder's bits decide and not root's privilege; under a file-size
-// limit when one is given. Returns body's result, or -1.
+// limit when one is given. Returns body's result, 128 + the signal that ended
+// the child, or -1.
 template <typename Body>
 int in_child(bool other_user, rlim_t file_limit, Body body) {
     pid_t pid = fork();
@@ -38,8 +39,9 @@ int in_child(bool other_user, rlim_t file_limit, Body body) {
         _exit(body());
     }
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Keys that replace a loaded text of `old_lines` lines with `lines`.
@@ -246,6 +248,126 @@ TEST(SafeWriter, ANameThatIsNoFileIsNeverReplaced) {
     int code = run_editor({fifo}, {});
     EXPECT_EQ(code, 1);
     EXPECT_EQ(kind_of(fifo), "fifo");
+}
+
+// A save killed between its steps leaves the new text where the user is
+// told of it: an in-place save keeps a copy of it (where an emergency copy
+// goes) until the file is synced, and a replacing save's temporary file has
+// a name from its link to its rename. The next load names what was left.
+SaveStep kill_at;
+void kill_at_step(SaveStep step) {
+    if (step == kill_at) raise(SIGKILL);
+}
+
+// The path that row 1 names after `head`, without its ". Press any key..."
+// and the "..." of a path cut at its start.
+std::string named_on_row_1(const std::string& head) {
+    std::string row = row_at_end(1);
+    const std::string tail = ". Press any key...";
+    size_t end = row.find(tail);
+    if (row.compare(1, head.size(), head) != 0 || end == std::string::npos) return "(row 1: " + row + ")";
+    std::string path = row.substr(1 + head.size(), end - 1 - head.size());
+    return path.compare(0, 3, "...") == 0 ? path.substr(3) : path;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return end.size() > 4 && text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(SafeWriter, InterruptedSaveLeavesTheNewTextAndTheNextLoadNamesIt) {
+    enum Setup { HardLink, LockedFolder, OtherOwner, Plain };
+    struct Case {
+        const char* name;
+        Setup setup;
+        SaveStep step;
+        bool torn;            // killed with the file partly written
+        const char* left_in;  // where the new text stays: "beside", "state", "temporary"
+    } cases[] = {
+        {"hard links, copy kept", HardLink, SaveStep::CopyKept, false, "beside"},
+        {"hard links, half written", HardLink, SaveStep::PartWritten, true, "beside"},
+        {"locked folder, half written", LockedFolder, SaveStep::PartWritten, true, "state"},
+        {"another owner's file, half written", OtherOwner, SaveStep::PartWritten, true, "beside"},
+        {"named, not yet renamed", Plain, SaveStep::Named, false, "temporary"},
+    };
+    const std::vector<std::string> old_lines = lines_of(20, 'o', 40);
+    const std::vector<std::string> new_lines = lines_of(2000, 'n', 100);  // several pieces
+    for (const Case& c : cases) {
+        if (c.setup == OtherOwner && geteuid() != 0) continue;  // needs a second user
+        TempDir dir;
+        std::string folder = dir.file("f");
+        mkdir(folder.c_str(), 0777);
+        chmod(folder.c_str(), 0777);
+        std::string state = dir.file("state");
+        mkdir(state.c_str(), 0777);
+        chmod(state.c_str(), 0777);
+        std::string path = folder + "/notes.txt";
+        write_file(path, crlf(old_lines));
+        chmod(path.c_str(), 0666);
+        if (c.setup == HardLink) link(path.c_str(), dir.file("other-name").c_str());
+        if (c.setup == LockedFolder) chmod(folder.c_str(), 0555);
+        const char* saved_state = getenv("XDG_STATE_HOME");
+        std::string saved_state_home = saved_state ? saved_state : "";
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        kill_at = c.step;
+        int result = in_child(c.setup != HardLink, RLIM_INFINITY, [&] {
+            save_step_hook = kill_at_step;
+            return edit_and_save(path, static_cast<int>(old_lines.size()), new_lines);
+        });
+        EXPECT_EQ(result, 128 + SIGKILL) << c.name;
+
+        std::string now = read_file(path);
+        if (c.torn) {
+            EXPECT_NE(now, crlf(old_lines)) << c.name;
+            EXPECT_NE(now, crlf(new_lines)) << c.name;
+        } else {
+            EXPECT_EQ(now, crlf(old_lines)) << c.name;
+        }
+        std::string left = std::string(c.left_in) == "beside" ? path + ".save"
+                           : std::string(c.left_in) == "state" ? state + "/qme/notes.txt.save"
+                                                               : "";
+        if (left.empty()) {
+            for (const std::string& name : folder_entries(folder))
+                if (name.compare(0, 10, ".qme-save-") == 0) left = folder + "/" + name;
+        }
+        ASSERT_FALSE(left.empty()) << c.name << ": no temporary file in " << folder;
+        EXPECT_EQ(read_file(left), crlf(new_lines)) << c.name;
+
+        // The next load says what was left and where; the file opens as usual.
+        chmod(folder.c_str(), 0777);
+        run_editor({path}, {});
+        std::string head = std::string(c.left_in) == "temporary" ? "Left by an interrupted save: "
+                                                        : "Copy from an interrupted save: ";
+        std::string named = named_on_row_1(head);
+        EXPECT_TRUE(ends_with(left, named)) << c.name << ": " << named << " for " << left;
+        EXPECT_EQ(editor.read_only, 0) << c.name;
+        setenv("XDG_STATE_HOME", saved_state_home.c_str(), 1);
+    }
+}
+
+// A save that is not stopped leaves nothing: the copy of an in-place save
+// goes once the file is synced, and nothing is named at the next load.
+TEST(SafeWriter, CompletedInPlaceSaveLeavesNoCopy) {
+    TempDir dir;
+    std::string path = dir.file("notes.txt");
+    write_file(path, "old");
+    link(path.c_str(), dir.file("other-name").c_str());
+    // The folder as it stands while the copy is kept.
+    static std::vector<std::string> seen;
+    static std::string watched;
+    seen.clear();
+    watched = dir.path;
+    save_step_hook = [](SaveStep step) {
+        if (step == SaveStep::CopyKept) seen = folder_entries(watched);
+    };
+    int result = edit_and_save(path, 1, {"new"});
+    save_step_hook = nullptr;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read_file(path), "new");
+    EXPECT_EQ(seen, (std::vector<std::string>{"notes.txt", "notes.txt.save", "other-name"}));
+    EXPECT_EQ(folder_entries(dir.path), (std::vector<std::string>{"notes.txt", "other-name"}));
+    run_editor({path}, {});
+    EXPECT_EQ(screen_row(1).substr(0, 12), " QM Editor  ") << screen_row(1);
 }
 
 }  // namespace
