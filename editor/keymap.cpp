@@ -136,18 +136,25 @@ void run(const KeyBinding* binding, uint8_t key) {
     binding->command(key);
 }
 
+// While the terminal shows its size notice instead of the screen, only the
+// keys that leave act (Esc, Alt-X, Ctrl-K Q): the text is out of sight, but
+// their save question is on row 1, which the notice keeps in sight.
+constexpr int NONE = -1;
+
 // Reads the second key of a prefix: only a plain letter or digit can match,
-// an extended key is read whole and matches nothing.
+// an extended key is read whole and matches nothing. `leaving` is the one
+// that acts at the size notice, or NONE.
 template <size_t N>
-void run_prefix(const char* label, const KeyBinding (&table)[N]) {
+void run_prefix(const char* label, const KeyBinding (&table)[N], int leaving) {
     show_prefix(label);
     uint8_t key = read_answer_key();
     show_prefix("  ");
+    if (console.small_screen && key != leaving) return;
     run(find_binding(table, key), key);
 }
 
-void run_ctrl_k(uint8_t) { run_prefix("^K", ctrl_k_keys); }
-void run_ctrl_q(uint8_t) { run_prefix("^Q", ctrl_q_keys); }
+void run_ctrl_k(uint8_t) { run_prefix("^K", ctrl_k_keys, 'Q'); }
+void run_ctrl_q(uint8_t) { run_prefix("^Q", ctrl_q_keys, NONE); }
 
 }  // namespace
 
@@ -155,9 +162,11 @@ void dispatch_key(uint8_t key) {
     if (key == KEY_EXTENDED) {
         uint8_t scan = read_key();
         if (input_ended() && scan == KEY_ESC) return;  // the input ended inside the key
+        if (console.small_screen && scan != SCAN_ALT_X) return;
         run(find_binding(extended_keys, scan), scan);
         return;
     }
+    if (console.small_screen && key != KEY_ESC && key != ctrl_key('K')) return;
     const KeyBinding* binding = find_binding(ordinary_keys, key);
     run(binding ? binding : &typing, key);
 }

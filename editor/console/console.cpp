@@ -30,6 +30,7 @@ void power_on(ConsoleHost host) {
     console.keys.clear();
     console.host = host;
     console.input_closed = false;
+    console.small_screen = false;
     console.end_seen = false;
 }
 
@@ -232,6 +233,7 @@ void read_reply(char* buffer, int size) {
         }
         uint8_t key = read_key_whole();
         if (key == KEY_EXTENDED) continue;  // an extended key has no meaning here
+        if (console.small_screen && key != KEY_ESC) continue;  // typed where no reply shows
         if (key == KEY_ENTER) break;
         if (key == KEY_ESC) {
             len = 0;

@@ -37,6 +37,9 @@ struct Console {
     std::deque<uint8_t> keys;
     ConsoleHost host;
     bool input_closed;  // the terminal has gone (end of file on the keyboard)
+    // The host shows a notice instead of the screen (a terminal smaller than
+    // 80 x 25) and row 1 above it: only the keys that leave act.
+    bool small_screen;
     // The screen as it stood when a wait for a key first found the input
     // ended: what a user would have seen at that prompt or message.
     Cell cells_at_end[SCREEN_ROWS][SCREEN_COLS];

@@ -146,6 +146,13 @@ void remove_handlers() {
 
 // ---- showing the screen ----------------------------------------------------------
 
+// While the terminal is too small it shows a notice instead of the screen,
+// and the editor takes only the keys that leave.
+void read_size() {
+    screen_read_size();
+    console.small_screen = screen_too_small();
+}
+
 void append_restore(const std::string& text) {
     int n = static_cast<int>(text.size());
     if (tty.restore_len + n > static_cast<int>(sizeof tty.restore)) return;
@@ -170,7 +177,7 @@ void render(const Console& screen) {
 
 void act_on_resize() {
     resize_pending = 0;
-    screen_read_size();
+    read_size();
     build_restore();
     render(console);
 }
@@ -215,7 +222,7 @@ void act_on_stop() {
     raise(SIGTSTP);  // stops here until continued
     sigaction(SIGTSTP, &ours, nullptr);
     raw_mode();
-    screen_read_size();
+    read_size();
     build_restore();
     screen_enter();
     render(console);
@@ -252,20 +259,11 @@ int time_left(Clock::time_point deadline, bool limited) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// While the terminal shows the size notice, keys would act on a text the
-// user cannot see: they are decoded, so that no sequence is cut in two, and
-// dropped.
-void drop_keys_at_notice(size_t before) {
-    if (screen_too_small()) console.keys.resize(before);
-}
-
 void read_input() {
     uint8_t bytes[512];
     ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
     if (n > 0) {
-        size_t before = console.keys.size();
         key_decoder_feed(tty.decoder, bytes, static_cast<int>(n), console.keys);
-        drop_keys_at_notice(before);
         if (key_decoder_pending(tty.decoder)) tty.pending_since = Clock::now();
         tty.keys_at = Clock::now();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -302,7 +300,7 @@ bool terminal_open() {
         return false;
     }
     raw_mode();
-    screen_read_size();
+    read_size();
     build_restore();
     tty.present_pending = false;
     screen_enter();
@@ -355,9 +353,7 @@ bool terminal_poll_keys(int timeout_ms) {
             auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                 Clock::now() - tty.pending_since);
             if (waited.count() >= ESC_DELAY_MS) {
-                size_t flushed_from = console.keys.size();
                 key_decoder_flush(tty.decoder, console.keys);
-                drop_keys_at_notice(flushed_from);
             } else {
                 esc_left = ESC_DELAY_MS - static_cast<int>(waited.count());
             }
@@ -377,7 +373,7 @@ bool terminal_poll_keys(int timeout_ms) {
             tty.input_closed = true;
             continue;
         }
-        // A resize that came with the keys decides whether the notice stood.
+        // A resize that came with the keys decides which of them act.
         if (fds[0].revents & POLLIN) {
             act_on_signals();
             read_input();

@@ -21,7 +21,10 @@
 namespace {
 
 constexpr const char* SIZE_NOTICE = "qme needs a terminal of at least 80 x 25 characters.";
-constexpr const char* KEYS_NOTICE = "Keys are ignored until then.";
+constexpr const char* KEYS_NOTICE = "Esc, Alt-X and ^KQ still leave; other keys are ignored until then.";
+// Above the notice the terminal shows the screen's row 1, where the editor
+// asks its questions, when it has the rows for both.
+constexpr int NOTICE_ROW = 2;
 
 // DECSCUSR styles; the PC's cursor blinks.
 constexpr int STYLE_BLOCK = 1;
@@ -518,8 +521,11 @@ void clear_terminal() {
     scr.saved_x = -1;
 }
 
+bool notice_under_row_1() { return scr.rows >= NOTICE_ROW + 2; }
+
 void show_size_notice() {
     clear_terminal();
+    if (notice_under_row_1()) scr.out += with(scr.seq.cup, NOTICE_ROW, 0);
     // On the next row, also where the first line wrapped in a narrow terminal.
     scr.out += std::string(SIZE_NOTICE) + "\r\n" + KEYS_NOTICE;
     forget_position();
@@ -558,10 +564,28 @@ void draw_changes(const Console& screen) {
     }
 }
 
+// The notice, and row 1 above it as far as the terminal is wide, with the
+// cursor where it stands on that row (at a question's answer), else hidden.
+void render_notice(const Console& screen) {
+    if (!scr.notice_shown) show_size_notice();
+    scr.shown_valid = false;
+    if (!notice_under_row_1()) return;
+    int width = scr.cols < SCREEN_COLS ? scr.cols : SCREEN_COLS;
+    for (int x = 0; x < width; ++x) {
+        if (!changed(screen, 0, x)) continue;
+        if (scr.at_x != x || scr.at_y != 0) move_to(screen, x, 0, screen.cells[0][x].attr);
+        put_glyph(x, 0, screen.cells[0][x]);
+    }
+    int style = style_of_shape(screen.cursor_shape);
+    if (screen.cursor_y != 0 || screen.cursor_x >= width) style = STYLE_HIDDEN;
+    if (style != STYLE_HIDDEN) move_to(screen, screen.cursor_x, 0, -1);
+    show_cursor_style(style);
+    flush_output();
+}
+
 void render(const Console& screen) {
     if (scr.too_small) {
-        if (!scr.notice_shown) show_size_notice();
-        scr.shown_valid = false;
+        render_notice(screen);
         return;
     }
     int style = style_of_shape(screen.cursor_shape);

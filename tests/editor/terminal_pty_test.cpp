@@ -169,8 +169,14 @@ TEST(TerminalScreen, SmallTerminalShowsNoticeUntilResized) {
     ASSERT_TRUE(pty_start(run, {probe}, sized(70, 20)));
     ASSERT_TRUE(pty_wait_text(run, "qme needs a terminal of at least 80 x 25 characters"))
         << pty_screen(run);
-    EXPECT_EQ(pty_row(run, 2), "Keys are ignored until then.");
-    EXPECT_EQ(pty_row(run, 3), "");
+    // Row 1 of the screen stays above the notice, as far as the terminal is
+    // wide, in its colours.
+    EXPECT_EQ(pty_row(run, 1), "PROBE");
+    for (int col : {1, 69, 70}) EXPECT_EQ(pty_cell(run, 1, col).bg, 1) << col;
+    EXPECT_EQ(pty_row(run, 2), "");
+    EXPECT_EQ(pty_row(run, 3), "qme needs a terminal of at least 80 x 25 characters.");
+    EXPECT_EQ(pty_row(run, 4), "Esc, Alt-X and ^KQ still leave; other keys are ignored until then.");
+    EXPECT_EQ(pty_row(run, 5), "");
     EXPECT_FALSE(pty_cursor(run).visible);
 
     pty_resize(run, 80, 25);

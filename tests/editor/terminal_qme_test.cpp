@@ -86,44 +86,86 @@ TEST(QmeTerminal, ScreenModesAndSave) {
     EXPECT_EQ(read_file(dir.file("a.txt")), "one\r\n\ttwo\r\n");
 }
 
-// Keys at the size notice would change a text the user cannot see, and
-// answer questions never shown: they are dropped. A signal still keeps what
-// was typed in sight.
-TEST(QmeTerminal, KeysAreIgnoredWhileTheSizeNoticeStands) {
-    TempDir dir;
+// In a terminal smaller than the screen (80 x 24 is how most terminals
+// open) the notice stands, with row 1 above it. Keys would change a text the
+// user cannot see: they are dropped, but for those that leave, whose save
+// question shows on row 1. A signal still keeps what was typed in sight.
+TEST(QmeTerminal, AtTheSizeNoticeOnlyTheLeavingKeysAct) {
     const std::string text = "one\r\ntwo\r\nthree";
+    struct Case {
+        const char* name;
+        const char* leave;   // the keys that leave
+        const char* answer;  // to the save question
+        std::string saved;
+    } cases[] = {
+        {"Esc, then n", "\x1b", "n", text},
+        {"Alt-X, then y", "\x1bx", "y", "Xne\r\ntwo\r\nthree"},
+        {"Ctrl-K Q, then Enter", "\x0bq", "\r", "Xne\r\ntwo\r\nthree"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_file(dir.file("a.txt"), text);
+        PtyRun run;
+        ASSERT_TRUE(pty_start(run, {qme, "a.txt"}, in_dir(dir))) << c.name;
+        ASSERT_TRUE(pty_wait_text(run, "three")) << c.name;
+        pty_send(run, "X");
+        ASSERT_TRUE(pty_wait_text(run, "Chng")) << c.name;
+        pty_resize(run, 80, 24);
+        ASSERT_TRUE(pty_wait_text(run, "still leave")) << pty_screen(run);
+        EXPECT_EQ(pty_row(run, 1), " QM Editor   2:1                  Chng a.txt") << c.name;
+        // Typing, Ctrl-Y, F2, Ctrl-K B, Ctrl-Q Y: nothing of it acts.
+        pty_send(run, "BLIND\x19\x1bOQ\x0b" "b\x11y");
+        pty_settle(run, 100);
+        EXPECT_EQ(pty_row(run, 1), " QM Editor   2:1                  Chng a.txt") << c.name;
+        pty_send(run, c.leave);
+        ASSERT_TRUE(pty_wait_row(run, 1, " File changed. Save? (Y,n,ESC):")) << c.name << pty_screen(run);
+        EXPECT_EQ(pty_row(run, 3), "qme needs a terminal of at least 80 x 25 characters.") << c.name;
+        EXPECT_TRUE(pty_cursor(run).visible) << c.name;
+        EXPECT_EQ(pty_cursor(run).row, 1) << c.name;
+        pty_send(run, c.answer);
+        EXPECT_EQ(pty_wait_exit(run), 0) << c.name;
+        EXPECT_EQ(read_file(dir.file("a.txt")), c.saved) << c.name;
+    }
+
+    // Esc of the question stays; an unchanged text is left at once.
+    TempDir dir;
     write_file(dir.file("a.txt"), text);
     PtyOptions options = in_dir(dir);
-    options.cols = 70;
-    options.rows = 20;
+    options.rows = 24;
     PtyRun run;
     ASSERT_TRUE(pty_start(run, {qme, "a.txt"}, options));
-    ASSERT_TRUE(pty_wait_text(run, "Keys are ignored until then.")) << pty_screen(run);
-    pty_send(run, "BLIND\x19\x19");  // typing, Ctrl-Y Ctrl-Y
-    pty_settle(run);
-    pty_send(run, "\x1b");  // Esc alone, then a Y for the save question
+    ASSERT_TRUE(pty_wait_text(run, "still leave")) << pty_screen(run);
+    pty_send(run, "BLIND\x19");
     pty_settle(run, 100);
-    pty_send(run, "y");
-    pty_settle(run);
-
     pty_resize(run, 80, 25);
-    ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+    ASSERT_TRUE(pty_wait_text(run, "three")) << pty_screen(run);
     EXPECT_EQ(pty_row(run, 1), " QM Editor   1:1                       a.txt");
     EXPECT_EQ(pty_row(run, 2), "one");
-    EXPECT_EQ(pty_row(run, 3), "two");
-    EXPECT_EQ(pty_row(run, 4), "three");
-    EXPECT_EQ(read_file(dir.file("a.txt")), text);
-
     pty_send(run, "X");
     ASSERT_TRUE(pty_wait_text(run, "Chng"));
     pty_resize(run, 70, 20);
-    ASSERT_TRUE(pty_wait_text(run, "Keys are ignored until then.")) << pty_screen(run);
+    ASSERT_TRUE(pty_wait_text(run, "still leave")) << pty_screen(run);
+    pty_send(run, "\x1b");
+    ASSERT_TRUE(pty_wait_row(run, 1, " File changed. Save? (Y,n,ESC):")) << pty_screen(run);
+    pty_send(run, "\x1b");
+    ASSERT_TRUE(pty_wait_row(run, 1, " QM Editor   2:1                  Chng a.txt")) << pty_screen(run);
     pty_send(run, "BLIND\x19");
     pty_settle(run);
     pty_signal(run, SIGHUP);
     EXPECT_EQ(pty_wait_exit(run), 128 + SIGHUP);
     EXPECT_EQ(read_file(dir.file("a.txt.save")), "Xne\r\ntwo\r\nthree");
     EXPECT_EQ(read_file(dir.file("a.txt")), text);
+
+    // At the prompt for a name, only Esc, which gives the name up.
+    PtyRun prompt;
+    ASSERT_TRUE(pty_start(prompt, {qme}, options));
+    ASSERT_TRUE(pty_wait_row(prompt, 1, " Enter filename:")) << pty_screen(prompt);
+    pty_send(prompt, "b.txt\r");
+    pty_settle(prompt, 100);
+    EXPECT_FALSE(prompt.exited);
+    EXPECT_FALSE(file_exists(dir.file("b.txt")));
+    pty_send(prompt, "\x1b");
+    EXPECT_EQ(pty_wait_exit(prompt), 1);
 }
 
 TEST(QmeTerminal, EmptyNameAtThePromptExitsWithOne) {
