@@ -175,6 +175,7 @@ TEST(SafeWriter, SaveKeepsOwnerAndMode) {
 // it is written in place and keeps its owner, also in a sticky folder, where
 // no one may rename over another's file.
 TEST(SafeWriter, AnotherOwnersFileIsWrittenInPlaceKeepingItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "another owner's file needs a second user";
     for (mode_t folder_mode : {0777, 01777}) {
         TempDir dir;
         std::string folder = dir.file("shared");
