@@ -430,12 +430,8 @@ void check_scan(const TextScan& scan) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A save of this file that was killed before it ended left its new text
-// behind: the user is told where, before anything else is done.
+// behind: the user is told where.
 void tell_of_save_leftover() {
     static char path[NAME_SIZE * 2 + 64];
     SaveLeftover left = find_save_leftover(editor.disk_name, path, sizeof path);
