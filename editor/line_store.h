@@ -65,6 +65,7 @@ struct EditorState {
     int unix_lines;    // --unix: LF alone ends a line as CR LF does
     int utf8_text;     // --utf8: files are UTF-8, held as code page 437 bytes
     int lf_line_ends;  // the file's lines end with LF alone, not CR LF
+    int final_line_end;  // --unix: a save ends the last line too, as the file's was
 };
 
 extern EditorState editor;

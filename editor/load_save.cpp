@@ -23,13 +23,22 @@
 
 namespace {
 
-inline __attribute__((always_inline)) void store_byte(TextLine* line, int* index, int byte) {
+inline void note_problem(TextScan* scan, TextProblem problem, int index) {
+    if (scan->problem != TextProblem::None) return;
+    scan->problem = problem;
+    scan->problem_line = scan->line;
+    scan->problem_col = index + 1;
+}
+
+inline __attribute__((always_inline)) void store_byte(TextLine* line, int* index, int byte, TextScan* scan) {
     if (byte == 9 || byte == TAB_FILL) {
+        if (byte == TAB_FILL) note_problem(scan, TextProblem::FillByte, *index);
         int stop = (*index / 8 + 1) * 8;
         if (stop > LINE_WIDTH) stop = LINE_WIDTH;
         std::memset(line->text + *index, TAB_FILL, static_cast<size_t>(stop - *index));
         *index = stop;
     } else if (byte == 0) {
+        note_problem(scan, TextProblem::ZeroByte, *index);
         line->text[(*index)++] = ' ';
     } else {
         line->text[(*index)++] = static_cast<uint8_t>(byte);
@@ -107,7 +116,7 @@ size_t ordinary_run(const uint8_t* bytes, size_t limit) {
 template <bool Utf8>
 inline __attribute__((always_inline)) void store_char(ReadStream* stream, TextLine* line, int* index, int byte, TextScan* scan) {
     if (!Utf8 || byte < 0x80) {
-        store_byte(line, index, byte);
+        store_byte(line, index, byte, scan);
         return;
     }
     // The byte has just been taken from the buffer, so it is at pos - 1.
@@ -118,14 +127,10 @@ inline __attribute__((always_inline)) void store_char(ReadStream* stream, TextLi
         return;
     }
     DecodedChar c = decode_utf8_char(stream, static_cast<uint8_t>(byte));
-    if (c.problem != TextProblem::None && scan->problem == TextProblem::None) {
-        scan->problem = c.problem;
-        scan->problem_line = scan->line;
-        scan->problem_col = *index + 1;
-    }
+    if (c.problem != TextProblem::None) note_problem(scan, c.problem, *index);
     // The raw bytes of a broken sequence go in as far as the line has room:
     // such a file is read-only, so nothing cut off here can be lost.
-    for (int i = 0; i < c.count && *index < LINE_WIDTH; ++i) store_byte(line, index, c.bytes[i]);
+    for (int i = 0; i < c.count && *index < LINE_WIDTH; ++i) store_byte(line, index, c.bytes[i], scan);
 }
 
 #if defined(__SSE2__)
@@ -188,7 +193,10 @@ template <bool Unix, bool Utf8>
 LineEnd read_line_as(ReadStream* stream, TextLine* line, TextScan* scan) {
     int index = 0;
     while (index < LINE_WIDTH) {
-        if (stream->pos == stream->len && !refill_read_stream(stream)) return LineEnd::EndOfFile;
+        if (stream->pos == stream->len && !refill_read_stream(stream)) {
+            scan->last_empty = index == 0;
+            return LineEnd::EndOfFile;
+        }
 #if defined(__SSE2__)
         if (Utf8) {
             utf8_stretch<Unix>(stream, line, &index);
@@ -214,18 +222,33 @@ LineEnd read_line_as(ReadStream* stream, TextLine* line, TextScan* scan) {
         }
         if (byte == 13) {
             int after = stream_getc(stream);
-            if (Unix && after == 10) note_line_end(scan, false);
-            // A CR alone ends the line too, but no save could write it back.
-            if (Unix && after != 10 && !scan->lone_cr_line) scan->lone_cr_line = scan->line;
-            if (after < 0) return LineEnd::EndOfFile;
-            // The byte after a lone CR takes the same rules as any other, so
-            // that no 0 byte or stray tab fill reaches the text. A second CR
-            // is kept as a blank: a CR inside a line would not read back as
-            // itself once saved, and each save would move the text about.
-            if (after == 13) after = ' ';
-            if (after != 10) store_char<Utf8>(stream, line, &index, after, scan);
-            // That byte can fill column 160: a long line, as any other.
-            return index == LINE_WIDTH ? LineEnd::Full : LineEnd::Break;
+            if (after == 10) {
+                if (Unix) note_line_end(scan, false);
+                return LineEnd::Break;
+            }
+            // No save writes a CR alone back: it would end the line.
+            note_problem(scan, TextProblem::LoneCr, index);
+            if constexpr (Unix || Utf8) {
+                // The Linux modes show the file as it is: the CR stays in
+                // the line as its character, and the file is read-only.
+                if (after >= 0) --stream->pos;
+                line->text[index++] = 13;
+                continue;
+            } else {
+                if (after < 0) {
+                    scan->last_empty = false;
+                    return LineEnd::EndOfFile;
+                }
+                // DOS text: a CR alone ends the line, and the byte after it
+                // takes the same rules as any other, so that no 0 byte or
+                // stray tab fill reaches the text. A second CR is kept as a
+                // blank: a CR inside a line would not read back as itself
+                // once saved, and each save would move the text about.
+                if (after == 13) after = ' ';
+                store_char<Utf8>(stream, line, &index, after, scan);
+                // That byte can fill column 160: a long line, as any other.
+                return index == LINE_WIDTH ? LineEnd::Full : LineEnd::Break;
+            }
         }
         store_char<Utf8>(stream, line, &index, byte, scan);
     }
@@ -256,10 +279,9 @@ bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, uint8_t* out, c
         i += n;
         col += static_cast<int>(n);
         if (col >= LINE_WIDTH) return false;
-        // The end of the file ends the line; so does a CR as its last byte,
-        // where a CR alone is not a line end of its own.
-        bool cr_at_end = !Unix && i < avail && i + 1 == avail && bytes[i] == 13;
-        if (i == avail || cr_at_end) {
+        // The end of the file ends the line (a CR as its last byte is a CR
+        // alone, for the reader of records).
+        if (i == avail) {
             if (!at_end) return false;
             *length = Utf8 ? o : static_cast<int>(i);
             *next = avail;
@@ -342,7 +364,10 @@ bool read_lines_as(ReadStream* stream, TextLine** last, TextScan* scan) {
             // Only a line that is kept counts towards the file's line ends.
             if (Unix && !final) note_line_end(scan, lf_end);
             stream->pos += next;
-            if (final) return true;
+            if (final) {
+                scan->last_empty = next == 0;
+                return true;
+            }
             continue;
         }
         TextLine* line = new_blank_line();
@@ -401,8 +426,14 @@ bool scan_text_file(const char* name, TextScan* scan) {
 
 const char* text_problem_message(const TextScan& scan, const char* tail) {
     static char text[REPLY_SIZE * 2];
-    const char* what = scan.problem == TextProblem::NotUtf8 ? "not valid UTF-8"
-                                                            : "character qme cannot show";
+    const char* what = "character qme cannot show";
+    switch (scan.problem) {
+    case TextProblem::NotUtf8: what = "not valid UTF-8"; break;
+    case TextProblem::ZeroByte: what = "a 0 byte"; break;
+    case TextProblem::FillByte: what = "a 0xFF byte"; break;
+    case TextProblem::LoneCr: what = "a CR alone"; break;
+    default: break;
+    }
     std::snprintf(text, sizeof text, "Line %ld col %d: %s%s", scan.problem_line,
                   scan.problem_col, what, tail);
     return text;
@@ -411,8 +442,18 @@ const char* text_problem_message(const TextScan& scan, const char* tail) {
 namespace {
 
 // After a load in the Linux modes: a file that a save could not write back
-// byte for byte is read-only, and the user is told why.
+// byte for byte is read-only, and the user is told why. DOS text keeps the
+// load's rules and stays editable, but the user learns where a save would
+// change what the file holds.
 void check_scan(const TextScan& scan) {
+    if (!editor.unix_lines && !editor.utf8_text) {
+        if (scan.problem == TextProblem::None || editor.read_only) return;
+        static char text[REPLY_SIZE];
+        std::snprintf(text, sizeof text, "Line %ld holds bytes a save will change. Press any key...",
+                      scan.problem_line);
+        press_any_key(text);
+        return;
+    }
     if (scan.problem != TextProblem::None) {
         editor.read_only = 1;
         press_any_key(text_problem_message(scan, "; read-only. Press any key..."));
@@ -420,13 +461,6 @@ void check_scan(const TextScan& scan) {
     if (scan.lf && scan.crlf) {
         editor.read_only = 1;
         press_any_key("Lines end in both LF and CR LF: opened read-only. Press any key...");
-    }
-    if (scan.lone_cr_line) {
-        static char text[REPLY_SIZE];
-        std::snprintf(text, sizeof text, "Line %ld ends in CR alone: opened read-only. Press any key...",
-                      scan.lone_cr_line);
-        editor.read_only = 1;
-        press_any_key(text);
     }
 }
 
@@ -483,7 +517,7 @@ void load_file() {
             return;
         }
         editor.new_file = 1;
-        editor.lf_line_ends = editor.unix_lines;
+        editor.lf_line_ends = editor.final_line_end = editor.unix_lines;
         TextLine* last = nullptr;
         append_line(&last, new_blank_line(true));
     } else {
@@ -510,6 +544,9 @@ void load_file() {
         }
         // A file keeps the line end it has; one without any gets LF.
         editor.lf_line_ends = editor.unix_lines && (scan.lf_first || !scan.crlf);
+        // A file that ended with a line end, or had no text yet, ends with
+        // one once its last line holds text.
+        editor.final_line_end = editor.unix_lines && scan.last_empty;
         check_scan(scan);
         if (editor.long_lines) press_any_key("Long lines. Press any key...");
     }
@@ -537,29 +574,48 @@ int saved_bytes(const LineSpot& spot, uint8_t* copy) {
     return n;
 }
 
+// Bytes of the text in the code page, encoded as the file is.
+void put_text(SafeWriter* stream, const uint8_t* bytes, int count) {
+    if (editor.utf8_text) {
+        static uint8_t utf8[3 * (LINE_WIDTH + 2)];
+        safe_writer_put(stream, utf8, static_cast<size_t>(encode_utf8(bytes, count, utf8)));
+    } else {
+        safe_writer_put(stream, bytes, static_cast<size_t>(count));
+    }
+}
+
 }  // namespace
 
-void write_lines(TextLine* first, const TextLine* last, SafeWriter* stream) {
+int write_lines(TextLine* first, const TextLine* last, SafeWriter* stream) {
     show_message("Saving...");
     uint8_t* copy = reinterpret_cast<uint8_t*>(editor.work_buffer);
     for (LineSpot spot = spot_of(first);;) {
         int out = saved_bytes(spot, copy);
         LineSpot after = spot;
         bool final_line = spot_is(spot, last) || !spot_next(&after);
-        if (!final_line) {
-            if (!editor.lf_line_ends) copy[out++] = 13;
-            copy[out++] = 10;
+        if (final_line) {
+            put_text(stream, copy, out);
+            return out;
         }
-        if (editor.utf8_text) {
-            static uint8_t utf8[3 * (LINE_WIDTH + 2)];
-            safe_writer_put(stream, utf8, static_cast<size_t>(encode_utf8(copy, out, utf8)));
-        } else {
-            safe_writer_put(stream, copy, out);
-        }
-        if (final_line) break;
+        if (!editor.lf_line_ends) copy[out++] = 13;
+        copy[out++] = 10;
+        put_text(stream, copy, out);
         spot = after;
     }
 }
+
+namespace {
+
+// The whole text as a save writes it. With --unix a file that ended with a
+// line end keeps it also when its last line is typed into or deleted; an
+// empty last line already stands for that line end.
+void write_text(SafeWriter* stream) {
+    static const uint8_t cr_lf[] = {13, 10};
+    if (write_lines(editor.first_line, nullptr, stream) > 0 && editor.final_line_end)
+        put_text(stream, cr_lf + editor.lf_line_ends, 2 - editor.lf_line_ends);
+}
+
+}  // namespace
 
 int save_file() {
     if (editor.read_only) return 1;
@@ -568,7 +624,7 @@ int save_file() {
         press_any_key("Unable to open file for save. Press any key...");
         return 1;
     }
-    write_lines(editor.first_line, nullptr, &writer);
+    write_text(&writer);
     if (!safe_writer_commit(&writer)) {
         press_any_key("Unable to write file for save. Press any key...");
         return 1;
@@ -615,7 +671,7 @@ int write_copy(const char* base, char* path, size_t size) {
     free_copy_name(base, path, size);
     static SafeWriter writer;
     if (!safe_writer_open_private(&writer, path)) return writer.error;
-    write_lines(editor.first_line, nullptr, &writer);
+    write_text(&writer);
     return safe_writer_commit(&writer) ? 0 : writer.error;
 }
 

@@ -11,8 +11,9 @@
 void load_file();
 int save_file();  // 0 written, 1 refused or failed
 // Writes first through last (or through the end of the list when last is not
-// reached) with tab runs turned back into TABs and trailing blanks trimmed.
-void write_lines(TextLine* first, const TextLine* last, SafeWriter* stream);
+// reached) with tab runs turned back into TABs and trailing blanks trimmed,
+// and no line end after the last. The number of bytes of that last line.
+int write_lines(TextLine* first, const TextLine* last, SafeWriter* stream);
 int ask_save_changes();  // 1 go on, 0 stay
 // F3: another file in the editor, after the question of a changed one.
 void load_another_file();
@@ -29,8 +30,9 @@ struct TextScan {
     bool lf = false;      // a line ended with LF alone
     bool crlf = false;    // a line ended with CR LF
     bool lf_first = false;    // the first line end met was LF alone
-    long lone_cr_line = 0;    // the first line that a CR alone ended, 0 for none
-    TextProblem problem = TextProblem::None;  // the first character a save would change
+    bool last_empty = false;  // nothing followed the last line end (or the file is empty)
+    // The first byte or character that a save would not write back as read.
+    TextProblem problem = TextProblem::None;
     long problem_line = 0;
     int problem_col = 0;
 };

@@ -9,8 +9,10 @@
 
 #include "posix_files.h"
 
-// What became of one character that starts with a byte of 0x80 or more.
-enum class TextProblem { None, NotUtf8, NoGlyph };
+// What became of one character that starts with a byte of 0x80 or more; the
+// load adds the bytes that it reads as other bytes (a 0 byte, 0xFF, a CR
+// without its LF).
+enum class TextProblem { None, NotUtf8, NoGlyph, ZeroByte, FillByte, LoneCr };
 
 struct DecodedChar {
     TextProblem problem;

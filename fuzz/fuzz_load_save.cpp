@@ -1,8 +1,11 @@
 // Fuzz target: any bytes as a file for the editor's loader and writer. A file
-// that loads writable is saved, loaded and saved again: the second load must
-// give the same lines, writable, and the second save the same bytes as the
-// first. A file that loads read-only must come through a save untouched.
-// Every input is tried in the default mode and with the Linux text options.
+// that loads writable is saved: the save must give back the file's own bytes
+// but for the stated rules (trailing blanks and tabs go; in the default mode a
+// 0 byte, 0xFF and a CR alone are read as the load reads them, and row 1 names
+// the first line that held one). Saved, it must load again as the same lines,
+// writable, and save as the same bytes. A file that loads read-only must say
+// why and come through a save untouched. Every input is tried in the default
+// mode and with the Linux text options.
 #include <string>
 #include <vector>
 
@@ -43,6 +46,46 @@ std::vector<std::string> records() {
     return out;
 }
 
+// The file as a save of it, untouched, must write it, worked out from its
+// bytes alone. Lines end at CR LF, and with --unix at LF alone too; each loses
+// its trailing blanks and tabs. In DOS text a 0 byte reads as a blank, 0xFF
+// as a tab, and a CR alone ends its line with the byte after it (a second CR
+// as a blank); *first_changed is the line of the first such byte, else 0.
+// (Files with any of these open read-only with the Linux options.)
+std::string untouched_save(const std::string& bytes, bool unix_lines, bool dos, long* first_changed) {
+    std::string out, line;
+    long number = 1;
+    *first_changed = 0;
+    auto end_line = [&](const char* end) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        out += line + end;
+        line.clear();
+        ++number;
+    };
+    auto dos_byte = [](char c) { return c == '\0' ? ' ' : c == '\xFF' ? '\t' : c; };
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            end_line("\r\n");
+            ++i;
+        } else if (c == '\n' && unix_lines) {
+            end_line("\n");
+        } else if (dos && (c == '\0' || c == '\xFF' || c == '\r')) {
+            if (!*first_changed) *first_changed = number;
+            if (c != '\r') {
+                line += dos_byte(c);
+            } else if (++i < bytes.size()) {
+                line += bytes[i] == '\r' ? ' ' : dos_byte(bytes[i]);
+                end_line("\r\n");
+            }
+        } else {
+            line += c;
+        }
+    }
+    end_line("");
+    return out;
+}
+
 // One mode: the options given to every load.
 std::string load_save_as(const std::vector<std::string>& options, const std::string& bytes) {
     const std::string path = folder().file("f.txt");
@@ -50,14 +93,24 @@ std::string load_save_as(const std::vector<std::string>& options, const std::str
 
     std::string fault = load(options, path);
     if (!fault.empty()) return "first load: " + fault;
+    // What waited for a key after the load: the keys ended there.
+    std::string said = console.end_seen ? row_at_end(1).substr(1) : "";
     if (editor.read_only) {
+        if (said.empty()) return "read-only without a word";
         if (save_file() == 0) return "a read-only text was saved";
         if (read_file(path) != bytes) return "a refused save changed the file";
         return "";
     }
+    bool dos = options.empty();
+    long first_changed = 0;
+    std::string expected = untouched_save(bytes, editor.unix_lines != 0, dos, &first_changed);
+    std::string notice = first_changed ? "Line " + std::to_string(first_changed) + " holds bytes a save will change." : "";
+    if (said.compare(0, notice.size(), notice) != 0 || (notice.empty() && !said.empty()))
+        return "after the load row 1 said \"" + said + "\", not \"" + notice + "\"";
     std::vector<std::string> lines = records();
     if (save_file() != 0) return "the first save failed";
     std::string first = read_file(path);
+    if (first != expected) return "the untouched file saved as other bytes";
 
     fault = load(options, path);
     if (!fault.empty()) return "second load: " + fault;

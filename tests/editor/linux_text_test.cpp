@@ -47,8 +47,16 @@ TEST(LinuxText, LoadAndSaveRoundTrips) {
          "\tx\nab\tc\n", ""},
         {"UTF-8 stays bytes without --utf8", "u", "caf" + e + "\n", {"caf" + e, ""}, "caf" + e + "\n", ""},
         {"mixed line ends", "u", "a\nb\r\nc", {"a", "b", "c"}, "", "Lines end in both LF and CR LF"},
-        {"a CR alone", "u", "a\nb\rc\n", {"a", "bc", "", ""}, "", "Line 2 ends in CR alone"},
-        {"a CR at the end", "u", "a\r", {"a"}, "", "Line 1 ends in CR alone"},
+        // Bytes that a save would change: the file is shown as it is, read-only.
+        {"a CR alone", "u", "a\nb\rc\n", {"a", "b\rc", ""}, "", "Line 2 col 2: a CR alone"},
+        {"a CR inside the line", "u", "ab\rcdef\n", {"ab\rcdef", ""}, "", "Line 1 col 3: a CR alone"},
+        {"a CR before CR LF", "u", "x\r\r\ny\r\n", {"x\r", "y", ""}, "", "Line 1 col 2: a CR alone"},
+        {"a CR at the end", "u", "a\r", {"a\r"}, "", "Line 1 col 2: a CR alone"},
+        {"0xFF bytes", "u", "ab\xFF\xFF\xFF" "cd\n", {"ab" + std::string(22, '~') + "cd", ""}, "",
+         "Line 1 col 3: a 0xFF byte"},
+        {"0xFF at the end", "u", "c\xFF\n", {"c", ""}, "", "Line 1 col 2: a 0xFF byte"},
+        {"a 0 byte", "u", std::string("ab\0cd\nsecond\n", 14), {"ab cd", "second", ""}, "",
+         "Line 1 col 3: a 0 byte"},
         {"line of 160", "u", std::string(160, 'b') + "\nz", {std::string(160, 'b'), "", "z"}, "",
          "Long lines."},
         // --utf8
@@ -68,6 +76,10 @@ TEST(LinuxText, LoadAndSaveRoundTrips) {
         {"a lone lead byte", "8", "ab\xC3(", {"ab\xC3("}, "", "Line 1 col 3: not valid UTF-8"},
         {"a lone continuation byte", "8", "x\r\n\x80", {"x", "\x80"}, "", "Line 2 col 1: not valid UTF-8"},
         {"an overlong slash", "8", "\xC0\xAF", {"\xC0\xAF"}, "", "Line 1 col 1: not valid UTF-8"},
+        {"an overlong of three bytes", "8", "a\xE0\x83\x87", {"a\xE0\x83\x87"}, "", "Line 1 col 2: not valid UTF-8"},
+        {"a 0 byte in UTF-8", "8", std::string("ab\0cd\nsecond\n", 14), {"ab cd\nsecond\n"}, "",
+         "Line 1 col 3: a 0 byte"},
+        {"a CR alone in UTF-8", "8", "a\rb\r\n", {"a\rb", ""}, "", "Line 1 col 2: a CR alone"},
         {"a surrogate", "8", "-\xED\xA0\x80", {"-\xED\xA0\x80"}, "", "Line 1 col 2: not valid UTF-8"},
         {"cut off at the end", "8", "ab\xE2\x94", {"ab\xE2\x94"}, "", "Line 1 col 3: not valid UTF-8"},
         {"Latin-1 text", "8", "caf\xE9", {"caf\xE9"}, "", "Line 1 col 4: not valid UTF-8"},
@@ -85,6 +97,8 @@ TEST(LinuxText, LoadAndSaveRoundTrips) {
          "Line 2 col 9: character qme cannot show"},
         {"invalid on a later line", "u8", "ok\nfine\n\xFFx", {"ok", "fine", "~~~~~~~~x"}, "",
          "Line 3 col 1: not valid UTF-8"},
+        {"a 0 byte in Linux UTF-8", "u8", std::string("\xC3\xA9\n\t\0x", 6), {"\x82", "~~~~~~~~ x"}, "",
+         "Line 2 col 9: a 0 byte"},
     };
     for (const RoundTrip& c : cases) {
         TempDir dir;
@@ -100,6 +114,11 @@ TEST(LinuxText, LoadAndSaveRoundTrips) {
         EXPECT_EQ(check_invariants(), "") << c.name;
         EXPECT_EQ(all_lines(), c.lines) << c.name;
         EXPECT_EQ(read_file(path), read_only ? c.bytes : c.saved) << c.name;
+        if (read_only) {
+            // One message: the key that answers it leaves no other waiting.
+            run_editor(with_options(c.options, path), key::Enter);
+            EXPECT_FALSE(console.end_seen) << c.name << ": " << row_at_end(1);
+        }
     }
 }
 
@@ -124,16 +143,26 @@ struct Edit {
 
 TEST(LinuxText, EditsSaveWithTheFilesOwnLineEndsAndEncoding) {
     const Edit cases[] = {
-        {"a new file gets LF", "u", "", true, text_keys("a") + key::Ins + key::Enter + text_keys("b") + key::F2,
-         "a\nb"},
-        {"an LF file", "u", "x\ny", false, key::CtrlPgDn + key::End + key::Ins + key::Enter + text_keys("z") + key::F2,
-         "x\ny\nz"},
+        {"a new file gets LF, after its last line too", "u", "", true,
+         text_keys("a") + key::Ins + key::Enter + text_keys("b") + key::F2, "a\nb\n"},
+        {"an empty file likewise", "u", "", false, text_keys("a") + key::F2, "a\n"},
+        {"an LF file without a final LF stays so", "u", "x\ny", false,
+         key::CtrlPgDn + key::End + key::Ins + key::Enter + text_keys("z") + key::F2, "x\ny\nz"},
+        {"typed on the empty last line", "u", "x\ny\n", false, key::CtrlPgDn + text_keys("z") + key::F2,
+         "x\ny\nz\n"},
+        {"the empty last line deleted", "u", "x\ny\n", false, key::CtrlPgDn + key::ctrl('Y') + key::F2, "x\ny\n"},
+        {"the last two lines deleted", "u", "x\ny\n", false,
+         key::CtrlPgDn + key::ctrl('Y') + key::ctrl('Y') + key::F2, "x\n"},
+        {"a CR LF file typed into at its end", "u", "x\r\n", false, key::CtrlPgDn + text_keys("z") + key::F2,
+         "x\r\nz\r\n"},
+        {"without --unix the last line has no line end", "8", "x\r\n", false,
+         key::CtrlPgDn + text_keys("z") + key::F2, "x\r\nz"},
         {"a CR LF file", "u", "x\r\ny\r\n", false, key::End + key::Ins + key::Enter + text_keys("z") + key::F2,
          "x\r\nz\r\ny\r\n"},
         {"a line joined away", "u", "ab\ncd\n", false, key::End + key::Del + key::F2, "abcd\n"},
         {"a typed accent", "8", "caf\r\n", false, key::End + text_keys("\x82") + key::F2, "caf\xC3\xA9\r\n"},
         {"a typed box corner", "u8", "x\n", false, text_keys("\xDA") + key::F2, "\xE2\x94\x8C\n"},
-        {"Ctrl-P Esc stays a byte", "u8", "", true, key::ctrl('P') + key::Esc + key::F2, "\x1b"},
+        {"Ctrl-P Esc stays a byte", "u8", "", true, key::ctrl('P') + key::Esc + key::F2, "\x1b\n"},
         {"without --utf8 an accent is its byte", "u", "caf\n", false, key::End + text_keys("\x82") + key::F2,
          "caf\x82\n"},
     };

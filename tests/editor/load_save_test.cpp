@@ -16,34 +16,49 @@ struct RoundTrip {
     std::vector<std::string> lines;  // as loaded, tab fill as '~'
     std::string saved;               // after F2
     bool read_only;
+    std::string message;  // what row 1 says after the load, before its key; "" for none
 };
 
 TEST(LoadSave, LoadAndSaveRoundTrips) {
     std::string line159(159, 'a'), line160(160, 'b'), line161(161, 'c'), line200(200, 'd');
+    const std::string changed = "holds bytes a save will change. Press any key...";
     const RoundTrip cases[] = {
-        {"empty file", "", {""}, "", false},
-        {"abc CR LF", "abc\r\n", {"abc", ""}, "abc\r\n", false},
-        {"no final CR LF", "one\r\ntwo", {"one", "two"}, "one\r\ntwo", false},
-        {"LF only stays in the text", "a\nb\n", {"a\nb\n"}, "a\nb\n", false},
-        {"tab at column 1", "\tx\r\n", {"~~~~~~~~x", ""}, "\tx\r\n", false},
-        {"two tabs", "\t\tx", {"~~~~~~~~~~~~~~~~x"}, "\t\tx", false},
-        {"tab at column 6", "abcde\tf", {"abcde~~~f"}, "abcde\tf", false},
-        {"0xFF reads as a tab", "ab\xFFz", {"ab~~~~~~z"}, "ab\tz", false},
-        {"trailing blanks and tab trimmed", "ab  \t\r\ncd   ", {"ab", "cd"}, "ab\r\ncd", false},
-        {"NUL becomes a blank", std::string("a\0b", 3), {"a b"}, "a b", false},
-        {"Ctrl-Z stays a character", "end\x1a", {"end\x1a"}, "end\x1a", false},
-        {"lone CR then a byte", "ab\rcd", {"abc", "d"}, "abc\r\nd", false},
-        {"line of 159", line159, {line159}, line159, false},
-        {"line of 160", line160 + "\r\nz", {line160, "", "z"}, "", true},
-        {"line of 161", line161, {std::string(160, 'c'), "c"}, "", true},
-        {"line of 200", line200, {std::string(160, 'd'), std::string(40, 'd')}, "", true},
+        {"empty file", "", {""}, "", false, ""},
+        {"abc CR LF", "abc\r\n", {"abc", ""}, "abc\r\n", false, ""},
+        {"no final CR LF", "one\r\ntwo", {"one", "two"}, "one\r\ntwo", false, ""},
+        {"LF only stays in the text", "a\nb\n", {"a\nb\n"}, "a\nb\n", false, ""},
+        {"tab at column 1", "\tx\r\n", {"~~~~~~~~x", ""}, "\tx\r\n", false, ""},
+        {"two tabs", "\t\tx", {"~~~~~~~~~~~~~~~~x"}, "\t\tx", false, ""},
+        {"tab at column 6", "abcde\tf", {"abcde~~~f"}, "abcde\tf", false, ""},
+        {"trailing blanks and tab trimmed", "ab  \t\r\ncd   ", {"ab", "cd"}, "ab\r\ncd", false, ""},
+        {"Ctrl-Z stays a character", "end\x1a", {"end\x1a"}, "end\x1a", false, ""},
+        // The load's rules change these bytes: the file stays editable, and
+        // row 1 names the first line that holds one.
+        {"0xFF reads as a tab", "ab\xFFz", {"ab~~~~~~z"}, "ab\tz", false, "Line 1 " + changed},
+        {"NUL becomes a blank", std::string("ab\0cd\nsecond\n", 14), {"ab cd\nsecond\n"}, "ab cd\nsecond\n",
+         false, "Line 1 " + changed},
+        {"lone CR then a byte", "ab\rcd", {"abc", "d"}, "abc\r\nd", false, "Line 1 " + changed},
+        {"CR at the end", "ab\r", {"ab"}, "ab", false, "Line 1 " + changed},
+        {"CR before CR LF", "x\r\n\r\r\ny", {"x", "", "\ny"}, "x\r\n\r\n\ny", false, "Line 2 " + changed},
+        {"on a later line", "ok\r\nfine\r\n\t\xFF", {"ok", "fine", ""}, "ok\r\nfine\r\n",
+         false, "Line 3 " + changed},
+        {"line of 159", line159, {line159}, line159, false, ""},
+        {"line of 160", line160 + "\r\nz", {line160, "", "z"}, "", true, "Long lines."},
+        {"line of 161", line161, {std::string(160, 'c'), "c"}, "", true, "Long lines."},
+        {"line of 200", line200, {std::string(160, 'd'), std::string(40, 'd')}, "", true, "Long lines."},
+        // Read-only: no save will change anything.
+        {"long line and a 0 byte", std::string(1, '\0') + line200, {" " + std::string(159, 'd'), std::string(41, 'd')}, "",
+         true, "Long lines."},
     };
     for (const RoundTrip& c : cases) {
         TempDir dir;
         std::string path = dir.file("t.txt");
         write_file(path, c.bytes);
-        // A long line asks for a key after the load; F2 is then refused.
-        run_editor({path}, c.read_only ? key::Enter + key::F2 : key::F2);
+        // A message asks for a key after the load (the end of the keys gives
+        // it one); F2 is refused when read-only.
+        run_editor({path}, c.message.empty() ? key::F2 : Keys{});
+        EXPECT_EQ(row_at_end(1).substr(1, c.message.size()), c.message) << c.name;
+        if (!c.message.empty()) more_keys(key::F2);
         EXPECT_EQ(editor.read_only, c.read_only ? 1 : 0) << c.name;
         EXPECT_EQ(editor.long_lines, c.read_only ? 1 : 0) << c.name;
         EXPECT_EQ(check_invariants(), "") << c.name;
