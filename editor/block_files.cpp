@@ -2,7 +2,8 @@
 // writer (the target is replaced whole or not at all), and a whole file read
 // in above the cursor line as highlighted lines whose first and last lines
 // become the remembered block ends. Both read and write text as the edited
-// file does: its line ends, and UTF-8 with --utf8.
+// file does: its line ends, and UTF-8 with --utf8. With --unix a file of n
+// lines that each end with a line end reads in as n lines.
 #include "block_files.h"
 
 #include "blocks.h"
@@ -52,11 +53,23 @@ void read_in_file() {
     if (editor.read_only) return;
     static char name[NAME_SIZE];
     if (!ask_name("Enter name of file to read in: ", name, sizeof name)) return;
-    // UTF-8 text that would not come through a save as it is stays out whole.
+    // With the Linux options a file that a save would not give back as it
+    // is stays out whole, for the reason that makes it read-only as a load.
     TextScan check;
-    if (editor.utf8_text && scan_text_file(name, &check) && check.problem != TextProblem::None) {
-        press_any_key(text_problem_message(check, ", not read in. Press any key..."));
-        return;
+    if ((editor.unix_lines || editor.utf8_text) && scan_text_file(name, &check)) {
+        if (check.problem != TextProblem::None) {
+            press_any_key(text_problem_message(check, ", not read in. Press any key..."));
+            return;
+        }
+        if (check.lf && check.crlf) {
+            press_any_key("Lines end in both LF and CR LF, not read in. Press any key...");
+            return;
+        }
+        // --unix: an empty file has no line to bring.
+        if (editor.unix_lines && check.line == 1 && check.last_empty) {
+            draw_status(1);
+            return;
+        }
     }
     static ReadStream stream;
     if (!open_read_stream(&stream, name, OpenMode::ReadOnly)) {
@@ -66,7 +79,7 @@ void read_in_file() {
     hide_block();
 
     TextLine* last = nullptr;
-    TextScan scan;  // line ends of either kind are taken; nothing else to note
+    TextScan scan;  // line ends of either kind are taken
     for (;;) {
         ++scan.line;
         TextLine* line = new_blank_line();
@@ -75,6 +88,11 @@ void read_in_file() {
             break;
         }
         LineEnd end = read_text_line(&stream, line, &scan);
+        // --unix: the file's last line end closed its last line; nothing follows it.
+        if (end == LineEnd::EndOfFile && editor.unix_lines && scan.last_empty && last) {
+            release_line(line);
+            break;
+        }
         line->in_block = 1;
         if (last) {
             link_after(last, line);

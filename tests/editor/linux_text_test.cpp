@@ -235,21 +235,43 @@ TEST(LinuxText, BlockWrittenAndReadBack) {
     }
 }
 
-TEST(LinuxText, ReadInTakesEitherLineEndAndRefusesWhatASaveWouldChange) {
-    TempDir dir;
-    std::string path = dir.file("t.txt");
-    write_file(path, "end\n");
-    write_file(dir.file("dos.txt"), "\xC3\xA9one\r\ntwo");
-    write_file(dir.file("bad.txt"), "fine\nno\xE2\x82\xAC");
-    run_editor(with_options("u8", path), key::AltR + text_keys(dir.file("dos.txt")) + key::Enter);
-    EXPECT_EQ(all_lines(), (std::vector<std::string>{"\x82one", "two", "end", ""}));
-
-    more_keys(key::AltR + text_keys(dir.file("bad.txt")) + key::Enter);
-    std::string message = "Line 2 col 3: character qme cannot show, not read in. Press any key...";
-    EXPECT_EQ(row_at_end(1).substr(1, message.size()), message);
-    more_keys(key::Enter + key::F2);
-    EXPECT_EQ(all_lines(), (std::vector<std::string>{"\x82one", "two", "end", ""}));
-    EXPECT_EQ(read_file(path), "\xC3\xA9one\ntwo\nend\n");
+TEST(LinuxText, ReadInTakesWhatASaveGivesBackAndRefusesTheRest) {
+    struct Case {
+        const char* name;
+        const char* options;
+        std::string bytes;                // the file read in above the line "end"
+        std::vector<std::string> lines;   // the text afterwards
+        std::string message;              // a refusal on row 1, the text unchanged
+    };
+    const std::vector<std::string> before = {"end", ""};
+    const Case cases[] = {
+        {"LF lines", "u", "x\ny\n", {"x", "y", "end", ""}, ""},
+        {"CR LF lines into an LF file", "u", "x\r\ny\r\n", {"x", "y", "end", ""}, ""},
+        {"no final line end", "u", "x\ny", {"x", "y", "end", ""}, ""},
+        {"an empty line at the end", "u", "x\n\n", {"x", "", "end", ""}, ""},
+        {"an empty file", "u", "", before, ""},
+        {"UTF-8 CR LF lines", "u8", "\xC3\xA9one\r\ntwo", {"\x82one", "two", "end", ""}, ""},
+        {"without --unix CR LF ends each line", "8", "x\r\n", {"x", "", "end", ""}, ""},
+        {"mixed line ends", "u", "a\nb\r\n", before, "Lines end in both LF and CR LF, not read in."},
+        {"a CR alone", "u", "x\ry\n", before, "Line 1 col 2: a CR alone, not read in."},
+        {"a CR alone in UTF-8", "8", "x\r\n\ry", before, "Line 2 col 1: a CR alone, not read in."},
+        {"0xFF", "u", "ok\nab\xFF\n", before, "Line 2 col 3: a 0xFF byte, not read in."},
+        {"a 0 byte", "u8", std::string("a\0\n", 3), before, "Line 1 col 2: a 0 byte, not read in."},
+        {"not UTF-8", "u8", "fine\nno\xE0\x83\x87", before, "Line 2 col 3: not valid UTF-8, not read in."},
+        {"no byte for it", "u8", "fine\nno\xE2\x82\xAC", before,
+         "Line 2 col 3: character qme cannot show, not read in."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::string path = dir.file("t.txt");
+        write_file(path, std::string(c.options).find('u') != std::string::npos ? "end\n" : "end\r\n");
+        write_file(dir.file("in.txt"), c.bytes);
+        run_editor(with_options(c.options, path), key::AltR + text_keys(dir.file("in.txt")) + key::Enter);
+        EXPECT_EQ(row_at_end(1).substr(1, c.message.size()), c.message) << c.name;
+        EXPECT_EQ(all_lines(), c.lines) << c.name;
+        EXPECT_EQ(editor.changed, c.lines != before ? 1 : 0) << c.name;
+        EXPECT_EQ(check_invariants(), "") << c.name;
+    }
 }
 
 TEST(LinuxText, EmergencyCopyUsesTheFilesFormat) {
