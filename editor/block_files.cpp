@@ -6,6 +6,8 @@
 // lines that each end with a line end reads in as n lines.
 #include "block_files.h"
 
+#include <cstdio>
+
 #include "blocks.h"
 #include "cursor.h"
 #include "line_store.h"
@@ -26,7 +28,11 @@ bool ask_name(const char* prompt, char* host_name, int size) {
     }
     static char name[3 * REPLY_SIZE];
     name_from_reply(name, sizeof name, editor.work_buffer);
-    resolve_name(name, host_name, size);
+    // A DOS name reaches its file whatever its case; a Linux name is exact.
+    if (editor.unix_lines)
+        std::snprintf(host_name, static_cast<size_t>(size), "%s", name);
+    else
+        resolve_name(name, host_name, static_cast<size_t>(size));
     return true;
 }
 

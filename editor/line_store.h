@@ -54,7 +54,7 @@ struct EditorState {
     uint16_t start_cursor_shape;
     TextLine* block_begin;
     TextLine* block_end;
-    char file_name[NAME_SIZE];  // as shown: lower-cased
+    char file_name[NAME_SIZE];  // as shown: lower-cased, but as typed with --unix
     char disk_name[NAME_SIZE];  // the file on the host that file_name reaches
     char load_name[REPLY_SIZE];
     char find_text[40];

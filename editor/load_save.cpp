@@ -499,10 +499,11 @@ void load_file() {
     editor.block_begin = editor.block_end = nullptr;
     editor.block_marked = 0;
     // The name as typed reaches its file first; only a name that does not
-    // exist is looked for in lower case and then in any case.
-    bool as_typed = path_exists(editor.file_name);
+    // exist is looked for in lower case and then in any case. With --unix a
+    // name is a Linux name: used and shown as typed.
+    bool as_typed = editor.unix_lines || path_exists(editor.file_name);
     if (as_typed) std::snprintf(editor.disk_name, sizeof editor.disk_name, "%s", editor.file_name);
-    lower_case(editor.file_name);
+    if (!editor.unix_lines) lower_case(editor.file_name);
     if (!as_typed) resolve_name(editor.file_name, editor.disk_name, sizeof editor.disk_name);
 
     static ReadStream stream;

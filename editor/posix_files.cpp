@@ -79,8 +79,15 @@ size_t read_stream_ahead(ReadStream* stream, size_t want) {
     return stream->len;
 }
 
+namespace {
+bool link_target(const char* name, char* out, size_t size);
+}
+
 bool create_empty_file(const char* name, FileId* made) {
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A symbolic link to a file that does not exist yet makes that file.
+    char target[PATH_MAX];
+    if (!link_target(name, target, sizeof target)) return false;
+    int fd = open(target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     struct stat info;
     bool known = fstat(fd, &info) == 0;
@@ -90,10 +97,13 @@ bool create_empty_file(const char* name, FileId* made) {
 }
 
 void remove_made_file(const char* name, const FileId& made) {
+    // The file goes; a link that reached it stays, as it was before.
+    char target[PATH_MAX];
     struct stat info;
-    if (lstat(name, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) return;
+    if (!link_target(name, target, sizeof target)) return;
+    if (lstat(target, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) return;
     if (static_cast<uint64_t>(info.st_dev) != made.device || static_cast<uint64_t>(info.st_ino) != made.inode) return;
-    unlink(name);
+    unlink(target);
 }
 
 void close_read_stream(ReadStream* stream) {

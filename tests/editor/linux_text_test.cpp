@@ -3,6 +3,8 @@
 // the files that open read-only and the message that says why, editing and
 // typing, block files, the emergency copy, and the real qme in a terminal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 #include "editor_harness.h"
@@ -282,6 +284,80 @@ TEST(LinuxText, EmergencyCopyUsesTheFilesFormat) {
     ASSERT_EQ(emergency_save(), 0);
     EXPECT_EQ(read_file(path + ".save"), "\xC3\xA9\nb\n");
     EXPECT_EQ(read_file(path), "a\nb\n");
+}
+
+// Which file a name reaches, what the status line shows, and what is on disk
+// afterwards: with --unix a name is exact; without it DOS case rules hold. A
+// symbolic link to a file that does not exist yet makes that file, in any mode.
+TEST(LinuxText, NamesReachTheirFiles) {
+    struct Case {
+        const char* name;
+        const char* options;
+        std::vector<std::string> files;  // made with "old" in them
+        std::string arg;                 // in the folder
+        Keys keys;
+        std::string shown;                 // the end of row 1
+        std::vector<std::string> entries;  // the folder afterwards
+        std::string text;                  // of arg afterwards, "" for none
+    };
+    const Keys type_and_save = text_keys("new") + key::F2 + key::Esc;
+    const Case cases[] = {
+        {"a new Linux name", "u", {}, "Makefile", type_and_save, "/Makefile", {"Makefile"}, "new\n"},
+        {"no other case is looked for", "u", {"notes.txt"}, "Notes.TXT", type_and_save, "/Notes.TXT",
+         {"Notes.TXT", "notes.txt"}, "new\n"},
+        {"an existing one", "u8", {"README"}, "README", {}, "/README", {"README"}, "old"},
+        {"a DOS name is made in lower case", "", {}, "Makefile", type_and_save, "/makefile", {"makefile"},
+         "new"},
+        {"a DOS name reaches its file in any case", "", {"notes.txt"}, "NOTES.TXT", type_and_save,
+         "/notes.txt", {"notes.txt"}, "new"},
+        {"UTF-8 DOS text keeps the DOS rules", "8", {}, "Makefile", {}, "/makefile", {"makefile"}, ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const std::string& f : c.files) write_file(dir.file(f), "old");
+        run_editor(with_options(c.options, dir.file(c.arg)), {});
+        std::string row = screen_row(1);
+        EXPECT_EQ(row.substr(row.find_last_not_of(' ') + 1 - c.shown.size(), c.shown.size()), c.shown) << c.name;
+        more_keys(c.keys);
+        EXPECT_EQ(folder_entries(dir.path), c.entries) << c.name;
+        if (!c.text.empty()) {
+            EXPECT_EQ(read_file(dir.path + c.shown), c.text) << c.name;
+        }
+    }
+
+    // Block files follow the same rule.
+    for (const char* options : {"u", ""}) {
+        TempDir dir;
+        write_file(dir.file("block.txt"), "old");
+        run_editor(with_options(options, dir.file("t.txt")),
+                   text_keys("b") + key::F5 + key::F6 + key::AltW + text_keys(dir.file("Block.TXT")) + key::Enter);
+        std::vector<std::string> entries = *options ? std::vector<std::string>{"Block.TXT", "block.txt", "t.txt"}
+                                                    : std::vector<std::string>{"block.txt", "t.txt"};
+        EXPECT_EQ(folder_entries(dir.path), entries) << options;
+        EXPECT_EQ(read_file(dir.file(*options ? "Block.TXT" : "block.txt")), "b") << options;
+    }
+
+    // A link to a file not made yet: the file is made, removed again when it
+    // is left unsaved, and written when saved; the link stays a link.
+    for (const char* options : {"", "u", "u8"}) {
+        for (bool save : {false, true}) {
+            TempDir dir;
+            ASSERT_EQ(symlink("real.txt", dir.file("d.txt").c_str()), 0);
+            EXPECT_EQ(run_editor(with_options(options, dir.file("d.txt")),
+                                 save ? text_keys("x") + key::F2 + key::Esc : key::Esc), 0)
+                << options;
+            EXPECT_EQ(editor.new_file, save ? 0 : 1) << options;
+            const std::vector<std::string> entries =
+                save ? std::vector<std::string>{"d.txt", "real.txt"} : std::vector<std::string>{"d.txt"};
+            EXPECT_EQ(folder_entries(dir.path), entries) << options;
+            struct stat info;
+            EXPECT_EQ(lstat(dir.file("d.txt").c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << options;
+            if (save) {
+                EXPECT_EQ(read_file(dir.file("real.txt")), *options == 'u' ? "x\n" : "x") << options;
+            }
+        }
+    }
 }
 
 TEST(LinuxText, NamesAreUtf8OnDiskAndCodePageCharactersOnScreen) {
