@@ -3,8 +3,8 @@
 #include "editor_main.h"
 
 #include <cstdio>
-#include <cstring>
 
+#include "command_line.h"
 #include "console/console.h"
 #include "keymap.h"
 #include "line_store.h"
@@ -12,24 +12,15 @@
 #include "screen.h"
 #include "text_encoding.h"
 
-bool is_text_option(const char* arg) {
-    return std::strcmp(arg, "--unix") == 0 || std::strcmp(arg, "-u") == 0 ||
-           std::strcmp(arg, "--utf8") == 0;
-}
-
 int qme_run(int argc, char** argv) {
     editor_state_reset();
-    int first = 1;
-    for (; first < argc && is_text_option(argv[first]); ++first) {
-        if (std::strcmp(argv[first], "--utf8") == 0)
-            editor.utf8_text = 1;
-        else
-            editor.unix_lines = 1;
-    }
+    CommandLine line = parse_command_line(argc, argv);
+    editor.unix_lines = line.unix_lines;
+    editor.utf8_text = line.utf8_text;
     editor.start_cursor_shape = set_cursor_shape(0);
     start_screen();
-    if (first < argc) {
-        std::snprintf(editor.file_name, sizeof editor.file_name, "%s", argv[first]);
+    if (line.file) {
+        std::snprintf(editor.file_name, sizeof editor.file_name, "%s", line.file);
     } else {
         prompt_reply("Enter filename: ", editor.load_name, REPLY_SIZE);
         name_from_reply(editor.file_name, sizeof editor.file_name, editor.load_name);

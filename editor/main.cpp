@@ -3,8 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "command_line.h"
 #include "console/console.h"
 #include "console/terminal.h"
 #include "editor_main.h"
@@ -20,18 +20,22 @@ void print_usage() {
         "again when it is left unsaved. F1 inside the editor lists the keys.\n"
         "\n"
         "  -u, --unix  LF alone ends a line, as CR LF does. A file is saved with the line\n"
-        "              end it has (a new file gets LF); one with both kinds opens read-only.\n"
+        "              end it has (a new file gets LF), after its last line too if it had\n"
+        "              one there; one with both kinds opens read-only. Names are exact.\n"
         "      --utf8  the file is UTF-8 text: each character is shown and edited as its\n"
         "              code page 437 character and saved as UTF-8 again. A file that is not\n"
         "              valid UTF-8, or holds a character qme cannot show, opens read-only.\n"
         "  --help      show this text and exit\n"
         "  --version   show the version and exit\n"
         "\n"
-        "Block writes, block reads and the emergency copy follow the same options.\n"
+        "With either option a 0 byte, 0xFF or a CR alone opens the file read-only, as a\n"
+        "save would change them. Block writes, block reads and the emergency copy follow\n"
+        "the same options.\n"
         "For the usual Linux text files, make both the default with a shell alias:\n"
         "  alias qme='qme --unix --utf8'    (in ~/.bashrc; \\qme FILE then runs it plain)\n"
         "\n"
-        "A file named like an option opens as: qme ./--help\n");
+        "One file at a time; options may also follow it. A file named like an option\n"
+        "opens as: qme ./--help (or qme -- --help)\n");
 }
 
 // Standard input and output may well be terminals: the cause is then the
@@ -57,15 +61,14 @@ void print_terminal_fault() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int first = 1;
-    while (first < argc && is_text_option(argv[first])) ++first;
-    if (first < argc && std::strcmp(argv[first], "--help") == 0) {
-        print_usage();
-        return 0;
-    }
-    if (first < argc && std::strcmp(argv[first], "--version") == 0) {
-        std::printf("qme %s\n", QME_VERSION);
-        return 0;
+    CommandLine line = parse_command_line(argc, argv);
+    switch (line.action) {
+    case CommandAction::Help: print_usage(); return 0;
+    case CommandAction::Version: std::printf("qme %s\n", QME_VERSION); return 0;
+    case CommandAction::UsageError:
+        std::fprintf(stderr, "qme: %s\nTry 'qme --help' for more information.\n", line.error);
+        return 2;
+    case CommandAction::Edit: break;
     }
     if (!console_open_terminal()) {
         print_terminal_fault();

@@ -1,9 +1,12 @@
 // Start-up, the prompt, the prefix keys and the ways out with their exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstring>
 
 #include "editor_harness.h"
+#include "pty_harness.h"
 #include "screen.h"
 
 namespace {
@@ -130,6 +133,59 @@ TEST(Startup, HelpAndVersionOptions) {
     // Without a terminal the editor refuses to start instead of drawing into a pipe.
     run_output(std::string(QME_BINARY) + " /tmp/x </dev/null 2>/dev/null", &status);
     EXPECT_NE(status, 0);
+}
+
+// A command line that cannot be what the user meant is refused before the
+// terminal is touched: a word on standard error, exit code 2, nothing made.
+TEST(Startup, UsageErrorsEndWithTwo) {
+    struct Case {
+        std::string args;
+        std::string said;  // the start of standard error
+    };
+    const Case cases[] = {
+        {"--unxi notes.txt", "qme: unknown option '--unxi'"},
+        {"-x", "qme: unknown option '-x'"},
+        {"notes.txt --bogus", "qme: unknown option '--bogus'"},
+        {"a.txt b.txt", "qme: one file at a time"},
+        {"--unix a.txt -- b.txt", "qme: one file at a time"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        int status = -1;
+        // Standard error into the pipe, standard output nowhere.
+        std::string command = "cd '" + dir.path + "' && " + QME_BINARY + " " + c.args;
+        std::string said = run_output(command + " 2>&1 >/dev/null </dev/null", &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.args << ": " << status;
+        EXPECT_EQ(said.substr(0, c.said.size()), c.said) << c.args;
+        EXPECT_NE(said.find("qme --help"), std::string::npos) << c.args;
+        EXPECT_EQ(folder_entries(dir.path), std::vector<std::string>{}) << c.args;
+    }
+}
+
+// Names like options still open: after ./ or after --, and options may come
+// after the name too.
+TEST(Startup, NamesThatLookLikeOptionsOpen) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"./--unxi"}, {"--", "--unxi"}, {"--unix", "--", "--unxi"}}) {
+        TempDir dir;
+        PtyRun run;
+        PtyOptions options;
+        options.cwd = dir.path;
+        std::vector<std::string> argv = {QME_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(pty_start(run, argv, options));
+        ASSERT_TRUE(pty_wait_text(run, "QM Editor")) << pty_screen(run);
+        EXPECT_NE(pty_row(run, 1).find("--unxi"), std::string::npos) << pty_screen(run);
+        EXPECT_EQ(folder_entries(dir.path), std::vector<std::string>{"--unxi"}) << args[0];
+        pty_send(run, "\x1b");
+        EXPECT_EQ(pty_wait_exit(run), 0) << pty_screen(run);
+        EXPECT_EQ(folder_entries(dir.path), std::vector<std::string>{}) << args[0];
+    }
+    TempDir dir;
+    run_editor({dir.file("t.txt"), "--unix", "--utf8"}, {});
+    EXPECT_EQ(editor.unix_lines, 1);
+    EXPECT_EQ(editor.utf8_text, 1);
+    EXPECT_STREQ(editor.file_name, dir.file("t.txt").c_str());
 }
 
 }  // namespace

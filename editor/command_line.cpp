@@ -1,0 +1,41 @@
+// qme's command line, read in one pass: the first argument that is wrong
+// decides the usage error, and --help or --version ends the reading.
+#include "command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+CommandLine parse_command_line(int argc, char** argv) {
+    CommandLine line;
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        bool option = !options_end && arg[0] == '-' && arg[1] != 0;
+        if (option && std::strcmp(arg, "--") == 0) {
+            options_end = true;
+        } else if (option && (std::strcmp(arg, "--unix") == 0 || std::strcmp(arg, "-u") == 0)) {
+            line.unix_lines = true;
+        } else if (option && std::strcmp(arg, "--utf8") == 0) {
+            line.utf8_text = true;
+        } else if (option && std::strcmp(arg, "--help") == 0) {
+            line.action = CommandAction::Help;
+            return line;
+        } else if (option && std::strcmp(arg, "--version") == 0) {
+            line.action = CommandAction::Version;
+            return line;
+        } else if (option) {
+            line.action = CommandAction::UsageError;
+            std::snprintf(line.error, sizeof line.error,
+                          "unknown option '%.200s' (a file of that name opens as: qme ./%.200s)", arg, arg);
+            return line;
+        } else if (line.file) {
+            line.action = CommandAction::UsageError;
+            std::snprintf(line.error, sizeof line.error, "one file at a time: '%.200s', then '%.200s'",
+                          line.file, arg);
+            return line;
+        } else {
+            line.file = arg;
+        }
+    }
+    return line;
+}

@@ -1,0 +1,16 @@
+// qme's command line: the Linux text options, --help and --version, and at
+// most one file name. Options may stand before or after the name; after "--"
+// every argument is a name.
+#pragma once
+
+enum class CommandAction { Edit, Help, Version, UsageError };
+
+struct CommandLine {
+    CommandAction action = CommandAction::Edit;
+    bool unix_lines = false;  // --unix, -u
+    bool utf8_text = false;   // --utf8
+    const char* file = nullptr;  // null: the name is asked for
+    char error[512] = "";        // what was wrong, for standard error
+};
+
+CommandLine parse_command_line(int argc, char** argv);
