@@ -280,9 +280,10 @@ TEST(LinuxText, EmergencyCopyUsesTheFilesFormat) {
     TempDir dir;
     std::string path = dir.file("t.txt");
     write_file(path, "a\nb\n");
-    run_editor(with_options("u8", path), text_keys("\x82"));
+    // Typed into the empty last line too: the copy ends with a line end, as a save would.
+    run_editor(with_options("u8", path), text_keys("\x82") + key::CtrlPgDn + key::Home + text_keys("c"));
     ASSERT_EQ(emergency_save(), 0);
-    EXPECT_EQ(read_file(path + ".save"), "\xC3\xA9\nb\n");
+    EXPECT_EQ(read_file(path + ".save"), "\xC3\xA9\nb\nc\n");
     EXPECT_EQ(read_file(path), "a\nb\n");
 }
 
