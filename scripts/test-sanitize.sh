@@ -20,4 +20,5 @@ status=0
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$windows" || status=1
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R "$windows" || status=1
+scripts/tests-left-nothing.sh build-asan || status=1
 exit "$status"

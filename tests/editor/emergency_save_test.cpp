@@ -136,6 +136,12 @@ TEST(EmergencySave, FolderThatTakesNoFileSendsTheCopyToTheStateFolder) {
         {"the default under HOME", "", "home", "home/.local/state/qme/notes.txt.save"},
         {"no folder takes it", "locked", "home", ""},
     };
+    // The other user may not reach the build tree (a checkout in root's home
+    // is closed to others), so it runs a copy of the editor kept in /tmp.
+    TempDir programs;
+    std::string qme = programs.file("qme");
+    write_file(qme, read_file(QME_BINARY));
+    ASSERT_EQ(chmod(qme.c_str(), 0755), 0);
     for (const Place& p : places) {
         TempDir dir;
         // Only the locked folder is closed to the user.
@@ -152,7 +158,7 @@ TEST(EmergencySave, FolderThatTakesNoFileSendsTheCopyToTheStateFolder) {
         options.env = {"XDG_STATE_HOME=" + (p.state_home.empty() ? "" : dir.file(p.state_home)),
                        "HOME=" + dir.file(p.home)};
         PtyRun run;
-        ASSERT_TRUE(pty_start(run, {QME_BINARY, dir.file("locked/notes.txt")}, options)) << p.name;
+        ASSERT_TRUE(pty_start(run, {qme, dir.file("locked/notes.txt")}, options)) << p.name;
         ASSERT_TRUE(pty_wait_text(run, "abc")) << p.name;
         pty_send(run, "X");
         ASSERT_TRUE(pty_wait_text(run, "Chng")) << p.name;

@@ -109,10 +109,11 @@ TEST(LoadSave, ANewFileThatOthersFilledMeanwhileIsKept) {
     struct Leaving {
         const char* name;
         Keys keys;
+        const char* opened;  // the file F3 goes on to, in the test's folder
     } leavings[] = {
-        {"Esc", key::Esc},
-        {"F3", key::F3 + text_keys("other.txt") + key::Enter},
-        {"the terminal gone", {}},
+        {"Esc", key::Esc, nullptr},
+        {"F3", key::F3, "other.txt"},
+        {"the terminal gone", {}, nullptr},
     };
     for (const Meanwhile& m : meanwhile)
         for (const Leaving& l : leavings) {
@@ -125,6 +126,8 @@ TEST(LoadSave, ANewFileThatOthersFilledMeanwhileIsKept) {
             std::string theirs = read_file(path);
             if (l.keys.empty())
                 emergency_save();
+            else if (l.opened)
+                more_keys(l.keys + text_keys(dir.file(l.opened)) + key::Enter);
             else
                 more_keys(l.keys);
             EXPECT_TRUE(file_exists(path)) << m.name << ", " << l.name;

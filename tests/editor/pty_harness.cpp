@@ -149,6 +149,21 @@ bool screen_has(const PtyRun& run, std::string_view text) {
     return false;
 }
 
+// A program that ended before it showed what a test waits for says so, with
+// its exit code (127 when the loader could not start it) and its last screen,
+// so that the failure does not read as a slow screen.
+void report_end(PtyRun& run, Clock::time_point deadline) {
+    while (!run.exited && remaining_ms(deadline) > 0) {
+        reap(run, false);
+        if (!run.exited) usleep(5000);
+    }
+    if (!run.exited) return;
+    std::string screen = pty_screen(run);
+    screen.erase(screen.find_last_not_of('\n') + 1);
+    std::fprintf(stderr, "pty: the program ended with exit code %d before the screen showed what was awaited:\n%s\n",
+                 run.exit_code, screen.c_str());
+}
+
 template <typename Condition>
 bool wait_for(PtyRun& run, int timeout_ms, Condition done) {
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -162,11 +177,18 @@ bool wait_for(PtyRun& run, int timeout_ms, Condition done) {
         if (!pump(run, left > 20 ? 20 : left)) {
             // The child's side is closed: what is on screen is all there is.
             bool met = done();
-            if (!met) reap(run, false);
+            if (!met) report_end(run, deadline);
             return met;
         }
     }
 }
+
+enum class StartStep { Folder, User, Exec };
+
+struct StartFailure {
+    StartStep step;
+    int error;
+};
 
 }  // namespace
 
@@ -178,10 +200,26 @@ bool pty_start(PtyRun& run, const std::vector<std::string>& argv, const PtyOptio
     winsize size {};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.cols);
+    // The child reports a step that failed before the program ran through a
+    // pipe that its exec closes, so that a test says "could not start" at
+    // once instead of waiting for a screen that never comes.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) return false;
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
     if (pid == 0) {
+        close(report[0]);
+        auto fail = [&](StartStep step) {
+            StartFailure failure{step, errno};
+            ssize_t ignored = write(report[1], &failure, sizeof failure);
+            (void)ignored;
+            _exit(step == StartStep::Exec ? 127 : 126);
+        };
         setenv("TERM", options.term.c_str(), 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         unsetenv("COLUMNS");
@@ -192,15 +230,33 @@ bool pty_start(PtyRun& run, const std::vector<std::string>& argv, const PtyOptio
             else
                 putenv(strdup(entry.c_str()));
         }
-        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) fail(StartStep::Folder);
         if (options.user >= 0 && geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(options.user) != 0 || setuid(options.user) != 0))
-            _exit(126);
+            fail(StartStep::User);
         std::vector<char*> args;
         for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
-        _exit(127);
+        fail(StartStep::Exec);
+    }
+    close(report[1]);
+    StartFailure failure{};
+    ssize_t got;
+    do got = read(report[0], &failure, sizeof failure);
+    while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got > 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(master);
+        std::string as_user = options.user >= 0 && geteuid() == 0 ? " as user " + std::to_string(options.user) : "";
+        std::string what = failure.step == StartStep::Folder ? "cannot enter the folder " + options.cwd
+                           : failure.step == StartStep::User ? "cannot switch to run " + argv[0] + as_user
+                                                             : "cannot run " + argv[0] + as_user;
+        std::fprintf(stderr, "pty_start: %s: %s (exit code %d)\n", what.c_str(), std::strerror(failure.error),
+                     WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        return false;
     }
     fcntl(master, F_SETFD, FD_CLOEXEC);
     run.pid = pid;

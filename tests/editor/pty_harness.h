@@ -58,7 +58,9 @@ struct PtyRun {
     ~PtyRun();  // stops the child if it still runs
 };
 
-// argv[0] is the program's path. False when the pty or the program fails.
+// argv[0] is the program's path. False when the pty cannot be made or the
+// program cannot be started (its folder, its user, the exec), saying why on
+// standard error. A wait that ends because the program ended says so too.
 bool pty_start(PtyRun& run, const std::vector<std::string>& argv, const PtyOptions& options = {});
 void pty_send(PtyRun& run, std::string_view bytes);
 // New terminal size; the child gets SIGWINCH.

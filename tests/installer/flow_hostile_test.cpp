@@ -375,7 +375,9 @@ TEST_F(Hostile, FilesWithoutPermissionAreNotRead)
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, ADVICE);
     EXPECT_TRUE(shot().text_at(125, 80, MANUAL, 0, 7));
-    EXPECT_EQ(tree.read("pc/c/AUTOEXEC.BAT"), OLD_AUTOEXEC);  // the tests' reader may be root
+    // Read back with its read bits restored: the tests may run as that user.
+    chmod(tree.path("pc/c/AUTOEXEC.BAT").c_str(), 0644);
+    EXPECT_EQ(tree.read("pc/c/AUTOEXEC.BAT"), OLD_AUTOEXEC);
     EXPECT_FALSE(tree.exists("pc/c/~~~QM~~~.TMP"));
 }
 
