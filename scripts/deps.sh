@@ -17,8 +17,13 @@ case "$purpose" in
   *) echo "usage: scripts/deps.sh [build|test|fuzz]" >&2; exit 2 ;;
 esac
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+# As root, or through sudo. sudo passes on only a few variables, so the one
+# that keeps debconf from asking (console-setup would ask, and fails without
+# a terminal) goes through env.
+as_root=(env DEBIAN_FRONTEND=noninteractive)
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then as_root=(sudo "${as_root[@]}"); else as_root=(); fi
+fi
 updated=""
 install_missing() {
   local missing=() p
@@ -26,12 +31,20 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  if [ ${#as_root[@]} -eq 0 ]; then
+    echo "scripts/deps.sh: missing Debian packages: ${missing[*]}
+Installing them needs root, and this machine has no sudo. As root (su - asks
+for root's password), run:
+  apt-get update && apt-get install -y ${missing[*]}
+then run this command again." >&2
+    exit 1
+  fi
   echo "Installing: ${missing[*]}"
   if [ -z "$updated" ]; then
-    $sudo apt-get update -qq
+    "${as_root[@]}" apt-get update -qq
     updated=1
   fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
 install_missing "${pkgs[@]}"
@@ -41,8 +54,8 @@ if [ "$purpose" = fuzz ]; then
   [ -n "$major" ] || { echo "deps.sh: cannot tell the release of clang" >&2; exit 1; }
   rt="libclang-rt-$major-dev"
   known() { apt-cache show "$rt" >/dev/null 2>&1; }
-  if ! known && [ -z "$updated" ]; then
-    $sudo apt-get update -qq
+  if ! known && [ -z "$updated" ] && [ ${#as_root[@]} -gt 0 ]; then
+    "${as_root[@]}" apt-get update -qq
     updated=1
   fi
   # Older releases keep the run-time in libclang-common, which clang brings.
