@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     CommandLine line = parse_command_line(argc, argv);
     switch (line.action) {
     case CommandAction::Help: print_usage(); return 0;
-    case CommandAction::Version: std::printf("qme %s\n", QME_VERSION); return 0;
+    case CommandAction::Version: std::printf("qme %s\n%s\n", QME_VERSION, QM_LICENCE_NOTE); return 0;
     case CommandAction::UsageError:
         std::fprintf(stderr, "qme: %s\nTry 'qme --help' for more information.\n", line.error);
         return 2;

@@ -96,7 +96,7 @@ int installer_main(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("qminst %s\n", QMINST_VERSION);
+            std::printf("qminst %s\n%s\n", QMINST_VERSION, QM_LICENCE_NOTE);
             return 0;
         }
     }

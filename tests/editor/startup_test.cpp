@@ -129,7 +129,7 @@ TEST(Startup, HelpAndVersionOptions) {
     EXPECT_EQ(status, 0);
     std::string version = run_output(std::string(QME_BINARY) + " --version", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(version, std::string("qme ") + QME_VERSION + "\n");
+    EXPECT_EQ(version, std::string("qme ") + QME_VERSION + "\n" + QM_LICENCE_NOTE + "\n");
     // Without a terminal the editor refuses to start instead of drawing into a pipe.
     run_output(std::string(QME_BINARY) + " /tmp/x </dev/null 2>/dev/null", &status);
     EXPECT_NE(status, 0);

@@ -554,7 +554,7 @@ TEST_F(FlowRun, CommandLineMistakesAreRefused)
     }
     RunResult version = run_qminst({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, "qminst 3.0.0\n");
+    EXPECT_EQ(version.out, std::string("qminst 3.0.0\n") + QM_LICENCE_NOTE + "\n");
 }
 
 // An output file that cannot be written fails the run, though the
