@@ -5,6 +5,8 @@
 #                            input for the installer's window tests, tmux
 #   scripts/deps.sh fuzz     and clang with the sanitizer and libFuzzer
 #                            run-time of the same release, for scripts/fuzz.sh
+#   scripts/deps.sh examples and what the README's examples by hand use:
+#                            man-db for man -l, Xvfb for a window without a display
 set -euo pipefail
 purpose="${1:-build}"
 build=(build-essential cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
@@ -14,7 +16,8 @@ case "$purpose" in
   build) pkgs=("${build[@]}") ;;
   test) pkgs=("${build[@]}" "${test[@]}") ;;
   fuzz) pkgs=("${build[@]}" clang) ;;
-  *) echo "usage: scripts/deps.sh [build|test|fuzz]" >&2; exit 2 ;;
+  examples) pkgs=("${build[@]}" man-db xvfb) ;;
+  *) echo "usage: scripts/deps.sh [build|test|fuzz|examples]" >&2; exit 2 ;;
 esac
 
 # As root, or through sudo. sudo passes on only a few variables, so the one
