@@ -160,8 +160,8 @@ void report_end(PtyRun& run, Clock::time_point deadline) {
     if (!run.exited) return;
     std::string screen = pty_screen(run);
     screen.erase(screen.find_last_not_of('\n') + 1);
-    std::fprintf(stderr, "pty: the program ended with exit code %d before the screen showed what was awaited:\n%s\n",
-                 run.exit_code, screen.c_str());
+    std::fprintf(stderr, "pty: the program ended with exit code %d before the screen showed what was awaited:\n"
+                 "%s\n", run.exit_code, screen.c_str());
 }
 
 template <typename Condition>
@@ -250,7 +250,8 @@ bool pty_start(PtyRun& run, const std::vector<std::string>& argv, const PtyOptio
         int status = 0;
         waitpid(pid, &status, 0);
         close(master);
-        std::string as_user = options.user >= 0 && geteuid() == 0 ? " as user " + std::to_string(options.user) : "";
+        std::string as_user =
+            options.user >= 0 && geteuid() == 0 ? " as user " + std::to_string(options.user) : "";
         std::string what = failure.step == StartStep::Folder ? "cannot enter the folder " + options.cwd
                            : failure.step == StartStep::User ? "cannot switch to run " + argv[0] + as_user
                                                              : "cannot run " + argv[0] + as_user;
