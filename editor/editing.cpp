@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "console/character_set.h"
 #include "console/console.h"
 #include "cursor.h"
 #include "screen.h"
@@ -236,6 +237,7 @@ void type_char(uint8_t ch) {
     settle_cursor();
     int index = cursor_index();
     if (index + 1 >= LINE_WIDTH) return;  // at most 159 characters by typing
+    charset_keep(ch);  // text holds the byte now: it keeps its character
     if (editor.insert_mode)
         insert_typed(editor.current_line, index, ch);
     else

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "console/character_set.h"
 #include "console/console.h"
 #include "cursor.h"
 #include "line_store.h"
@@ -133,7 +134,10 @@ void find_prompt() {
         draw_status(1);
         return;
     }
-    for (char* p = editor.find_text; *p; ++p) *p = static_cast<char>(upper(static_cast<uint8_t>(*p)));
+    for (char* p = editor.find_text; *p; ++p) {
+        *p = static_cast<char>(upper(static_cast<uint8_t>(*p)));
+        charset_keep(static_cast<uint8_t>(*p));  // its byte keeps its character
+    }
     find_next();
 }
 

@@ -432,6 +432,8 @@ const char* text_problem_message(const TextScan& scan, const char* tail) {
     case TextProblem::ZeroByte: what = "a 0 byte"; break;
     case TextProblem::FillByte: what = "a 0xFF byte"; break;
     case TextProblem::LoneCr: what = "a CR alone"; break;
+    // qme holds 127 kinds of character beyond ASCII, one for each byte value.
+    case TextProblem::NoByteFree: what = "a 128th kind of character"; break;
     default: break;
     }
     std::snprintf(text, sizeof text, "Line %ld col %d: %s%s", scan.problem_line,
@@ -498,6 +500,7 @@ void load_file() {
     editor.new_file = editor.long_lines = editor.changed = editor.read_only = 0;
     editor.block_begin = editor.block_end = nullptr;
     editor.block_marked = 0;
+    begin_file_characters();
     // The name as typed reaches its file first; only a name that does not
     // exist is looked for in lower case and then in any case. With --unix a
     // name is a Linux name: used and shown as typed.
@@ -552,6 +555,7 @@ void load_file() {
         if (editor.long_lines) press_any_key("Long lines. Press any key...");
     }
     tell_of_save_leftover();
+    end_file_characters();
     editor.file_loaded = 1;
     editor.cursor_col = 1;
     editor.scroll_col = 0;
@@ -578,7 +582,7 @@ int saved_bytes(const LineSpot& spot, uint8_t* copy) {
 // Bytes of the text in the code page, encoded as the file is.
 void put_text(SafeWriter* stream, const uint8_t* bytes, int count) {
     if (editor.utf8_text) {
-        static uint8_t utf8[3 * (LINE_WIDTH + 2)];
+        static uint8_t utf8[UTF8_MAX * (LINE_WIDTH + 2)];
         safe_writer_put(stream, utf8, static_cast<size_t>(encode_utf8(bytes, count, utf8)));
     } else {
         safe_writer_put(stream, bytes, static_cast<size_t>(count));

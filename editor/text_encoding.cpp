@@ -1,41 +1,15 @@
-// UTF-8 text in the editor's code page: tables from code points to code page
-// 437 bytes and back, built once from the console's glyph table, so that the
-// screen and the files agree on what every byte is; the rare and broken
-// characters that the inline decoder leaves.
+// UTF-8 text in the editor's code page: the bytes of the file being edited,
+// in the console's character set, so that the screen and the files agree on
+// what every byte is; the rare and broken characters that the inline decoder
+// leaves; the find string carried from one file's bytes to the next's.
 #include "text_encoding.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "console/cp437.h"
 #include "line_store.h"
 
 namespace {
-
-Utf8Tables build_tables() {
-    Utf8Tables t;
-    std::memset(t.byte_of, 0, sizeof t.byte_of);
-    for (int b = 0; b < 256; ++b) {
-        t.utf8[b][0] = static_cast<uint8_t>(b);
-        t.utf8_length[b] = 1;
-    }
-    // 0xFF is the editor's tab fill: it never reaches a file as itself.
-    for (int b = 0x80; b < 0xFF; ++b) {
-        char32_t cp = cp437_to_unicode(static_cast<uint8_t>(b));
-        if (cp < GLYPH_LIMIT) t.byte_of[cp] = static_cast<uint8_t>(b);
-        if (cp < 0x800) {
-            t.utf8[b][0] = static_cast<uint8_t>(0xC0 | (cp >> 6));
-            t.utf8[b][1] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-            t.utf8_length[b] = 2;
-        } else {
-            t.utf8[b][0] = static_cast<uint8_t>(0xE0 | (cp >> 12));
-            t.utf8[b][1] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
-            t.utf8[b][2] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-            t.utf8_length[b] = 3;
-        }
-    }
-    return t;
-}
 
 // The next byte without taking it, or -1 at the end of the file.
 int peek_byte(ReadStream* stream) {
@@ -45,10 +19,7 @@ int peek_byte(ReadStream* stream) {
 
 }  // namespace
 
-// The glyph table is constant data, ready before any table is built from it.
-const Utf8Tables utf8_tables = build_tables();
-
-DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead) {
+DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead, bool give) {
     DecodedChar out{TextProblem::NotUtf8, 1, {lead, 0, 0, 0}};
     int need = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
              : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
@@ -63,17 +34,23 @@ DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead) {
     }
     bool overlong = (need == 3 && cp < 0x800) || (need == 4 && cp < 0x10000);
     if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return out;
-    int byte = cp < GLYPH_LIMIT ? utf8_tables.byte_of[cp] : 0;
-    if (byte == 0) return DecodedChar{TextProblem::NoGlyph, 1, {'?', 0, 0, 0}};
+    int byte = charset_byte_of(cp);
+    if (byte < 0 && give) byte = charset_give(cp);
+    if (byte < 0) {
+        CellWidth width = cell_width(cp);
+        bool showable = width != CellWidth::Two && width != CellWidth::Unshown;
+        return DecodedChar{showable && give ? TextProblem::NoByteFree : TextProblem::NoGlyph, 1, {'?', 0, 0, 0}};
+    }
+    if (give) charset_keep(static_cast<uint8_t>(byte));
     return DecodedChar{TextProblem::None, 1, {static_cast<uint8_t>(byte), 0, 0, 0}};
 }
 
 int encode_utf8(const uint8_t* bytes, int count, uint8_t* out) {
-    const Utf8Tables& t = utf8_tables;
+    const CharacterSet& t = charset;
     int n = 0;
     for (int i = 0; i < count;) {
         // Most text is ASCII: the bytes before the next high bit go across
-        // eight at a time (out has room for three bytes per byte, so the
+        // eight at a time (out has room for UTF8_MAX bytes per byte, so the
         // word always fits).
         if (i + 8 <= count) {
             uint64_t w;
@@ -90,7 +67,7 @@ int encode_utf8(const uint8_t* bytes, int count, uint8_t* out) {
             out[n++] = b;
             continue;
         }
-        std::memcpy(out + n, t.utf8[b], 3);
+        std::memcpy(out + n, t.utf8[b], UTF8_MAX);
         n += t.utf8_length[b];
     }
     return n;
@@ -101,7 +78,7 @@ void name_from_reply(char* out, size_t size, const char* reply) {
         std::snprintf(out, size, "%s", reply);
         return;
     }
-    static uint8_t encoded[3 * REPLY_SIZE + 1];
+    static uint8_t encoded[UTF8_MAX * REPLY_SIZE + 1];
     size_t length = std::strlen(reply);
     if (length >= REPLY_SIZE) length = REPLY_SIZE - 1;
     int n = encode_utf8(reinterpret_cast<const uint8_t*>(reply), static_cast<int>(length), encoded);
@@ -126,9 +103,55 @@ const char* name_for_screen(const char* name) {
             shown[out++] = static_cast<char>(b);
             continue;
         }
-        DecodedChar c = decode_utf8_char(&stream, b);
+        // Shown, not kept: a name takes no byte from the text.
+        DecodedChar c = decode_utf8_char(&stream, b, false);
         for (int i = 0; i < c.count; ++i) shown[out++] = static_cast<char>(c.bytes[i]);
     }
     shown[out] = 0;
     return shown;
+}
+
+namespace {
+
+// The find string's characters while the next file's bytes are given.
+char32_t find_chars[sizeof editor.find_text];
+
+// Bytes 0x80 to 0xFE, in the order they are lent: box drawing and shades
+// first, then Greek and mathematics, the accented letters last, as a text
+// that lacks a character of the code page is least likely to lack those.
+struct LendOrder {
+    uint8_t bytes[0xFF - 0x80];
+    constexpr LendOrder() : bytes() {
+        int n = 0;
+        for (int b = 0xB0; b < 0xFF; ++b) bytes[n++] = static_cast<uint8_t>(b);
+        for (int b = 0x80; b < 0xB0; ++b) bytes[n++] = static_cast<uint8_t>(b);
+    }
+};
+constexpr LendOrder lend_order;
+
+}  // namespace
+
+void begin_file_characters() {
+    for (size_t i = 0; i < sizeof editor.find_text; ++i)
+        find_chars[i] = charset.glyph[static_cast<uint8_t>(editor.find_text[i])];
+    if (editor.utf8_text)
+        charset_reset(true, lend_order.bytes, static_cast<int>(sizeof lend_order.bytes));
+    else
+        charset_reset(false);
+}
+
+void end_file_characters() {
+    if (!editor.utf8_text) return;
+    for (size_t i = 0; i < sizeof editor.find_text && editor.find_text[i]; ++i) {
+        if (static_cast<uint8_t>(editor.find_text[i]) < 0x80) continue;
+        int byte = charset_byte_of(find_chars[i]);
+        if (byte < 0) byte = charset_give(find_chars[i]);
+        if (byte < 0) {
+            // No byte is left for it: no text of this file can hold it either.
+            editor.find_text[0] = 0;
+            return;
+        }
+        charset_keep(static_cast<uint8_t>(byte));
+        editor.find_text[i] = static_cast<char>(byte);
+    }
 }

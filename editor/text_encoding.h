@@ -1,18 +1,22 @@
 // UTF-8 text in the editor's code page: a character read from a UTF-8 file is
-// held as its code page 437 byte and written back as the same character.
-// Only ASCII and the glyphs of the bytes 0x80 to 0xFE are taken, so that every
-// byte a load stores saves as the character it was read from.
+// held as one byte and written back as the same character. A byte stands for
+// its code page 437 glyph, or (for the file being edited) for a character the
+// code page lacks that was given one of the bytes the text does not use, in
+// the console's character set. So every byte a load stores saves as the
+// character it was read from.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "console/character_set.h"
 #include "posix_files.h"
 
-// What became of one character that starts with a byte of 0x80 or more; the
-// load adds the bytes that it reads as other bytes (a 0 byte, 0xFF, a CR
-// without its LF).
-enum class TextProblem { None, NotUtf8, NoGlyph, ZeroByte, FillByte, LoneCr };
+// What became of one character that starts with a byte of 0x80 or more:
+// NoGlyph for one no cell can show (wide, a control), NoByteFree for one that
+// could have had a byte, but all were taken. The load adds the bytes that it
+// reads as other bytes (a 0 byte, 0xFF, a CR without its LF).
+enum class TextProblem { None, NotUtf8, NoGlyph, NoByteFree, ZeroByte, FillByte, LoneCr };
 
 struct DecodedChar {
     TextProblem problem;
@@ -20,19 +24,10 @@ struct DecodedChar {
     uint8_t bytes[4];
 };
 
-// Code points to bytes and bytes to UTF-8, built from the console's glyph
-// table before main runs.
-constexpr char32_t GLYPH_LIMIT = 0x2600;  // every glyph of 0x80 to 0xFE lies below
-struct Utf8Tables {
-    uint8_t byte_of[GLYPH_LIMIT];  // 0: no byte keeps the code point
-    uint8_t utf8[256][3];
-    uint8_t utf8_length[256];
-};
-extern const Utf8Tables utf8_tables;
-
 // The common case, a valid two- or three-byte character that a byte keeps,
 // read from memory that holds the whole of it: the length taken and the byte
-// in *byte, or 0 when decode_utf8_char must decide.
+// in *byte, or 0 when decode_utf8_char must decide. The byte is in use from
+// then on.
 inline int decode_utf8_kept(const uint8_t* p, size_t left, uint8_t* byte) {
     uint8_t lead = p[0];
     char32_t cp;
@@ -40,27 +35,38 @@ inline int decode_utf8_kept(const uint8_t* p, size_t left, uint8_t* byte) {
     if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80) {
         cp = static_cast<char32_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
         length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xE2 && left >= 3 && (p[1] & 0xC0) == 0x80 &&
+    } else if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && (p[1] & 0xC0) == 0x80 &&
                (p[2] & 0xC0) == 0x80) {
         cp = static_cast<char32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-        if (cp < 0x800) return 0;  // overlong
+        if (cp < 0x800) return 0;  // overlong; a surrogate has no byte
         length = 3;
     } else {
         return 0;
     }
-    if (cp >= GLYPH_LIMIT || !utf8_tables.byte_of[cp]) return 0;
-    *byte = utf8_tables.byte_of[cp];
+    uint8_t b = charset.byte_of[cp];
+    if (!b) return 0;
+    charset_keep(b);
+    *byte = b;
     return length;
 }
 
+// The character set for the next file: with --utf8 every byte of 0x80 to
+// 0xFE may be given to a character the code page lacks until text holds it;
+// without, code page 437 as it is. The find string keeps its characters.
+void begin_file_characters();
+// After the load: the find string's characters back in the file's bytes.
+void end_file_characters();
+
 // Reads the rest of the character whose first byte, lead, has been read.
-// A valid one gives its byte, or '?' with NoGlyph when no byte keeps it; a
+// A valid one gives its byte (with `give`, a free byte for a character that
+// no byte keeps yet), or '?' with NoGlyph or NoByteFree when it gets none; a
 // broken one gives its bytes as they are, with NotUtf8. The byte after a
 // broken sequence is left in the stream.
-DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead);
+DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead, bool give = true);
 
 // Writes the UTF-8 form of bytes[0 .. count) into out, which has room for
-// 3 * count bytes; bytes below 0x80 stay as they are. Returns the length.
+// UTF8_MAX * count bytes; bytes below 0x80 stay as they are. Returns the length.
+constexpr int UTF8_MAX = 4;
 int encode_utf8(const uint8_t* bytes, int count, uint8_t* out);
 
 // File names with --utf8: names on the host are UTF-8, names typed at a

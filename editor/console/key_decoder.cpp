@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "console/character_set.h"
 #include "console/cp437.h"
 #include "console/key_codes.h"
 
@@ -111,12 +112,21 @@ int utf8_length(uint8_t b) {
     return 0;
 }
 
-// A typed character as the byte of its glyph. Characters whose byte is a
-// control code (the pictures of 1-31 and 127) are refused: typed as codes
-// they would run commands, and a pasted "§" would undo a line. The
-// no-break space is a blank: its byte 0xFF is the editor's tab fill, and a
-// pasted one would be saved as a TAB.
+// A typed character as the byte of its glyph. In an exact character set
+// only a byte's own character types it, and one that no byte stands for gets
+// a free byte, if one is left and a cell can show it. On the PC's keyboard
+// characters whose byte is a control code (the pictures of 1-31 and 127) are
+// refused: typed as codes they would run commands, and a pasted "§" would
+// undo a line. The no-break space is a blank there: its byte 0xFF is the
+// editor's tab fill, and a pasted one would be saved as a TAB.
 PcKey character_code(char32_t code_point) {
+    if (charset.exact) {
+        int byte = charset_byte_of(code_point);
+        if (byte < 0) byte = charset_give(code_point);
+        if (byte < 0) return NO_KEY;
+        charset_keep(static_cast<uint8_t>(byte));
+        return static_cast<PcKey>(byte);
+    }
     int byte = unicode_to_cp437(code_point);
     if (byte < 0x20 || byte == 0x7F) return NO_KEY;
     if (byte == 0xFF) return ' ';

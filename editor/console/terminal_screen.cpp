@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/cp437.h"
+#include "console/character_set.h"
 
 namespace {
 
@@ -269,11 +269,6 @@ void set_pen(int attr) {
     scr.pen = attr;
 }
 
-char32_t glyph_of(uint8_t ch) {
-    char32_t glyph = cp437_to_unicode(ch);
-    return (!scr.utf8 && glyph >= 0x80) ? U'?' : glyph;
-}
-
 void append_utf8(char32_t c, std::string& text) {
     if (c < 0x80) {
         text += static_cast<char>(c);
@@ -292,11 +287,38 @@ void append_utf8(char32_t c, std::string& text) {
     }
 }
 
+// A cell's character as the terminal is to show it, in one cell. A
+// character with no cell of its own stands on a dotted circle: a mark on
+// it, a format character (a joiner, say, invisible itself) as the circle alone.
+void append_glyph(uint8_t ch, std::string& text) {
+    char32_t glyph = charset.glyph[ch];
+    if (!scr.utf8 && glyph >= 0x80) {
+        text += '?';
+        return;
+    }
+    CellWidth width = charset.width[ch];
+    if (width == CellWidth::Mark || width == CellWidth::Format) append_utf8(U'\u25CC', text);
+    if (width != CellWidth::Format) append_utf8(glyph, text);
+}
+
+// Cells whose byte has changed its character since they were drawn are
+// drawn again.
+void forget_redefined_cells() {
+    static unsigned seen_generation = ~0u;
+    static char32_t drawn[256];
+    if (seen_generation == charset.generation) return;
+    seen_generation = charset.generation;
+    for (int y = 0; y < SCREEN_ROWS; ++y)
+        for (int x = 0; x < SCREEN_COLS; ++x)
+            if (drawn[scr.shown[y][x].ch] != charset.glyph[scr.shown[y][x].ch]) scr.known[y][x] = false;
+    std::memcpy(drawn, charset.glyph, sizeof drawn);
+}
+
 // Writes one cell where the cursor stands. Past the terminal's last column a
 // wrap may be pending, so the position counts as unknown there.
 void put_glyph(int x, int y, Cell cell) {
     set_pen(cell.attr);
-    append_utf8(glyph_of(cell.ch), scr.out);
+    append_glyph(cell.ch, scr.out);
     scr.shown[y][x] = cell;
     scr.known[y][x] = true;
     scr.at_x = x + 1;
@@ -351,7 +373,7 @@ void move_to(const Console& screen, int x, int y, int next) {
                 for (int i = scr.at_x; same && i < x; ++i) {
                     same = scr.known[y][i] && same_cell(scr.shown[y][i], screen.cells[y][i]) &&
                            scr.shown[y][i].attr == scr.pen;
-                    if (same) append_utf8(glyph_of(scr.shown[y][i].ch), again);
+                    if (same) append_glyph(scr.shown[y][i].ch, again);
                 }
                 if (same) consider(again, 0, false);
             }
@@ -589,6 +611,7 @@ void render(const Console& screen) {
         return;
     }
     int style = style_of_shape(screen.cursor_shape);
+    forget_redefined_cells();
     if (!scr.shown_valid) {
         clear_terminal();
     } else {

@@ -85,17 +85,16 @@ TEST(LinuxText, LoadAndSaveRoundTrips) {
         {"a surrogate", "8", "-\xED\xA0\x80", {"-\xED\xA0\x80"}, "", "Line 1 col 2: not valid UTF-8"},
         {"cut off at the end", "8", "ab\xE2\x94", {"ab\xE2\x94"}, "", "Line 1 col 3: not valid UTF-8"},
         {"Latin-1 text", "8", "caf\xE9", {"caf\xE9"}, "", "Line 1 col 4: not valid UTF-8"},
-        {"euro sign", "8", "1 \xE2\x82\xAC", {"1 ?"}, "", "Line 1 col 3: character qme cannot show"},
-        {"no-break space", "8", "a\xC2\xA0" "b", {"a?b"}, "", "Line 1 col 2: character qme cannot show"},
-        {"the picture of byte 1", "8", "\xE2\x98\xBA", {"?"}, "", "Line 1 col 1: character qme cannot show"},
-        {"byte order mark", "8", "\xEF\xBB\xBFx", {"?x"}, "", "Line 1 col 1: character qme cannot show"},
+        {"a wide character", "8", "1 \xE4\xB8\xAD", {"1 ?"}, "", "Line 1 col 3: character qme cannot show"},
+        {"an emoji", "8", "a\xF0\x9F\x98\x80" "b", {"a?b"}, "", "Line 1 col 2: character qme cannot show"},
+        {"a C1 control", "8", "\xC2\x85", {"?"}, "", "Line 1 col 1: character qme cannot show"},
         // both
         {"Linux UTF-8 text", "u8", "# \xC3\x9C" "ber\n\tcaf" + e + " \xE2\x94\x80  \n", {"# \x9A" "ber",
          "~~~~~~~~caf\x82 \xC4", ""}, "# \xC3\x9C" "ber\n\tcaf" + e + " \xE2\x94\x80\n", ""},
         {"UTF-8 with CR LF", "u8", "caf" + e + "\r\n", {"caf\x82", ""}, "caf" + e + "\r\n", ""},
         {"mixed, with accents", "u8", e + "\r\n" + e + "\n", {"\x82", "\x82", ""}, "",
          "Lines end in both LF and CR LF"},
-        {"column counts characters", "u8", "ok\n" + e + e + "\t\xE2\x82\xAC", {"ok", "\x82\x82~~~~~~?"}, "",
+        {"column counts characters", "u8", "ok\n" + e + e + "\t\xE3\x81\x82", {"ok", "\x82\x82~~~~~~?"}, "",
          "Line 2 col 9: character qme cannot show"},
         {"invalid on a later line", "u8", "ok\nfine\n\xFFx", {"ok", "fine", "~~~~~~~~x"}, "",
          "Line 3 col 1: not valid UTF-8"},
@@ -182,17 +181,18 @@ TEST(LinuxText, TypedCharactersWithoutAByteAreRefusedSilently) {
     TempDir dir;
     std::string path = dir.file("t.txt");
     write_file(path, "x\n");
-    // é is the byte 0x82; the euro sign has none and leaves no trace.
-    Keys keys = decoded_keys("\xE2\x82\xAC" "\xC3\xA9" "\xE2\x82\xAC");
-    EXPECT_EQ(keys, Keys{0x82});
-    run_editor(with_options("u8", path), decoded_keys("\xE2\x82\xAC"));
+    // A wide character and a C1 control have no byte and leave no trace.
+    const std::string refused = "\xE4\xB8\xAD" "\xC2\x85";
+    run_editor(with_options("u8", path), decoded_keys(refused));
     EXPECT_EQ(editor.changed, 0);
     EXPECT_EQ(screen_row(1).substr(34, 4), "    ");
+    Keys keys = decoded_keys(refused + "\xC3\xA9" + refused);
+    EXPECT_EQ(keys, Keys{0x82});
     more_keys(keys + key::F2);
     EXPECT_EQ(read_file(path), "\xC3\xA9\n");
 
     // The find string follows the same rule.
-    more_keys(key::AltF + decoded_keys("\xE2\x82\xAC\xC3\xA9") + key::Enter);
+    more_keys(key::AltF + decoded_keys(refused + "\xC3\xA9") + key::Enter);
     EXPECT_STREQ(editor.find_text, "\x82");
 
     // With --unix a line end typed as a character (Ctrl-P and the key) would
@@ -260,7 +260,7 @@ TEST(LinuxText, ReadInTakesWhatASaveGivesBackAndRefusesTheRest) {
         {"0xFF", "u", "ok\nab\xFF\n", before, "Line 2 col 3: a 0xFF byte, not read in."},
         {"a 0 byte", "u8", std::string("a\0\n", 3), before, "Line 1 col 2: a 0 byte, not read in."},
         {"not UTF-8", "u8", "fine\nno\xE0\x83\x87", before, "Line 2 col 3: not valid UTF-8, not read in."},
-        {"no byte for it", "u8", "fine\nno\xE2\x82\xAC", before,
+        {"a wide character", "u8", "fine\nno\xE4\xB8\xAD", before,
          "Line 2 col 3: character qme cannot show, not read in."},
     };
     for (const Case& c : cases) {
@@ -382,7 +382,7 @@ TEST(LinuxText, NamesAreUtf8OnDiskAndCodePageCharactersOnScreen) {
 }
 
 // The real qme on a Linux text file in a terminal: shown in its characters,
-// edited with a typed accent (and a euro sign that goes nowhere), saved in
+// edited with a typed accent (and a wide character that goes nowhere), saved in
 // UTF-8 with its LF line ends, tabs and final line end as they were.
 TEST(LinuxText, EndToEndEditAndSave) {
     const std::string text =
@@ -401,8 +401,8 @@ TEST(LinuxText, EndToEndEditAndSave) {
     EXPECT_EQ(pty_row(run, 4), "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90    caf\xC3\xA9, na\xC3\xAFve, \xC2\xBD Tasse");
     EXPECT_EQ(pty_row(run, 1).find("R/O"), std::string::npos) << pty_screen(run);
 
-    // Down twice, the end of the line, Ins, and " \xE2\x82\xAC\xC3\xA9!": the euro sign is refused.
-    pty_send(run, "\x1b[B\x1b[B\x1b[F\x1b[2~ \xE2\x82\xAC\xC3\xA9!");
+    // Down twice, the end of the line, Ins, and " \xE4\xB8\xAD\xC3\xA9!": the wide character is refused.
+    pty_send(run, "\x1b[B\x1b[B\x1b[F\x1b[2~ \xE4\xB8\xAD\xC3\xA9!");
     ASSERT_TRUE(pty_wait_text(run, "Tasse \xC3\xA9!")) << pty_screen(run);
     pty_send(run, "\x1bOQ");  // F2, then Esc leaves the saved file
     pty_send(run, "\x1b");

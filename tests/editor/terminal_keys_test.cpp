@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/character_set.h"
 #include "console/key_codes.h"
 #include "console/key_decoder.h"
 #include "editor_harness.h"
@@ -125,6 +126,7 @@ const std::vector<KeyCase> key_cases = {
 };
 
 TEST(KeyDecoder, TerminalSequencesBecomePcCodes) {
+    charset_reset(false);  // the PC's own keyboard, as in the default mode
     for (const KeyCase& c : key_cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.name;
 }
 
