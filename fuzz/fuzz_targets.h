@@ -15,6 +15,9 @@
 std::string fuzz_editor_keys(const uint8_t* data, size_t size);
 // Editor: the bytes are a file; load, save, load, save.
 std::string fuzz_load_save(const uint8_t* data, size_t size);
+// Editor: the bytes choose a UTF-8 text and characters typed into it, with
+// characters that code page 437 lacks; loaded and saved with --unix --utf8.
+std::string fuzz_borrowed_bytes(const uint8_t* data, size_t size);
 // Installer: the bytes are an AUTOEXEC.BAT to rewrite.
 std::string fuzz_autoexec(const uint8_t* data, size_t size);
 // Installer: the bytes are a CONFIG.QM found in the target directory.

@@ -16,6 +16,10 @@ TEST(FuzzCorpus, EditorKeys) { EXPECT_EQ(replay_corpus(CORPUS + "editor_keys", f
 
 TEST(FuzzCorpus, LoadSave) { EXPECT_EQ(replay_corpus(CORPUS + "load_save", fuzz_load_save), ""); }
 
+TEST(FuzzCorpus, BorrowedBytes) {
+    EXPECT_EQ(replay_corpus(CORPUS + "borrowed_bytes", fuzz_borrowed_bytes), "");
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The fuzzers rely on this: a released record is poisoned, not just put aside.
 TEST(ReleasedRecords, AReadThroughAStaleLinkIsReported) {
