@@ -5,6 +5,7 @@
 #include "console/character_set.h"
 
 #include <cstring>
+#include <vector>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -103,19 +104,18 @@ int charset_give(char32_t code_point) {
 
 void charset_reset(bool exact, const uint8_t* free_bytes, int count) {
     // Typed characters not yet read: their characters, to be found again.
-    char32_t waiting[64];
-    int n = 0;
+    std::vector<char32_t> waiting;
     bool scan = false;  // the byte after an extended key's 0 is its scan code
     for (uint8_t code : console.keys) {
-        if (!scan && code >= 0x80 && n < 64) waiting[n++] = charset.glyph[code];
+        if (!scan && code >= 0x80) waiting.push_back(charset.glyph[code]);
         scan = !scan && code == 0;
     }
     set_cp437(exact, free_bytes, count);
-    if (n == 0 || !exact) return;
-    int k = 0;
+    if (waiting.empty() || !exact) return;
+    size_t k = 0;
     scan = false;
     for (auto it = console.keys.begin(); it != console.keys.end();) {
-        if (!scan && *it >= 0x80 && k < n) {
+        if (!scan && *it >= 0x80) {
             char32_t c = waiting[k++];
             int byte = charset_byte_of(c);
             if (byte < 0) byte = charset_give(c);

@@ -201,6 +201,8 @@ TEST(BorrowedBytes, TypedCharactersTakeFreeBytesOnlyInAnExactSet) {
     EXPECT_EQ(cell_width(U'\U0001F600'), CellWidth::Two);
     EXPECT_EQ(cell_width(U'\u0085'), CellWidth::Unshown);
     charset_reset(false);
+    // The code page's own glyphs each fill one cell, or rows would shift.
+    for (int b = 0; b < 256; ++b) EXPECT_EQ(charset.width[b], CellWidth::One) << "byte " << b;
 }
 
 // The real qme in a terminal: the borrowed characters shown as themselves (a
