@@ -31,26 +31,6 @@ const PoolChar pool[] = {
 };
 constexpr int POOL = sizeof pool / sizeof pool[0];
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // One character from one input byte: from the pool, or (top bit set) one of
 // 128 Latin letters the code page lacks, so that the 127 byte values run out.
 PoolChar pick(uint8_t b) {
@@ -82,7 +62,7 @@ std::string fuzz_borrowed_bytes(const uint8_t* data, size_t size) {
             column = 0;
             if (c.code_point == U'\n') continue;
         }
-        text += utf8(c.code_point);
+        text += utf8_char(c.code_point);
         column += c.code_point == U'\t' ? 8 : 1;
         refused |= c.refused;
         if (c.code_point >= 0x80) kinds.insert(c.code_point);
@@ -108,12 +88,12 @@ std::string fuzz_borrowed_bytes(const uint8_t* data, size_t size) {
     for (size_t i = split; i < size && i < split + 40; ++i) {
         PoolChar c = pick(data[i]);
         if (c.code_point < 0x80 && c.code_point != U' ' && c.code_point != U'a' && c.code_point != U'Z') continue;
-        typed += utf8(c.code_point);
+        typed += utf8_char(c.code_point);
         bool takes = c.code_point < 0x80 ||
                      (!c.refused && (kinds.count(c.code_point) || kinds.size() < 127));
         if (!takes) continue;
         if (c.code_point >= 0x80) kinds.insert(c.code_point);
-        expected_typed += utf8(c.code_point);
+        expected_typed += utf8_char(c.code_point);
     }
     more_keys(key::CtrlPgDn + key::End + decoded_keys(typed) + key::F2);
     fault = check_invariants();

@@ -13,37 +13,17 @@
 
 namespace {
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // Code points first .. last in UTF-8.
 std::string utf8_run(char32_t first, char32_t last) {
     std::string out;
-    for (char32_t c = first; c <= last; ++c) out += utf8(c);
+    for (char32_t c = first; c <= last; ++c) out += utf8_char(c);
     return out;
 }
 
 // Every glyph of the bytes 0x80 to 0xFE: a text that uses every byte value.
 std::string every_code_page_glyph() {
     std::string out;
-    for (int b = 0x80; b < 0xFF; ++b) out += utf8(cp437_to_unicode(static_cast<uint8_t>(b)));
+    for (int b = 0x80; b < 0xFF; ++b) out += utf8_char(cp437_to_unicode(static_cast<uint8_t>(b)));
     return out;
 }
 

@@ -108,6 +108,8 @@ Keys repeat_keys(const Keys& keys, int n);
 // The PC codes that a terminal's bytes decode to, fed in one go and flushed
 // as after the Esc delay: the keys the real qme gets for them.
 Keys decoded_keys(const std::string& bytes);
+// A character in UTF-8, as a terminal sends it and a Linux file holds it.
+std::string utf8_char(char32_t c);
 // Checks that the screen shows the state: rows 2 to 24 hold the lines from
 // top_line at scroll_col in their colours (blank cyan rows after the end), the
 // position field reads the cursor, and the console cursor stands on it.
