@@ -126,6 +126,12 @@ TEST(BorrowedBytes, AFileThatUsesEveryByteValueTakesNoNewCharacter) {
     EXPECT_EQ(decoded_keys(NBSP + RSQUO + "\xE4\xB8\xAD" + E_ACUTE), Keys{0x82});
     more_keys(key::End + decoded_keys(NBSP + RSQUO + E_ACUTE) + key::F2);
     EXPECT_EQ(read_file(path), every_code_page_glyph() + E_ACUTE + "\n");
+    // A file read in with a character of its own brings nothing in.
+    write_file(dir.file("in.txt"), "fine\n" + RSQUO + "\n");
+    more_keys(key::AltR + text_keys(dir.file("in.txt")) + key::Enter);
+    EXPECT_NE(row_at_end(1).find("Line 2 col 1: a 128th kind of character"), std::string::npos) << row_at_end(1);
+    more_keys(key::Enter);
+    EXPECT_EQ(all_lines().size(), 2u);
 }
 
 TEST(BorrowedBytes, TheNextFileHasBytesOfItsOwn) {
