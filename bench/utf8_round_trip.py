@@ -10,6 +10,7 @@ every save cuts ("trimmed"); anything else is listed. Exit status 0 when
 every file is one of the two.
 
 Run by hand after a build:  python3 bench/utf8_round_trip.py [FOLDER ...]
+(QME_ROUND_TRIP names another build's qme_round_trip, to compare.)
 """
 import os
 import subprocess
@@ -17,7 +18,7 @@ import sys
 import unicodedata
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PROGRAM = os.path.join(HERE, '..', 'build', 'qme_round_trip')
+PROGRAM = os.environ.get('QME_ROUND_TRIP', os.path.join(HERE, '..', 'build', 'qme_round_trip'))
 
 
 def columns(line):
