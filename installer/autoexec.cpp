@@ -1,8 +1,8 @@
 // The AUTOEXEC.BAT screens and the replacement of the file. The replacement
 // goes ahead only when the new text was written whole and the old file was
-// backed up, and it is one step of the DOS layer: the new text's file takes
-// the name AUTOEXEC.BAT, so the user never ends up without the file or with
-// a part of it, whatever stops the run.
+// backed up, and every file of the step takes its new bytes in one step of
+// the DOS layer, so the user never ends up without AUTOEXEC.BAT or its backup,
+// nor with a part of either, whatever stops the run.
 #include "autoexec.h"
 
 #include "autoexec_rewrite.h"
@@ -102,11 +102,7 @@ int create_autoexec(const std::string& bat)
     if (out < 0) return 1;
     std::string text = std::string("PATH ") + installer.target_path + "\nPROMPT $p$g\nQM.BAT";
     dos_write_text(out, text.c_str());
-    bool failed = dos_write_failed(out) != 0;
-    if (dos_close(out) != 0) failed = true;
-    if (!failed) return 0;
-    dos_delete(bat.c_str());
-    return 1;
+    return close_new_file(out) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -116,6 +112,13 @@ int edit_autoexec(char drive)
     std::string bat = on_drive(drive, "AUTOEXEC.BAT");
     std::string backup = on_drive(drive, "AUTOEXEC.QM");
     std::string temp = on_drive(drive, "~~~QM~~~.TMP");
+    // The three names must be three files: through a link, the backup or the
+    // new text would land on the old text, which would then exist nowhere.
+    if (dos_same_entry(bat.c_str(), backup.c_str()) || dos_same_entry(bat.c_str(), temp.c_str()) ||
+        dos_same_entry(backup.c_str(), temp.c_str())) {
+        return 1;
+    }
+    dos_delete(temp.c_str());  // one that a killed run left behind
     int in = dos_open(bat.c_str(), DOS_READ | DOS_TEXT);
     if (in < 0) return create_autoexec(bat);  // the new file needs no re-boot advice
     // A read-only AUTOEXEC.BAT cannot be replaced: every file stays as it
@@ -131,16 +134,18 @@ int edit_autoexec(char drive)
         return 1;
     }
     bool written = rewrite_autoexec(in, out) == 0;
-    if (dos_write_failed(out)) written = false;
     dos_close(in);
-    if (dos_close(out) != 0) written = false;
+    if (!written) {
+        dos_discard(out);
+        return 1;
+    }
+    if (close_new_file(out) != 0) return 1;
+    // AUTOEXEC.BAT is replaced only after its backup is whole, and by the
+    // new text's own file, so that the disk needs no room for a third copy.
+    // A stop that came meanwhile leaves the old text in place.
     uint8_t* buffer = installer.copy_buffer;
     int result = 1;
-    // After the backup the new text takes the old one's name in one step, so
-    // AUTOEXEC.BAT never holds a part of either. A stop that came meanwhile
-    // leaves the old text in place.
-    if (written && !host_input_ended() &&
-        copy_file(bat.c_str(), backup.c_str(), buffer, COPY_BUFFER_SIZE, no_progress) == COPY_OK &&
+    if (copy_file(bat.c_str(), backup.c_str(), buffer, COPY_BUFFER_SIZE, no_progress) == COPY_OK &&
         !host_input_ended() && dos_replace(temp.c_str(), bat.c_str()) == 0) {
         installer.autoexec_changed = 1;
         result = 0;

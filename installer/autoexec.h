@@ -9,8 +9,9 @@
 int update_autoexec();
 
 // The file work alone, once the boot drive is known: 0 when AUTOEXEC.BAT
-// was replaced or newly made, 1 when it was left as it was (read-only, a
-// failed write or backup, or a stop) and the changes must be made by hand.
+// was replaced or newly made, 1 when it was left as it was (read-only, one
+// file with its backup or the temporary file through a link, a failed write
+// or backup, or a stop) and the changes must be made by hand.
 int edit_autoexec(char drive);
 
 // The notice that the file cannot be edited, until Ok, Enter or Escape.

@@ -97,7 +97,6 @@ int copy_file(const char* source, const char* destination, uint8_t* buffer, int 
         progress();
         return COPY_OK;
     }
-    dos_delete(destination);
     int out = dos_open(destination, DOS_CREATE);
     if (out < 0) {
         dos_close(in);
@@ -131,19 +130,30 @@ int copy_file(const char* source, const char* destination, uint8_t* buffer, int 
         add_capped(installer.total_done, got);
         progress();
         host_work_pass();
-        // A closed window or a stop signal stops a watched copy; the
-        // unwatched copies (the backup of AUTOEXEC.BAT, QUILLMAR.DAT) run to
-        // their end, so that no file they replace is lost half way.
-        if (progress != no_progress && host_input_ended()) {
+        // A closed window or a stop signal stops every copy: the file it
+        // would replace stays as it is.
+        if (host_input_ended()) {
             code = COPY_STOPPED;
             break;
         }
     }
     dos_close(in);
+    if (code != COPY_OK) {
+        dos_discard(out);  // no partial copy is left, and the old file stays
+        return code;
+    }
     if (stamped) dos_set_time(out, &stamp);
-    if (dos_close(out) != 0 && code == COPY_OK) code = COPY_WRITE_FAILED;
-    if (code != COPY_OK) dos_delete(destination);  // no partial copy is left
-    return code;
+    if (close_new_file(out) != 0) return host_input_ended() ? COPY_STOPPED : COPY_WRITE_FAILED;
+    return COPY_OK;
+}
+
+int close_new_file(int handle)
+{
+    if (dos_write_failed(handle) || host_input_ended()) {
+        dos_discard(handle);
+        return -1;
+    }
+    return dos_close(handle) == 0 ? 0 : -1;
 }
 
 int copy_distribution()

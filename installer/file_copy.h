@@ -1,7 +1,7 @@
 // The one routine by which the installer copies a file, and the copy of the
 // nine distribution files with a line of text and two progress bars each.
-// A copy keeps the source's date and time; a failed copy leaves no partial
-// file behind.
+// A copy keeps the source's date and time; the destination holds its old file
+// until the copy is whole, so a failed or stopped copy leaves it as it was.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,12 @@ int copy_distribution();
 void show_copy_progress();
 // Draws nothing: the callback of the copies no one watches.
 void no_progress();
+
+// Closes a file the installer has written: it takes its name when every
+// write went out whole and no stop came (a closed window or a stop signal);
+// otherwise it is dropped and the name keeps what it held. 0 when the new
+// file is in place, else -1.
+int close_new_file(int handle);
 
 // "X:\DIR" and a backslash unless the directory ends with one, then the name.
 void join_path(char* out, int size, const char* dir, const char* name);

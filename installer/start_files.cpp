@@ -1,7 +1,10 @@
-// QM.BAT, QUILLMAR.DAT and CONFIG.QM in the target directory. A file the
-// disk could not take whole counts as not made: its remains are deleted and
-// its message box is shown, so that no cut batch file or record is left for
-// the menu program to trip over.
+// QM.BAT, QUILLMAR.DAT and CONFIG.QM in the target directory. Each new file
+// takes its name only when the disk took it whole: a file that could not be
+// written leaves the one it would replace (or none) and shows its message
+// box, so that no cut batch file or record is left for the menu program to
+// trip over, and a user's record is never lost to a full disk. A stop (a
+// closed window or a stop signal) drops the file being written and ends the
+// run before the next one.
 #include "start_files.h"
 
 #include "config_record.h"
@@ -10,6 +13,7 @@
 #include "dos/dos_search.h"
 #include "file_copy.h"
 #include "installer_state.h"
+#include "ui/host.h"
 #include "ui/message_box.h"
 #include "ui/text_case.h"
 
@@ -19,16 +23,18 @@ namespace {
 
 constexpr int DATA_FILE_LINES = 702;
 
-// Closes a written file; on any failed write or close, deletes it and shows
-// the message. 0, or 1.
-int close_written(int handle, const char* name, const char* message)
+// A file that could not be made: its message box, unless the run is being
+// stopped and shows nothing more. 1.
+int not_made(const char* message)
 {
-    bool failed = dos_write_failed(handle) != 0;
-    if (dos_close(handle) != 0) failed = true;
-    if (!failed) return 0;
-    dos_delete(name);
-    message_box(message);
+    if (!host_input_ended()) message_box(message);
     return 1;
+}
+
+// Gives a written file its name; when it cannot have it, the message. 0, or 1.
+int close_written(int handle, const char* message)
+{
+    return close_new_file(handle) == 0 ? 0 : not_made(message);
 }
 
 }  // namespace
@@ -47,17 +53,14 @@ int write_qm_bat()
         if (upper(last).starts_with("QUILLMAR")) return 0;
     }
     int out = dos_open(name, DOS_CREATE | DOS_TEXT);
-    if (out < 0) {
-        message_box(MESSAGE);
-        return 1;
-    }
+    if (out < 0) return not_made(MESSAGE);
     dos_write_text(out, "ECHO OFF\nCLS\n:START\n");
     dos_write_text(out, "QUILLMAR\n");
     dos_write_text(out, "IF ERRORLEVEL 2 GOTO START\n");
     dos_write_text(out, "IF ERRORLEVEL 1 GOTO DONE\n");
     dos_write_text(out, "CLS\nJUMP.BAT\nGOTO START\n:DONE\nCLS\n");
     dos_write_text(out, "ECHO Enter 'QM' for Menu.\n");
-    return close_written(out, name, MESSAGE);
+    return close_written(out, MESSAGE);
 }
 
 int write_data_file()
@@ -76,12 +79,9 @@ int write_data_file()
         return 0;
     }
     int out = dos_open(name, DOS_CREATE | DOS_TEXT);
-    if (out < 0) {
-        message_box(MESSAGE);
-        return 1;
-    }
+    if (out < 0) return not_made(MESSAGE);
     for (int i = 0; i < DATA_FILE_LINES; ++i) dos_write_text(out, "\n");
-    return close_written(out, name, MESSAGE);
+    return close_written(out, MESSAGE);
 }
 
 int write_config_file()
@@ -98,17 +98,16 @@ int write_config_file()
         set_config_defaults(installer.target_path);
     }
     int out = dos_open(name, DOS_CREATE);
-    if (out < 0) {
-        message_box(MESSAGE);
-        return 1;
-    }
+    if (out < 0) return not_made(MESSAGE);
     dos_write(out, &installer.config, CONFIG_RECORD_SIZE);
-    return close_written(out, name, MESSAGE);
+    return close_written(out, MESSAGE);
 }
 
 int write_start_files()
 {
-    if (write_qm_bat() != 0) return 1;
-    if (write_data_file() != 0) return 1;
-    return write_config_file();
+    // A stop between two files ends the run there, too: nothing more is written.
+    for (int (*step)() : {write_qm_bat, write_data_file, write_config_file}) {
+        if (host_input_ended() || step() != 0) return 1;
+    }
+    return host_input_ended() ? 1 : 0;
 }

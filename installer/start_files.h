@@ -4,7 +4,8 @@
 #pragma once
 
 // QM.BAT, then QUILLMAR.DAT, then CONFIG.QM. 0 when all three are in place;
-// 1 after a file could not be made (its message box has been shown).
+// 1 after a file could not be made (its message box has been shown) or when
+// a stop came (no box; the file being written keeps its old bytes).
 int write_start_files();
 
 // Each step alone, as write_start_files runs them: 0, or 1.

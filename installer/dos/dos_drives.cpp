@@ -7,6 +7,7 @@
 
 #include "dos/dos_files.h"
 #include "dos/dos_names.h"
+#include "dos/dos_new_files.h"
 
 #include <cctype>
 #include <cerrno>
@@ -317,13 +318,15 @@ int dos_replace(const char* from, const char* to)
     if (rf.drive != rt.drive) return fail(DOS_ERR_NOT_SAME_DEVICE);
     struct stat sf;
     if (!rf.exists || lstat(rf.host_path.c_str(), &sf) != 0 || !S_ISREG(sf.st_mode)) return fail(DOS_ERR_FILE_NOT_FOUND);
-    struct stat st;
-    bool replaced = rt.exists && lstat(rt.host_path.c_str(), &st) == 0;
-    if (replaced && (S_ISDIR(st.st_mode) || dos_mode_read_only(st.st_mode))) return fail(DOS_ERR_ACCESS_DENIED);
+    NewFile target;
+    if (new_file_target(rt.host_path, &target) != 0) return fail(DOS_ERR_ACCESS_DENIED);
+    const struct stat& st = target.old;
+    if (target.replaces && (!S_ISREG(st.st_mode) || dos_mode_read_only(st.st_mode))) return fail(DOS_ERR_ACCESS_DENIED);
     // The host's rename swaps the name over at once; the old file's bytes
     // go with it.
-    if (rename(rf.host_path.c_str(), rt.host_path.c_str()) != 0) return fail(DOS_ERR_ACCESS_DENIED);
-    if (replaced) dos_give_back_space(rt.drive, st.st_size);
+    dos_host_call(rt.dos_path, DOS_HOST_NAMING);
+    if (new_file_rename(rf.host_path, &target) != 0) return fail(DOS_ERR_ACCESS_DENIED);
+    if (target.replaces) dos_give_back_space(rt.drive, st.st_size);
     return 0;
 }
 

@@ -87,8 +87,9 @@ int dos_mkdir(const char* path);
 int dos_delete(const char* path);
 // Puts the file `from` in the place of the file `to` (both on one drive) in
 // one step: at every instant `to` names either its old file, whole, or the
-// new one. Refused where deleting `to` would be (read-only, a directory).
-// 0, or -1.
+// new one, which takes the old one's mode and owner (through a link, the
+// link's file is replaced). Refused where deleting `to` would be (read-only,
+// not a file) and where its owner cannot be kept. 0, or -1.
 int dos_replace(const char* from, const char* to);
 
 // The read-only attribute of DOS function 43h.

@@ -1,13 +1,18 @@
 // DOS file handles over host file descriptors, with text-mode translation
 // and the free-space limit of a drive. Reads go through a small buffer per
-// handle; writes go straight to the host, so a failure shows at the call.
+// handle; writes go straight to the host, so a failure shows at the call. A
+// created file is a new host file that takes its name when it is closed
+// (dos_new_files.h), so a file being written is never seen half done.
 #include "dos/dos_files.h"
 
 #include "dos/dos_drives.h"
+#include "dos/dos_new_files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,12 +30,27 @@ struct DosHandle {
     bool write_failed;
     bool stamp_pending;
     DosFileTime stamp;
+    bool created;         // a new file, named when it is closed
+    NewFile made;
+    int64_t written;      // bytes it took from the drive's free space
+    std::string dos_path;
     unsigned char buffer[READ_BUFFER];
     int buffer_pos;
     int buffer_len;
 };
 
 DosHandle handles[DOS_HANDLE_COUNT];
+
+struct HostCallTrap {
+    std::string dos_path;
+    DosHostCall call;
+    int nth;
+    int sig;
+    int counts[2];
+};
+HostCallTrap trap;
+
+void host_call(const DosHandle* h, DosHostCall call) { dos_host_call(h->dos_path.c_str(), call); }
 
 int fail(int error)
 {
@@ -94,6 +114,7 @@ int put_bytes(DosHandle* h, const unsigned char* data, int count)
     if (free_space >= 0 && free_space < allowed) allowed = static_cast<int>(free_space);
     int done = 0;
     while (done < allowed) {
+        host_call(h, DOS_HOST_WRITE);
         ssize_t put = write(h->fd, data + done, static_cast<size_t>(allowed - done));
         if (put < 0 && errno == EINTR) continue;
         // A full disk, or a file-size limit, takes no more: the write
@@ -106,6 +127,7 @@ int put_bytes(DosHandle* h, const unsigned char* data, int count)
         done += static_cast<int>(put);
     }
     if (free_space >= 0) free_space -= done;
+    h->written += done;
     if (done < count) h->write_failed = true;
     return done;
 }
@@ -128,21 +150,23 @@ int dos_open(const char* path, int mode)
     if (create && existed && dos_mode_read_only(st.st_mode)) return fail(DOS_ERR_ACCESS_DENIED);
     if (!create && !existed) return fail(DOS_ERR_FILE_NOT_FOUND);
     if (create && dos_make_drive_folder(r) != 0) return -1;
-    int fd = create ? ::open(r.host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666)
-                    : ::open(r.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    NewFile made;
+    int fd = create ? new_file_open(r.host_path, &made) : ::open(r.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(errno == ENOENT || errno == ENOTDIR ? DOS_ERR_PATH_NOT_FOUND : DOS_ERR_ACCESS_DENIED);
     struct stat opened;
-    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {  // swapped in since the check above
+    if (!create && (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))) {  // swapped in since the check above
         ::close(fd);
         return fail(DOS_ERR_ACCESS_DENIED);
     }
-    if (create && existed) dos_give_back_space(r.drive, st.st_size);
     DosHandle& h = handles[slot];
     h = DosHandle{};
     h.open = true;
     h.fd = fd;
     h.drive = r.drive;
     h.text = (mode & DOS_TEXT) != 0;
+    h.created = create;
+    h.made = made;
+    h.dos_path = r.dos_path;
     return slot;
 }
 
@@ -158,16 +182,49 @@ int dos_close(int handle)
         times[1] = times[0];
         if (futimens(h->fd, times) != 0) result = fail(DOS_ERR_ACCESS_DENIED);
     }
-    if (::close(h->fd) != 0) result = fail(DOS_ERR_ACCESS_DENIED);
     h->open = false;
-    return result;
+    if (!h->created) return ::close(h->fd) != 0 ? fail(DOS_ERR_ACCESS_DENIED) : result;
+    host_call(h, DOS_HOST_NAMING);
+    if (result != 0 || new_file_commit(h->fd, &h->made) != 0) {  // a failed commit drops the file itself
+        if (result != 0) new_file_discard(h->fd, &h->made);
+        dos_give_back_space(h->drive, h->written);
+        return fail(DOS_ERR_ACCESS_DENIED);
+    }
+    // The replaced file's bytes are free only now that it is gone.
+    if (h->made.replaces) dos_give_back_space(h->drive, h->made.old.st_size);
+    return 0;
+}
+
+int dos_discard(int handle)
+{
+    DosHandle* h = handle_of(handle);
+    if (h == nullptr) return fail(DOS_ERR_INVALID_HANDLE);
+    if (!h->created) return dos_close(handle);
+    h->open = false;
+    new_file_discard(h->fd, &h->made);
+    dos_give_back_space(h->drive, h->written);
+    return 0;
 }
 
 void dos_close_all()
 {
+    // A file the program did not close was not finished.
     for (int i = 0; i < DOS_HANDLE_COUNT; ++i) {
-        if (handles[i].open) dos_close(i);
+        if (handles[i].open) dos_discard(i);
     }
+}
+
+void dos_trap_host_call(const char* dos_path, DosHostCall call, int nth, int sig)
+{
+    trap = HostCallTrap{dos_path, call, nth, sig, {0, 0}};
+}
+
+int dos_host_calls(DosHostCall call) { return trap.counts[call]; }
+
+void dos_host_call(const char* dos_path, DosHostCall call)
+{
+    if (trap.dos_path.empty() || trap.dos_path != dos_path) return;
+    if (++trap.counts[call] == trap.nth && call == trap.call && trap.sig != 0) raise(trap.sig);
 }
 
 int dos_read(int handle, void* buffer, int count)

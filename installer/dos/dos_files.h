@@ -2,6 +2,9 @@
 // and the date and time stamp. A handle opened in text mode reads CR LF as one
 // line break and stops at Ctrl-Z, and writes each line break as CR LF; a write
 // that the disk cannot take whole reports the bytes it took, as DOS does.
+// A created file takes its name, and the place of the file it replaces, only
+// when it is closed: until then the name holds what it held before, and a
+// discarded or unclosed file leaves no trace.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +24,17 @@ struct DosFileTime {
 
 // A handle (0 or more), or -1 with `dos.last_error` set. Only a plain file
 // opens (not a directory, pipe or device); a create needs the parent
-// directory to exist, and does not empty a read-only file.
+// directory to exist, and does not replace a read-only file, nor one whose
+// owner cannot be kept. Through a link the create replaces the link's file.
 int dos_open(const char* path, int mode);
-// Closes the handle and sets a stamp given by dos_set_time. 0, or -1.
+// Closes the handle and sets a stamp given by dos_set_time; a created file
+// then takes its name, with the mode and owner of the file it replaces.
+// 0, or -1 (a created file is then dropped, and the old one stays).
 int dos_close(int handle);
+// Closes a created file without giving it its name: what the name held
+// stays. Any other handle is closed. 0, or -1.
+int dos_discard(int handle);
+// Discards every open handle: a file the program did not close was not finished.
 void dos_close_all();
 
 // Bytes read (0 at the end of the file), or -1.
@@ -47,5 +57,16 @@ int dos_get_time(int handle, DosFileTime* stamp);
 // The stamp is given to the file when the handle closes, after all writes.
 int dos_set_time(int handle, const DosFileTime* stamp);
 
-// Used by the drive layer: a deleted or emptied file frees its bytes.
+// Used by the drive layer: a deleted or replaced file frees its bytes.
 void dos_give_back_space(int drive, int64_t bytes);
+
+// A test seam: host calls on the file at one DOS path ("C:\QM\QM.BAT"),
+// counted from this call on: the writes of its bytes and the naming of a
+// created file. Just before the nth call of the given kind the signal is
+// raised (nth 0 or sig 0: only counted).
+enum DosHostCall { DOS_HOST_WRITE, DOS_HOST_NAMING };
+void dos_trap_host_call(const char* dos_path, DosHostCall call, int nth, int sig);
+// The calls of a kind counted since dos_trap_host_call.
+int dos_host_calls(DosHostCall call);
+// Used by the drive layer: one host call on the file at a DOS path, for the seam.
+void dos_host_call(const char* dos_path, DosHostCall call);

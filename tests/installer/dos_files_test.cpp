@@ -105,11 +105,12 @@ TEST_F(DosFiles, AFullDiskTakesPartOfAWriteAndFreesDeletedBytes)
     EXPECT_EQ(tree.read("c/NEW.DAT"), "123456");
 
     ASSERT_EQ(dos_delete("C:\\OLD.DAT"), 0);  // ten bytes come back
-    h = dos_open("C:\\NEW.DAT", DOS_CREATE | DOS_TEXT);  // and six more
+    h = dos_open("C:\\NEW.DAT", DOS_CREATE | DOS_TEXT);  // the old six only once the new file replaces it
     ASSERT_GE(h, 0);
-    EXPECT_EQ(dos_write(h, "ABCDEFGHIJKLMN\nXY", 17), 15);  // the CR LF fits, "XY" does not
+    EXPECT_EQ(dos_write(h, "ABCDEFGH\nXY", 11), 9);  // the CR LF fits, "XY" does not
     dos_close(h);
-    EXPECT_EQ(tree.read("c/NEW.DAT"), "ABCDEFGHIJKLMN\r\n");
+    EXPECT_EQ(tree.read("c/NEW.DAT"), "ABCDEFGH\r\n");
+    EXPECT_EQ(dos.drives[2].free_space, 6);
 }
 
 TEST_F(DosFiles, TextWriteCutInsideALineBreakCountsItUnwritten)

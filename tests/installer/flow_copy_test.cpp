@@ -129,12 +129,15 @@ TEST_F(Copy, AFileSizeLimitIsAFullDisk)
     }
 }
 
-TEST_F(Copy, UnwatchedCopiesRunToTheirEndAfterAClose)
+// Every copy stops after a close, the unwatched ones too: the file it
+// would replace keeps its bytes.
+TEST_F(Copy, UnwatchedCopiesStopAfterACloseAndKeepTheOldFile)
 {
     tree.write("c/SRC.BIN", std::string(25000, 's'));
+    tree.write("d/DST.BIN", "the old file");
     host_end_input("the window was closed");
-    EXPECT_EQ(copy("C:\\SRC.BIN", "D:\\DST.BIN", no_progress), COPY_OK);
-    EXPECT_EQ(tree.read("d/DST.BIN").size(), 25000u);
+    EXPECT_EQ(copy("C:\\SRC.BIN", "D:\\DST.BIN", no_progress), COPY_STOPPED);
+    EXPECT_EQ(tree.read("d/DST.BIN"), "the old file");
 }
 
 TEST_F(Copy, OntoItselfKeepsTheFile)

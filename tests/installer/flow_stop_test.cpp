@@ -3,14 +3,19 @@
 // while AUTOEXEC.BAT is being replaced, headless and in a window. Whatever
 // stops it, no part of a file is left: a copy is whole or gone, AUTOEXEC.BAT
 // holds its old bytes or its whole new text, and no temporary file stays.
-// The test waits until the file being written exists and grows, then acts.
+// The test waits until the file being written grows, then acts; that file has
+// no name yet, so it is found among the program's open files.
 #include "flow_test_util.h"
 #include "flow_xvfb.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,10 +54,30 @@ const std::string BODY = autoexec_body();
 const std::string OLD_AUTOEXEC = "PATH C:\\DOS\r\n" + BODY;
 const std::string NEW_AUTOEXEC = "PATH C:\\QM;C:\\DOS\r\n" + BODY + "QM.BAT";
 
-long long host_size(const std::string& path)
+// The size of the file without a name that the process writes in a folder,
+// or -1 while there is none.
+long long unnamed_size(pid_t pid, const std::string& folder)
 {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+    std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    long long size = -1;
+    char real[PATH_MAX];
+    if (realpath(folder.c_str(), real) == nullptr) return size;
+    DIR* dir = opendir(fds.c_str());
+    if (dir == nullptr) return size;
+    while (struct dirent* e = readdir(dir)) {
+        std::string fd = fds + "/" + e->d_name;
+        char link[4096];
+        ssize_t n = readlink(fd.c_str(), link, sizeof link - 1);
+        if (n <= 0) continue;
+        std::string target(link, static_cast<size_t>(n));
+        const std::string unnamed = " (deleted)";
+        struct stat st;
+        if (target.starts_with(std::string(real) + "/") && target.ends_with(unnamed) && stat(fd.c_str(), &st) == 0) {
+            size = std::max(size, static_cast<long long>(st.st_size));
+        }
+    }
+    closedir(dir);
+    return size;
 }
 
 struct Stopped : ::testing::Test {
@@ -76,14 +101,14 @@ struct Stopped : ::testing::Test {
             ASSERT_EQ(truncate(tree.path("a/QUILLMAR.EXE").c_str(), LARGE_FILE), 0);
             args.insert(args.end(), {"--drive", "A=" + tree.path("a"), "--drive", "C=" + tree.path("c"), "--cd", "A:\\"});
             script = "key I\nkey ENTER\n";
-            watched = "c/QM/QUILLMAR.EXE";
+            watched = "c/QM";
             grown = 1 << 20;
         } else {
             make_distribution(tree, "c/QM");  // installing where the files are: nothing to copy
             tree.write("c/AUTOEXEC.BAT", OLD_AUTOEXEC);
             args.insert(args.end(), {"--drive", "C=" + tree.path("c"), "--cd", "C:\\QM"});
             script = "key I\nkey ENTER\nkey Y\nkey ENTER\n";
-            watched = "c/~~~QM~~~.TMP";
+            watched = "c";  // the new text, ~~~QM~~~.TMP to be
             grown = 64 << 10;
         }
         tree.write("run.script", script + "screenshot " + tree.path("shot.png") + "\nkey ENTER\n");
@@ -99,7 +124,7 @@ struct Stopped : ::testing::Test {
         if (stop.sig != 0) {
             bool ended = false;
             int status = 0;
-            for (int ms = 0; ms < 30000 && host_size(tree.path(watched)) < grown; ++ms) {
+            for (int ms = 0; ms < 30000 && unnamed_size(pid, tree.path(watched)) < grown; ++ms) {
                 if (waitpid(pid, &status, WNOHANG) == pid) {
                     ended = true;
                     break;

@@ -271,9 +271,7 @@ TEST_F(Window, ALargeFileShowsItsCopyScreenAndStopsWhenClosed)
         return s.text_at(50, 70, "Installing ", 0, 7) && s.text_at(138, 70, "C:\\QM\\QUILLMAR.EXE", 1, 7) &&
                s.at(142, 255) == 1 && s.at(544, 255) == 7 && s.at(544, 270) == 1;
     })) << tree.read("err");
-    struct stat st;
-    ASSERT_EQ(stat(tree.path("c/QM/QUILLMAR.EXE").c_str(), &st), 0);
-    EXPECT_LT(st.st_size, large) << "the screen came only when the file was in";
+    EXPECT_FALSE(tree.exists("c/QM/QUILLMAR.EXE")) << "a file on its way has no name yet";
     close_window();
     EXPECT_EQ(wait_process(program, 20000), 1) << tree.read("err");
     program = -1;

@@ -1,0 +1,34 @@
+// The host side of a DOS create and replace: the new bytes go to a host file
+// without a name (or, where the host has no such files, to a hidden name
+// beside the final one), and only a finished file takes the final name, in
+// one step. So the final name holds at every instant its old file, whole, or
+// the new one, whole, whatever stops the program. The new file keeps the mode
+// and owner of the file it replaces, and a link's file is replaced, not the
+// link.
+#pragma once
+
+#include <string>
+#include <sys/stat.h>
+
+struct NewFile {
+    std::string final_path;   // the host file it becomes (for a link, the link's file)
+    std::string hidden_path;  // the hidden name beside it, when the host has no unnamed files
+    bool replaces;            // a file is there now
+    struct stat old;          // that file, as it was when the new one was opened
+};
+
+// Where a new file for `host_path` goes, and what it replaces. 0, or -1.
+int new_file_target(const std::string& host_path, NewFile* f);
+// Opens a new file that is to become the host file at `host_path`. The
+// descriptor, or -1 with errno set (EPERM: the old file's owner cannot be
+// kept).
+int new_file_open(const std::string& host_path, NewFile* f);
+// Gives the finished file its name, synced first, and closes it. 0, or -1
+// with errno set: the file is then dropped and the old one stays.
+int new_file_commit(int fd, NewFile* f);
+// Puts the finished host file `from` in the place of f's target in one step,
+// with the mode and owner of the file it replaces. 0, or -1 with errno set:
+// then nothing has changed.
+int new_file_rename(const std::string& from, NewFile* f);
+// Drops the new file and closes it; the final name keeps what it held.
+void new_file_discard(int fd, NewFile* f);
