@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <array>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,7 +48,8 @@ struct HostCallTrap {
     DosHostCall call;
     int nth;
     int sig;
-    int counts[2];
+    std::map<std::string, std::array<int, 2>> counts;  // by DOS path
+    bool on;
 };
 HostCallTrap trap;
 
@@ -216,15 +219,20 @@ void dos_close_all()
 
 void dos_trap_host_call(const char* dos_path, DosHostCall call, int nth, int sig)
 {
-    trap = HostCallTrap{dos_path, call, nth, sig, {0, 0}};
+    trap = HostCallTrap{dos_path, call, nth, sig, {}, true};
 }
 
-int dos_host_calls(DosHostCall call) { return trap.counts[call]; }
+int dos_host_calls(const char* dos_path, DosHostCall call)
+{
+    auto found = trap.counts.find(dos_path);
+    return found == trap.counts.end() ? 0 : found->second[call];
+}
 
 void dos_host_call(const char* dos_path, DosHostCall call)
 {
-    if (trap.dos_path.empty() || trap.dos_path != dos_path) return;
-    if (++trap.counts[call] == trap.nth && call == trap.call && trap.sig != 0) raise(trap.sig);
+    if (!trap.on) return;
+    int n = ++trap.counts[dos_path][call];
+    if (n == trap.nth && call == trap.call && trap.sig != 0 && trap.dos_path == dos_path) raise(trap.sig);
 }
 
 int dos_read(int handle, void* buffer, int count)

@@ -46,10 +46,14 @@ int give_to_nobody(const char* path, const struct stat*, int, struct FTW*)
 
 }  // namespace
 
-RunResult run_qminst_as_user(const std::vector<std::string>& args, const TempTree& tree)
+namespace {
+
+// installer_main in a child process, its output into files of the tree.
+RunResult run_in_child(const std::vector<std::string>& args, const TempTree& tree, bool as_user,
+                       const std::function<void()>& prepare)
 {
     bool root = geteuid() == 0;
-    if (root) nftw(tree.root.c_str(), give_to_nobody, 16, FTW_PHYS);
+    if (as_user && root) nftw(tree.root.c_str(), give_to_nobody, 16, FTW_PHYS);
     std::string out = tree.path("qminst.out");
     std::string err = tree.path("qminst.err");
     std::fflush(nullptr);
@@ -58,7 +62,8 @@ RunResult run_qminst_as_user(const std::vector<std::string>& args, const TempTre
         int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(125);
-        if (root && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(125);
+        if (as_user && root && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(125);
+        if (prepare) prepare();
         std::vector<std::string> all = {"qminst"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -70,10 +75,27 @@ RunResult run_qminst_as_user(const std::vector<std::string>& args, const TempTre
     }
     int status = 0;
     RunResult r;
-    r.code = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    bool ended = pid > 0 && waitpid(pid, &status, 0) == pid;
+    r.code = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = ended && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     r.out = tree.read("qminst.out");
     r.err = tree.read("qminst.err");
+    std::remove(out.c_str());
+    std::remove(err.c_str());
     return r;
+}
+
+}  // namespace
+
+RunResult run_qminst_as_user(const std::vector<std::string>& args, const TempTree& tree)
+{
+    return run_in_child(args, tree, true, nullptr);
+}
+
+RunResult run_qminst_in_child(const std::vector<std::string>& args, const TempTree& tree,
+                              const std::function<void()>& prepare)
+{
+    return run_in_child(args, tree, false, prepare);
 }
 
 namespace {

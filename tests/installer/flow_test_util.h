@@ -6,6 +6,7 @@
 #include "dos_test_util.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct RunResult {
     int code;
     std::string out;
     std::string err;
+    int signal = 0;  // a child run that a signal ended: the signal, and code -1
 };
 
 // Runs installer_main with these arguments (without the program name).
@@ -21,6 +23,10 @@ RunResult run_qminst(const std::vector<std::string>& args);
 // tests run as root (as the tests' own user otherwise), so that permission
 // bits stop it as they stop a user. The tree is given to that user first.
 RunResult run_qminst_as_user(const std::vector<std::string>& args, const TempTree& tree);
+// The same in a child process of the tests' own user, which runs `prepare`
+// first (a test seam, a limit): a run that may be killed.
+RunResult run_qminst_in_child(const std::vector<std::string>& args, const TempTree& tree,
+                              const std::function<void()>& prepare);
 
 // The distribution files into a folder of the tree: each its own bytes
 // (QME.EXE 25000 of them, so it copies in three blocks) and an old stamp.
