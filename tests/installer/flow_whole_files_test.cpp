@@ -2,9 +2,10 @@
 // over a changed earlier installation is stopped by a signal raised at a
 // chosen host call (a write of a file's bytes, or the naming of the finished
 // file), through the seam of the DOS file layer, in a child process: each
-// file is then its old bytes, its new bytes, or absent where there was none,
-// nothing after the stopped file is written, and the next run makes the
-// installation whole. Re-installs under a file-size limit, links and files of
+// file is then its old bytes, its new bytes, or absent where there was none;
+// the file being written keeps its old state unless it was already taking its
+// name, nothing after it is written, and the next run makes the installation
+// whole. Re-installs under a file-size limit, links and files of
 // another owner keep what they replace.
 #include "dos/dos_files.h"
 #include "flow_test_util.h"
@@ -185,8 +186,10 @@ TEST(WholeFiles, ASignalAtAnyWriteOrNamingLeavesEveryFileOldNewOrAbsent)
                         EXPECT_EQ(got, state(after, rel)) << rel << " was not written before";
                     } else if (i > k) {
                         EXPECT_EQ(got, state(before, rel)) << rel << " was written after the stop";
+                    } else if (sig == SIGTERM && m.call == DOS_HOST_NAMING) {
+                        EXPECT_EQ(got, state(after, rel)) << "the finished file takes its name";
                     } else {
-                        EXPECT_TRUE(got == state(before, rel) || got == state(after, rel)) << got.size();
+                        EXPECT_EQ(got, state(before, rel)) << "the file being written is dropped";
                     }
                 }
                 for (const auto& [rel, bytes] : now) {
