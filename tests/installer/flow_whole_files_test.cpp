@@ -8,6 +8,7 @@
 // whole. Re-installs under a file-size limit, links and files of
 // another owner keep what they replace.
 #include "dos/dos_files.h"
+#include "file_copy.h"
 #include "flow_test_util.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,6 @@
 
 namespace {
 
-const char* const NAMES[9] = {"QUILLMAR.EXE", "QMINST.EXE", "QUILLMAR.DOC", "QME.EXE", "ZOBIX.EXE",
-                              "VEXT.EXE",     "INFONOTE",   "ORDERFRM",     "ORDERFRM.DOD"};
 const std::string ADVICE = "To use Quillmar, type 'QM' at any DOS prompt.\n\n";
 const std::string REBOOT =
     "Changes have been made to the AUTOEXEC.BAT file.\nRe-boot your system now to allow changes to take effect.\n\n";
@@ -98,7 +97,7 @@ void earlier_installation(const TempTree& tree)
     tree.empty("a");
     tree.empty("c");
     make_distribution(tree, "a");
-    for (const char* name : NAMES) tree.write(std::string("c/QM/") + name, std::string("an older ") + name);
+    for (const char* name : DISTRIBUTION_FILES) tree.write(std::string("c/QM/") + name, std::string("an older ") + name);
     tree.write("c/QM/QM.BAT", "ECHO OFF\r\nCLS\r\n:START\r\nMENU\r\n");
     tree.write("c/QM/CONFIG.QM", "20" + std::string(1214, 'r'));
     tree.write("c/AUTOEXEC.BAT", OLD_AUTOEXEC);
@@ -113,7 +112,7 @@ struct Written {
 std::vector<Written> written_in_order()
 {
     std::vector<Written> files;
-    for (const char* name : NAMES) files.push_back({std::string("c/QM/") + name, std::string("C:\\QM\\") + name});
+    for (const char* name : DISTRIBUTION_FILES) files.push_back({std::string("c/QM/") + name, std::string("C:\\QM\\") + name});
     for (const char* name : {"~~~QM~~~.TMP", "AUTOEXEC.QM", "AUTOEXEC.BAT"}) {
         files.push_back({std::string("c/") + name, std::string("C:\\") + name});
     }
