@@ -318,7 +318,7 @@ int dos_replace(const char* from, const char* to)
     if (rf.drive != rt.drive) return fail(DOS_ERR_NOT_SAME_DEVICE);
     struct stat sf;
     if (!rf.exists || lstat(rf.host_path.c_str(), &sf) != 0 || !S_ISREG(sf.st_mode)) return fail(DOS_ERR_FILE_NOT_FOUND);
-    NewFile target;
+    NewFile target{};
     if (new_file_target(rt.host_path, &target) != 0) return fail(DOS_ERR_ACCESS_DENIED);
     const struct stat& st = target.old;
     if (target.replaces && (!S_ISREG(st.st_mode) || dos_mode_read_only(st.st_mode))) return fail(DOS_ERR_ACCESS_DENIED);

@@ -33,7 +33,7 @@ struct DosHandle {
     bool stamp_pending;
     DosFileTime stamp;
     bool created;         // a new file, named when it is closed
-    NewFile made;
+    NewFile made{};
     int64_t written;      // bytes it took from the drive's free space
     std::string dos_path;
     unsigned char buffer[READ_BUFFER];
@@ -153,7 +153,7 @@ int dos_open(const char* path, int mode)
     if (create && existed && dos_mode_read_only(st.st_mode)) return fail(DOS_ERR_ACCESS_DENIED);
     if (!create && !existed) return fail(DOS_ERR_FILE_NOT_FOUND);
     if (create && dos_make_drive_folder(r) != 0) return -1;
-    NewFile made;
+    NewFile made{};
     int fd = create ? new_file_open(r.host_path, &made) : ::open(r.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(errno == ENOENT || errno == ENOTDIR ? DOS_ERR_PATH_NOT_FOUND : DOS_ERR_ACCESS_DENIED);
     struct stat opened;
