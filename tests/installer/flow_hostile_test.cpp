@@ -17,10 +17,7 @@ namespace {
 const char* const NAMES[9] = {"QUILLMAR.EXE", "QMINST.EXE", "QUILLMAR.DOC", "QME.EXE", "ZOBIX.EXE",
                               "VEXT.EXE",     "INFONOTE",   "ORDERFRM",     "ORDERFRM.DOD"};
 
-const std::string ADVICE = "To use Quillmar, type 'QM' at any DOS prompt.\n\n";
-const std::string OLD_AUTOEXEC = "PATH C:\\DOS\r\nPROMPT $p$g\r\n";
 const std::string NO = "key N\nkey ENTER\n";
-const std::string MANUAL = "Unable to edit the AUTOEXEC.BAT file. Changes must be";
 const std::string UNABLE_TARGET = "Unable to create Target.";
 constexpr long long OLD_STAMP = 600000000;
 

@@ -13,15 +13,6 @@ namespace {
 const char* const NAMES[9] = {"QUILLMAR.EXE", "QMINST.EXE", "QUILLMAR.DOC", "QME.EXE", "ZOBIX.EXE",
                               "VEXT.EXE",     "INFONOTE",   "ORDERFRM",     "ORDERFRM.DOD"};
 
-const std::string ADVICE = "To use Quillmar, type 'QM' at any DOS prompt.\n\n";
-const std::string REBOOT =
-    "Changes have been made to the AUTOEXEC.BAT file.\nRe-boot your system now to allow changes to take effect.\n\n";
-const std::string QM_BAT =
-    "ECHO OFF\r\nCLS\r\n:START\r\nQUILLMAR\r\nIF ERRORLEVEL 2 GOTO START\r\nIF ERRORLEVEL 1 GOTO DONE\r\n"
-    "CLS\r\nJUMP.BAT\r\nGOTO START\r\n:DONE\r\nCLS\r\nECHO Enter 'QM' for Menu.\r\n";
-const std::string OLD_AUTOEXEC = "PATH C:\\DOS\r\nPROMPT $p$g\r\n";
-const std::string NEW_AUTOEXEC = "PATH C:\\QM;C:\\DOS\r\nPROMPT $p$g\r\nQM.BAT";
-
 // Install with the default source and target, then answer the AUTOEXEC.BAT
 // question with the rest of the script.
 const std::string INSTALL = "key I\nkey ENTER\n";

@@ -6,6 +6,7 @@
 #include "dos/dos_search.h"
 #include "dos/dos_startup.h"
 #include "dos_test_util.h"
+#include "flow_test_util.h"
 #include "installer_state.h"
 #include "start_files.h"
 
@@ -14,9 +15,6 @@
 
 namespace {
 
-const std::string QM_BAT =
-    "ECHO OFF\r\nCLS\r\n:START\r\nQUILLMAR\r\nIF ERRORLEVEL 2 GOTO START\r\nIF ERRORLEVEL 1 GOTO DONE\r\n"
-    "CLS\r\nJUMP.BAT\r\nGOTO START\r\n:DONE\r\nCLS\r\nECHO Enter 'QM' for Menu.\r\n";
 
 struct StartFiles : ::testing::Test {
     TempTree tree;

@@ -20,8 +20,6 @@
 namespace {
 
 const std::string QMINST = QMINST_BINARY_DIR "/qminst";
-const std::string ADVICE = "To use Quillmar, type 'QM' at any DOS prompt.\n\n";
-const std::string MANUAL = "Unable to edit the AUTOEXEC.BAT file. Changes must be";
 
 // A sparse 1.5 GiB QUILLMAR.EXE: its copy is still under way when the test
 // acts, and it costs no disk.
@@ -51,8 +49,8 @@ std::string autoexec_body()
     return body;
 }
 const std::string BODY = autoexec_body();
-const std::string OLD_AUTOEXEC = "PATH C:\\DOS\r\n" + BODY;
-const std::string NEW_AUTOEXEC = "PATH C:\\QM;C:\\DOS\r\n" + BODY + "QM.BAT";
+const std::string OLD_LONG_AUTOEXEC = "PATH C:\\DOS\r\n" + BODY;
+const std::string NEW_LONG_AUTOEXEC = "PATH C:\\QM;C:\\DOS\r\n" + BODY + "QM.BAT";
 
 // The size of the file without a name that the process writes in a folder,
 // or -1 while there is none.
@@ -105,7 +103,7 @@ struct Stopped : ::testing::Test {
             grown = 1 << 20;
         } else {
             make_distribution(tree, "c/QM");  // installing where the files are: nothing to copy
-            tree.write("c/AUTOEXEC.BAT", OLD_AUTOEXEC);
+            tree.write("c/AUTOEXEC.BAT", OLD_LONG_AUTOEXEC);
             args.insert(args.end(), {"--drive", "C=" + tree.path("c"), "--cd", "C:\\QM"});
             script = "key I\nkey ENTER\nkey Y\nkey ENTER\n";
             watched = "c";  // the new text, ~~~QM~~~.TMP to be
@@ -155,15 +153,16 @@ struct Stopped : ::testing::Test {
             return;
         }
         std::string bat = tree.read("c/AUTOEXEC.BAT");
-        EXPECT_TRUE(bat == OLD_AUTOEXEC || bat == NEW_AUTOEXEC) << "AUTOEXEC.BAT holds " << bat.size() << " bytes";
+        EXPECT_TRUE(bat == OLD_LONG_AUTOEXEC || bat == NEW_LONG_AUTOEXEC)
+            << "AUTOEXEC.BAT holds " << bat.size() << " bytes";
         if (tree.exists("c/AUTOEXEC.QM")) {
-            EXPECT_TRUE(tree.read("c/AUTOEXEC.QM") == OLD_AUTOEXEC);
+            EXPECT_TRUE(tree.read("c/AUTOEXEC.QM") == OLD_LONG_AUTOEXEC);
         }
         if (stop.sig == 0) {
             // The new text could not be written: nothing changes, and the
             // installation goes on after the notice.
             EXPECT_EQ(code, 0) << err;
-            EXPECT_TRUE(bat == OLD_AUTOEXEC);
+            EXPECT_TRUE(bat == OLD_LONG_AUTOEXEC);
             EXPECT_FALSE(tree.exists("c/AUTOEXEC.QM"));
             Shot shot;
             EXPECT_TRUE(shot.load(tree.path("shot.png")) && shot.text_at(125, 80, MANUAL, 0, 7));

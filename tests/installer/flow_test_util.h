@@ -10,6 +10,18 @@
 #include <string>
 #include <vector>
 
+// What the installer says and writes, as the tests expect it.
+inline const std::string ADVICE = "To use Quillmar, type 'QM' at any DOS prompt.\n\n";
+inline const std::string REBOOT =
+    "Changes have been made to the AUTOEXEC.BAT file.\nRe-boot your system now to allow changes to take effect.\n\n";
+inline const std::string MANUAL = "Unable to edit the AUTOEXEC.BAT file. Changes must be";
+inline const std::string QM_BAT =
+    "ECHO OFF\r\nCLS\r\n:START\r\nQUILLMAR\r\nIF ERRORLEVEL 2 GOTO START\r\nIF ERRORLEVEL 1 GOTO DONE\r\n"
+    "CLS\r\nJUMP.BAT\r\nGOTO START\r\n:DONE\r\nCLS\r\nECHO Enter 'QM' for Menu.\r\n";
+// A short AUTOEXEC.BAT before and after the installer adds its folder and QM.BAT.
+inline const std::string OLD_AUTOEXEC = "PATH C:\\DOS\r\nPROMPT $p$g\r\n";
+inline const std::string NEW_AUTOEXEC = "PATH C:\\QM;C:\\DOS\r\nPROMPT $p$g\r\nQM.BAT";
+
 struct RunResult {
     int code;
     std::string out;

@@ -23,12 +23,6 @@
 
 namespace {
 
-const std::string ADVICE = "To use Quillmar, type 'QM' at any DOS prompt.\n\n";
-const std::string REBOOT =
-    "Changes have been made to the AUTOEXEC.BAT file.\nRe-boot your system now to allow changes to take effect.\n\n";
-const std::string MANUAL = "Unable to edit the AUTOEXEC.BAT file. Changes must be";
-const std::string OLD_AUTOEXEC = "PATH C:\\DOS\r\nPROMPT $p$g\r\n";
-const std::string NEW_AUTOEXEC = "PATH C:\\QM;C:\\DOS\r\nPROMPT $p$g\r\nQM.BAT";
 const std::string INSTALL = "key I\nkey ENTER\nkey Y\nkey ENTER\n";
 const std::string TEMP = "c/~~~QM~~~.TMP";
 
