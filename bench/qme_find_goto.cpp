@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "find.h"
 #include "goto_marker.h"
+#include "editor_state.h"
 #include "line_store.h"
 #include "window.h"
 

@@ -19,6 +19,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
 

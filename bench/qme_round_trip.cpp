@@ -21,6 +21,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
 

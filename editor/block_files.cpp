@@ -10,6 +10,7 @@
 
 #include "blocks.h"
 #include "cursor.h"
+#include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
 #include "posix_files.h"

@@ -12,6 +12,7 @@
 
 #include "console/key_codes.h"
 #include "cursor.h"
+#include "editor_state.h"
 #include "line_store.h"
 #include "screen.h"
 #include "window.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "editor_state.h"
 #include "line_store.h"
 #include "screen.h"
 #include "window.h"

@@ -3,6 +3,7 @@
 // and delete line, undo line. Text behind an edit keeps its tab column (realign_tab_run), and
 // no edit drops a character off the end of the 160-column line: an edit that
 // would is refused, silently, like the other column-limit refusals.
+#include "editor_state.h"
 #include "editing.h"
 
 #include <cstring>

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "console/console.h"
 #include "keymap.h"
+#include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
 #include "screen.h"

@@ -13,6 +13,7 @@
 #include "console/character_set.h"
 #include "console/console.h"
 #include "cursor.h"
+#include "editor_state.h"
 #include "line_store.h"
 #include "screen.h"
 #include "window.h"

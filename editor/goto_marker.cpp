@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "cursor.h"
+#include "editor_state.h"
 #include "line_store.h"
 #include "screen.h"
 #include "window.h"

@@ -12,6 +12,7 @@
 #include "find.h"
 #include "goto_marker.h"
 #include "help.h"
+#include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
 #include "screen.h"

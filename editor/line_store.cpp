@@ -6,6 +6,7 @@
 // record is poisoned while it waits on the free list, and so is the unused
 // text of every run node, so that a stale link, or a read of a packed line's
 // text past the accessors, is reported where it happens.
+#include "editor_state.h"
 #include "line_store.h"
 
 #include <algorithm>
@@ -31,8 +32,6 @@
 #define POISON(at, size) ((void)(at), (void)(size))
 #define UNPOISON(at, size) ((void)(at), (void)(size))
 #endif
-
-EditorState editor;
 
 namespace {
 
@@ -275,7 +274,7 @@ void release_node(TextLine* node) {
 
 }  // namespace
 
-void editor_state_reset() {
+void release_all_lines() {
     pool_clear(&records);
     UNPOISON(reserve, sizeof reserve);
     reserve_used = 0;
@@ -284,9 +283,6 @@ void editor_state_reset() {
     pool_clear(&runs);
     free_blocks();
     live = 0;
-    std::memset(&editor, 0, sizeof editor);
-    editor.cursor_col = 1;
-    editor.cursor_row = 2;
 }
 
 TextLine* new_blank_line(bool must) {

@@ -6,6 +6,7 @@
 // write back as it was opens read-only. A line that takes no rule of the load
 // but the tab's stays packed as the file's own bytes, which are also what the
 // save writes for it (line_store.h).
+#include "editor_state.h"
 #include "load_save.h"
 
 #include <cstdio>

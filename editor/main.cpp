@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "editor_main.h"
+#include "editor_state.h"
 #include "line_store.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // with its fields, messages and questions, and the text window. Commands draw
 // only through these, so the layout's columns and colours live in one place,
 // and each operation puts the console's colours back to cyan on black itself.
+#include "editor_state.h"
 #include "screen.h"
 
 #include <cstdio>

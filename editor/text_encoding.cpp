@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor_state.h"
 #include "line_store.h"
 
 namespace {

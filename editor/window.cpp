@@ -2,6 +2,7 @@
 // window never counts lines from the first line itself: a caller that knows
 // the line's number passes it, so that moving the window costs at most its
 // 23 rows of links.
+#include "editor_state.h"
 #include "window.h"
 
 bool window_line_down() {

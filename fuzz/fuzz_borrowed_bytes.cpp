@@ -12,6 +12,7 @@
 
 #include "editor_harness.h"
 #include "fuzz_targets.h"
+#include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
 

@@ -13,6 +13,7 @@
 #include "editor_main.h"
 #include "fuzz_targets.h"
 #include "keymap.h"
+#include "editor_state.h"
 #include "line_store.h"
 
 namespace {

@@ -5,6 +5,7 @@
 // find string), block files and the emergency copy, and the real qme.
 #include <gtest/gtest.h>
 
+#include "editor_state.h"
 #include "console/character_set.h"
 #include "console/cp437.h"
 #include "editor_harness.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "editor_state.h"
 #include "editor_harness.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "editor_state.h"
 #include "editing.h"
 #include "editor_harness.h"
 #include "screen.h"

@@ -1,4 +1,5 @@
 // The editor test harness: runs the editor over the console's key queue.
+#include "editor_state.h"
 #include "editor_harness.h"
 
 #include <dirent.h>

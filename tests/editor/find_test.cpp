@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor_state.h"
 #include "editor_harness.h"
 #include "pty_harness.h"
 #include "screen.h"

@@ -6,6 +6,7 @@
 
 #include "editor_harness.h"
 #include "fuzz_replay.h"
+#include "editor_state.h"
 #include "line_store.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 
+#include "editor_state.h"
 #include "editor_harness.h"
 #include "load_save.h"
 #include "pty_harness.h"

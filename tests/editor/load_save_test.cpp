@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "editor_state.h"
 #include "editor_harness.h"
 #include "load_save.h"
 

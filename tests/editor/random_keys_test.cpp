@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "editor_state.h"
 #include "editor_harness.h"
 #include "load_save.h"
 

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "editor_state.h"
 #include "editor_harness.h"
 #include "posix_files.h"
 

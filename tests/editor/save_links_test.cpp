@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "editor_state.h"
 #include "editor_harness.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "editor_state.h"
 #include "editor_harness.h"
 #include "screen.h"
 

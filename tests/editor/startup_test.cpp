@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "editor_state.h"
 #include "editor_harness.h"
 #include "pty_harness.h"
 #include "screen.h"

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "editor_state.h"
 #include "editor_harness.h"
 #include "window.h"
 
