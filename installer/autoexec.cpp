@@ -145,7 +145,7 @@ int edit_autoexec(char drive)
     // A stop that came meanwhile leaves the old text in place.
     uint8_t* buffer = installer.copy_buffer;
     int result = 1;
-    if (copy_file(bat.c_str(), backup.c_str(), buffer, COPY_BUFFER_SIZE, no_progress) == COPY_OK &&
+    if (copy_file(bat.c_str(), backup.c_str(), buffer, COPY_BUFFER_SIZE, CopyWatch::unwatched) == COPY_OK &&
         !host_input_ended() && dos_replace(temp.c_str(), bat.c_str()) == 0) {
         installer.autoexec_changed = 1;
         result = 0;

@@ -60,6 +60,12 @@ void say(int colour, const char* text)
     out_text(text);
 }
 
+// The bars of a watched copy; an unwatched one shows nothing.
+void report_progress(CopyWatch watch)
+{
+    if (watch == CopyWatch::bars) show_copy_progress();
+}
+
 }  // namespace
 
 void join_path(char* out, int size, const char* dir, const char* name)
@@ -68,8 +74,6 @@ void join_path(char* out, int size, const char* dir, const char* name)
     const char* sep = len > 0 && dir[len - 1] == '\\' ? "" : "\\";
     std::snprintf(out, static_cast<size_t>(size), "%s%s%s", dir, sep, name);
 }
-
-void no_progress() {}
 
 void show_copy_progress()
 {
@@ -82,7 +86,7 @@ void show_copy_progress()
     pointer(1);
 }
 
-int copy_file(const char* source, const char* destination, uint8_t* buffer, int size, CopyProgress progress)
+int copy_file(const char* source, const char* destination, uint8_t* buffer, int size, CopyWatch watch)
 {
     int in = dos_open(source, DOS_READ);
     if (in < 0) return COPY_NO_SOURCE;
@@ -94,7 +98,7 @@ int copy_file(const char* source, const char* destination, uint8_t* buffer, int 
         installer.file_size = capped(length);
         installer.file_done = installer.file_size;
         add_capped(installer.total_done, length);
-        progress();
+        report_progress(watch);
         return COPY_OK;
     }
     int out = dos_open(destination, DOS_CREATE);
@@ -114,7 +118,7 @@ int copy_file(const char* source, const char* destination, uint8_t* buffer, int 
             break;
         }
         if (got == 0) {
-            progress();
+            report_progress(watch);
             break;
         }
         int put = dos_write(out, buffer, got);
@@ -128,7 +132,7 @@ int copy_file(const char* source, const char* destination, uint8_t* buffer, int 
         }
         add_capped(installer.file_done, got);
         add_capped(installer.total_done, got);
-        progress();
+        report_progress(watch);
         host_work_pass();
         // A closed window or a stop signal stops every copy: the file it
         // would replace stays as it is.
@@ -180,7 +184,7 @@ int copy_distribution()
         say(0, " ... ");
         int after_x = screen.cur_x;
         fill(BAR_LEFT, 251, BAR_RIGHT, 259, 7);
-        int code = copy_file(source, destination, installer.copy_buffer, COPY_BUFFER_SIZE, show_copy_progress);
+        int code = copy_file(source, destination, installer.copy_buffer, COPY_BUFFER_SIZE, CopyWatch::bars);
         move_to(after_x, y);
         if (code == COPY_STOPPED || host_input_ended()) return 1;
         if (code != COPY_OK) {

@@ -19,11 +19,14 @@ constexpr int DISTRIBUTION_FILE_COUNT = 9;
 constexpr int32_t DISTRIBUTION_TOTAL = 387225;
 extern const char* const DISTRIBUTION_FILES[DISTRIBUTION_FILE_COUNT];
 
-using CopyProgress = void (*)();
+// Who watches a copy: the copy screen, whose File and Total bars are drawn
+// after every block and once at the end, or no one (the backup of
+// AUTOEXEC.BAT, a QUILLMAR.DAT found elsewhere), when nothing is drawn.
+enum class CopyWatch { bars, unwatched };
 
-// Copies source to destination (DOS paths) through the buffer, calling the
-// callback after every block and once at the end. A result code above.
-int copy_file(const char* source, const char* destination, uint8_t* buffer, int size, CopyProgress progress);
+// Copies source to destination (DOS paths) through the buffer, counting the
+// bytes in the progress counters. A result code above.
+int copy_file(const char* source, const char* destination, uint8_t* buffer, int size, CopyWatch watch);
 
 // The copy screen and the nine files from source_path to target_path.
 // 0 when all were copied, 1 after the first failure.
@@ -31,8 +34,6 @@ int copy_distribution();
 
 // Draws the File and Total bars from the progress counters.
 void show_copy_progress();
-// Draws nothing: the callback of the copies no one watches.
-void no_progress();
 
 // Closes a file the installer has written: it takes its name when every
 // write went out whole and no stop came (a closed window or a stop signal);

@@ -75,7 +75,7 @@ int write_data_file()
     }
     char found[DOS_PATH_MAX];
     if (dos_search("QUILLMAR.DAT", found, sizeof found) == 0) {
-        copy_file(found, name, installer.copy_buffer, COPY_BUFFER_SIZE, no_progress);
+        copy_file(found, name, installer.copy_buffer, COPY_BUFFER_SIZE, CopyWatch::unwatched);
         return 0;
     }
     int out = dos_open(name, DOS_CREATE | DOS_TEXT);

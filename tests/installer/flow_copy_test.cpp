@@ -22,16 +22,9 @@
 
 namespace {
 
-int callbacks;
-void count_callback() { ++callbacks; }
-void close_window_callback()
-{
-    ++callbacks;
-    host_end_input("the window was closed");
-}
-
 struct Copy : ::testing::Test {
     TempTree tree;
+    uint32_t calls_per_drawing = 0;  // the drawing calls of one drawing of the bars
     void SetUp() override
     {
         dos_reset();
@@ -41,9 +34,12 @@ struct Copy : ::testing::Test {
         ASSERT_EQ(dos_map_drive(2, tree.path("c").c_str()), 0);
         ASSERT_EQ(dos_map_drive(3, tree.path("d").c_str()), 0);
         ASSERT_EQ(dos_start_in("C:\\START"), 0);
+        uint32_t before = screen.changes;
+        show_copy_progress();
+        calls_per_drawing = screen.changes - before;
+        ASSERT_GT(calls_per_drawing, 0u);
         installer = InstallerState{};
         read_start_location();
-        callbacks = 0;
     }
     void TearDown() override
     {
@@ -51,38 +47,50 @@ struct Copy : ::testing::Test {
         host.input_ended = false;
         host.end_reason.clear();
     }
-    int copy(const char* from, const char* to, CopyProgress progress = count_callback)
+    // The copy's result; `drawings` counts how often it drew the bars.
+    int copy(const char* from, const char* to, CopyWatch watch = CopyWatch::bars, int* drawings = nullptr)
     {
-        return copy_file(from, to, installer.copy_buffer, COPY_BUFFER_SIZE, progress);
+        uint32_t before = screen.changes;
+        int code = copy_file(from, to, installer.copy_buffer, COPY_BUFFER_SIZE, watch);
+        uint32_t calls = screen.changes - before;
+        EXPECT_EQ(calls % calls_per_drawing, 0u) << "drawing calls beside the bars";
+        if (drawings) *drawings = static_cast<int>(calls / calls_per_drawing);
+        return code;
     }
 };
 
-TEST_F(Copy, BlocksCallbacksAndStamp)
+// A watched copy draws the bars after every block and once at the end; an
+// unwatched one draws nothing. Both count the bytes and keep the stamp.
+TEST_F(Copy, BlocksBarsAndStamp)
 {
     struct Case {
         size_t size;
-        int callbacks;
+        int drawings;
     } cases[] = {{25000, 4}, {0, 1}, {10000, 2}, {10001, 3}};
     for (const Case& c : cases) {
-        std::string bytes(c.size, 'q');
-        for (size_t i = 0; i < c.size; ++i) bytes[i] = static_cast<char>(i % 251);
-        tree.write("c/SRC.BIN", bytes);
-        set_host_mtime(tree.path("c/SRC.BIN"), 600000000, 500000000);
-        tree.write("c/QM/DST.BIN", std::string(40000, 'o'));  // an old copy, longer
-        set_host_mtime(tree.path("c/QM/DST.BIN"), 900000000, 0);
-        callbacks = 0;
-        installer.total_done = 7;
-        EXPECT_EQ(copy("C:\\SRC.BIN", "C:\\QM\\DST.BIN"), COPY_OK);
-        EXPECT_EQ(callbacks, c.callbacks) << c.size;
-        EXPECT_EQ(tree.read("c/QM/DST.BIN"), bytes);
-        EXPECT_EQ(installer.file_size, static_cast<int32_t>(c.size));
-        EXPECT_EQ(installer.file_done, static_cast<int32_t>(c.size));
-        EXPECT_EQ(installer.total_done, 7 + static_cast<int32_t>(c.size));
-        long long seconds = 0;
-        long nanos = 0;
-        ASSERT_TRUE(host_mtime(tree.path("c/QM/DST.BIN"), &seconds, &nanos));
-        EXPECT_EQ(seconds, 600000000);
-        EXPECT_EQ(nanos, 500000000);
+        for (CopyWatch watch : {CopyWatch::bars, CopyWatch::unwatched}) {
+            bool watched = watch == CopyWatch::bars;
+            std::string bytes(c.size, 'q');
+            for (size_t i = 0; i < c.size; ++i) bytes[i] = static_cast<char>(i % 251);
+            tree.write("c/SRC.BIN", bytes);
+            set_host_mtime(tree.path("c/SRC.BIN"), 600000000, 500000000);
+            tree.write("c/QM/DST.BIN", std::string(40000, 'o'));  // an old copy, longer
+            set_host_mtime(tree.path("c/QM/DST.BIN"), 900000000, 0);
+            installer.total_done = 7;
+            int drawings = -1;
+            EXPECT_EQ(copy("C:\\SRC.BIN", "C:\\QM\\DST.BIN", watch, &drawings), COPY_OK);
+            EXPECT_EQ(drawings, watched ? c.drawings : 0) << c.size << (watched ? " watched" : " unwatched");
+            EXPECT_EQ(tree.read("c/QM/DST.BIN"), bytes);
+            // The bars' drawing makes an empty file's size 1, so that no bar divides by 0.
+            EXPECT_EQ(installer.file_size, static_cast<int32_t>(c.size == 0 && watched ? 1 : c.size));
+            EXPECT_EQ(installer.file_done, static_cast<int32_t>(c.size));
+            EXPECT_EQ(installer.total_done, 7 + static_cast<int32_t>(c.size));
+            long long seconds = 0;
+            long nanos = 0;
+            ASSERT_TRUE(host_mtime(tree.path("c/QM/DST.BIN"), &seconds, &nanos));
+            EXPECT_EQ(seconds, 600000000);
+            EXPECT_EQ(nanos, 500000000);
+        }
     }
 }
 
@@ -95,15 +103,9 @@ TEST_F(Copy, FailuresLeaveNoPartialFile)
     EXPECT_EQ(copy("C:\\SRC.BIN", "C:\\QM\\ADIR"), COPY_NO_DESTINATION);
 
     dos_set_free_space(3, 15000);
-    callbacks = 0;
-    EXPECT_EQ(copy("C:\\SRC.BIN", "D:\\DST.BIN"), COPY_SHORT_WRITE);
-    EXPECT_EQ(callbacks, 1);  // after the first block, never after the failure
-    EXPECT_FALSE(tree.exists("d/DST.BIN"));
-
-    dos_set_free_space(3, -1);
-    callbacks = 0;
-    EXPECT_EQ(copy("C:\\SRC.BIN", "D:\\DST.BIN", close_window_callback), COPY_STOPPED);
-    EXPECT_EQ(callbacks, 1);
+    int drawings = -1;
+    EXPECT_EQ(copy("C:\\SRC.BIN", "D:\\DST.BIN", CopyWatch::bars, &drawings), COPY_SHORT_WRITE);
+    EXPECT_EQ(drawings, 1);  // after the first block, never after the failure
     EXPECT_FALSE(tree.exists("d/DST.BIN"));
 }
 
@@ -129,23 +131,29 @@ TEST_F(Copy, AFileSizeLimitIsAFullDisk)
     }
 }
 
-// Every copy stops after a close, the unwatched ones too: the file it
-// would replace keeps its bytes.
-TEST_F(Copy, UnwatchedCopiesStopAfterACloseAndKeepTheOldFile)
+// Every copy stops after the block in which a close came, the unwatched ones
+// too: the file it would replace keeps its bytes.
+TEST_F(Copy, CopiesStopAfterACloseAndKeepTheOldFile)
 {
     tree.write("c/SRC.BIN", std::string(25000, 's'));
-    tree.write("d/DST.BIN", "the old file");
-    host_end_input("the window was closed");
-    EXPECT_EQ(copy("C:\\SRC.BIN", "D:\\DST.BIN", no_progress), COPY_STOPPED);
-    EXPECT_EQ(tree.read("d/DST.BIN"), "the old file");
+    for (CopyWatch watch : {CopyWatch::bars, CopyWatch::unwatched}) {
+        tree.write("d/DST.BIN", "the old file");
+        host_end_input("the window was closed");
+        int drawings = -1;
+        EXPECT_EQ(copy("C:\\SRC.BIN", "D:\\DST.BIN", watch, &drawings), COPY_STOPPED);
+        EXPECT_EQ(drawings, watch == CopyWatch::bars ? 1 : 0);
+        EXPECT_EQ(tree.read("d/DST.BIN"), "the old file");
+        host.input_ended = false;
+    }
 }
 
 TEST_F(Copy, OntoItselfKeepsTheFile)
 {
     tree.write("c/QM/FILE.EXE", "precious");
-    EXPECT_EQ(copy("C:\\QM\\FILE.EXE", "c:\\qm\\.\\file.exe"), COPY_OK);
+    int drawings = -1;
+    EXPECT_EQ(copy("C:\\QM\\FILE.EXE", "c:\\qm\\.\\file.exe", CopyWatch::bars, &drawings), COPY_OK);
     EXPECT_EQ(tree.read("c/QM/FILE.EXE"), "precious");
-    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(drawings, 1);
 }
 
 TEST_F(Copy, ProgressBarsStayInsideTheirFrames)
