@@ -12,12 +12,13 @@
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
+#include "ui/screen_table.h"
 
 namespace {
 
-// The Esc and Ok places of a button row at y = 164, whatever the field's place.
-constexpr int ESC_RECT[4] = {330, 164, 384, 182};
-constexpr int OK_RECT[4] = {400, 164, 454, 182};
+// The Esc and Ok places of a button row at y = 164, whatever the field's
+// place, and the keys they stand for.
+const HotArea HOT_AREAS[] = {{330, 164, 384, 182, 27}, {400, 164, 454, 182, 13}};
 constexpr int BLINK_MS = 100;
 
 // The image of the 8 x 8 cell under the cursor, shared by all calls.
@@ -73,16 +74,17 @@ void remove_cursor(Field& f) {
     if (f.cursor_drawn) toggle_cursor(f);
 }
 
-bool pressed_in(const int r[4]) { return mouse_pressed_in(r[0], r[1], r[2], r[3], MOUSE_LEFT) != 0; }
-
 // Blinks the cursor and watches the mouse until a key is waiting or a hot
-// rectangle fired; returns the key a hot rectangle stands for, else 0.
+// rectangle fired; returns the key a hot rectangle stands for, else 0. Not a
+// screen's wait (screen_table.h): each pass waits for the blink first, a
+// press on a cell moves the cursor without ending the wait, and the end of
+// the input is looked at last.
 int poll(Field& f) {
     for (;;) {
         delay_ms(BLINK_MS);
         toggle_cursor(f);
-        if (pressed_in(ESC_RECT)) return 27;
-        if (pressed_in(OK_RECT)) return 13;
+        int hot_key = pressed_area(HOT_AREAS);
+        if (hot_key >= 0) return hot_key;
         for (int i = 0; i < f.width; ++i) {
             int cx = cell_x(f, i);
             if (!mouse_pressed_in(cx, f.y, cx + 7, f.y + 8, MOUSE_LEFT)) continue;

@@ -46,18 +46,14 @@ void draw_text_centred(const char* text) {
 }
 
 // The rounds of a box's wait: a key code (upper-cased when asked) or a hot
-// button's key, until one of the two ending keys 13 and 27.
+// button's key, until one of the two ending keys 13 and 27. Each round is a
+// screen's wait after the release.
 int wait_for_ending_key(std::span<const Button> row, bool upper_case) {
     for (;;) {
         mouse_wait_release(MOUSE_LEFT);
-        int key = 0;
-        while (!key) {
-            if (host_input_ended()) return 27;
-            int pressed = pressed_button(row);
-            if (pressed >= 0) key = pressed;
-            if (!key && key_waiting()) key = -1;
-        }
-        if (key < 0) {
+        int key = wait_press_or_key(row);
+        if (key == WAIT_ENDED) return 27;
+        if (key == WAIT_KEY) {
             key = read_bios_key();
             if (upper_case) key = toupper(key);
         }

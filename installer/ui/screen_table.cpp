@@ -83,16 +83,31 @@ void raise_button(std::span<const Button> row, int choice)
     pointer(1);
 }
 
+int pressed_area(std::span<const HotArea> areas)
+{
+    for (const HotArea& a : areas) {
+        if (mouse_pressed_in(a.l, a.t, a.r, a.b, MOUSE_LEFT)) return a.choice;
+    }
+    return -1;
+}
+
+int wait_press_or_key(std::span<const Button> row, std::span<const HotArea> areas)
+{
+    for (;;) {
+        if (host_input_ended()) return WAIT_ENDED;
+        int pressed = pressed_button(row);
+        if (pressed >= 0) return pressed;
+        pressed = pressed_area(areas);
+        if (pressed >= 0) return pressed;
+        if (key_waiting()) return WAIT_KEY;
+    }
+}
+
 int wait_button(std::span<const Button> row, std::span<const HotArea> areas)
 {
     for (;;) {
-        if (host_input_ended()) return -1;
-        int pressed = pressed_button(row);
-        if (pressed >= 0) return pressed;
-        for (const HotArea& a : areas) {
-            if (mouse_pressed_in(a.l, a.t, a.r, a.b, MOUSE_LEFT)) return a.choice;
-        }
-        if (!key_waiting()) continue;
+        int found = wait_press_or_key(row, areas);
+        if (found != WAIT_KEY) return found;
         int key = read_bios_key();
         if (key == 0) {
             read_bios_key();  // the scan code of an extended key

@@ -23,13 +23,13 @@ struct Button {
                        // chosen by Enter or Escape ("Ok")
     const char* rest;  // the rest of the label, in black right after it
     int keys[2];       // upper-cased key codes that choose it; 0 for none
-    int choice;
+    int choice;        // 0 or more
 };
 
 // A rectangle beside the buttons that chooses too (a line of text).
 struct HotArea {
     int l, t, r, b;
-    int choice;
+    int choice;  // 0 or more
 };
 
 // Red: the colour of a hot letter.
@@ -49,11 +49,22 @@ void raise_button(std::span<const Button> row, int choice);
 
 // The choice of the button whose face the left button is held on, or -1.
 int pressed_button(std::span<const Button> row);
+// The choice of the first area the left button is held in, or -1.
+int pressed_area(std::span<const HotArea> areas);
 
-// The polling pattern every screen waits with: in each pass, the faces and
-// then the areas are tested for a held left button, then a waiting key is
-// read and upper-cased. A press counts while the button is held; an extended
-// key (0 and its scan code) is dropped whole, never read as a letter. The
-// choice, or -1 when no more input can come (the window was closed, a stop
-// signal came or the script ran out).
+// What the passes of a wait found besides a choice.
+constexpr int WAIT_ENDED = -1;  // no more input can come (the window was
+                                // closed, a stop signal came or the script ran out)
+constexpr int WAIT_KEY = -2;    // a key is waiting to be read
+
+// The polling pattern every screen and message box waits with: in each pass,
+// the faces and then the areas are tested for a held left button, then the
+// keyboard for a waiting key. A press counts while the button is held. The
+// choice of the face or area, WAIT_KEY or WAIT_ENDED.
+int wait_press_or_key(std::span<const Button> row, std::span<const HotArea> areas = {});
+
+// A screen's wait: the passes above until a press, or a key that a button of
+// the row stands for. Keys are upper-cased; an extended key (0 and its scan
+// code) is dropped whole, never read as a letter. The choice, or -1
+// (WAIT_ENDED) when no more input can come.
 int wait_button(std::span<const Button> row, std::span<const HotArea> areas = {});

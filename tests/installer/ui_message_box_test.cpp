@@ -80,6 +80,8 @@ TEST_F(MessageBoxTest, OnlyEnterEscapeOrTheButtonCloseIt) {
         {"click 300 175", true},
         {"click 288 168", true},              // the face's corner
         {"key A\nkey UP\nkey SPACE", false},  // the box is still waiting when the script ends
+        {"code 0 27\nkey A", true},           // an extended key is two codes, read one a round:
+        {"code 0 13\nkey A", true},           // a scan code 27 or 13 ends the box
         {"click 287 175\nclick 300 187", false},
         {"click 300 175 right", false},
     };
