@@ -27,10 +27,6 @@ void put_le16(uint8_t field[2], int value) {
     field[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-int get_le16(const uint8_t field[2]) {
-    return field[0] | (field[1] << 8);
-}
-
 void set_default_colours() {
     memcpy(installer.config.colours, DEFAULT_COLOURS, sizeof DEFAULT_COLOURS);
 }

@@ -75,4 +75,3 @@ void set_config_defaults(const char* home_dir);
 
 // A 16-bit little-endian field of the record.
 void put_le16(uint8_t field[2], int value);
-int get_le16(const uint8_t field[2]);

@@ -357,8 +357,6 @@ int entry_kind(const char* path)  // 0 none, 1 file, 2 directory
 
 int dos_file_exists(const char* path) { return entry_kind(path) == 1 ? 1 : 0; }
 
-int dos_dir_exists(const char* path) { return entry_kind(path) == 2 ? 1 : 0; }
-
 int dos_same_entry(const char* a, const char* b)
 {
     DosResolved ra;

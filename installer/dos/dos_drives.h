@@ -101,8 +101,6 @@ int dos_get_attributes(const char* path);
 bool dos_mode_read_only(unsigned mode);
 // 1 when the path names an existing file (a directory does not count).
 int dos_file_exists(const char* path);
-// 1 when the path names an existing directory.
-int dos_dir_exists(const char* path);
 // 1 when both paths name the same existing host file or directory.
 int dos_same_entry(const char* a, const char* b);
 

@@ -11,8 +11,6 @@
 
 void dos_set_path(const char* path_value) { dos.path_env = path_value; }
 
-const char* dos_get_path() { return dos.path_env.c_str(); }
-
 namespace {
 
 // Looks for the name in one directory; on a find, its full path into out.

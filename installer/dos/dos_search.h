@@ -4,7 +4,6 @@
 #pragma once
 
 void dos_set_path(const char* path_value);
-const char* dos_get_path();
 // Finds a file by name: the current directory first, then each PATH entry.
 // 0 with the full DOS path of the first file found in out, or -1.
 int dos_search(const char* name, char* out, int size);

@@ -169,13 +169,6 @@ void out_text_xy(int x, int y, const char* s) {
     out_text(s);
 }
 
-int image_size(int l, int t, int r, int b) {
-    order(l, r);
-    order(t, b);
-    int w = r - l + 1, h = b - t + 1;
-    return 4 + (w + 1) / 2 * h;
-}
-
 void get_image(int l, int t, int r, int b, uint8_t* buffer) {
     order(l, r);
     order(t, b);

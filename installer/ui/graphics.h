@@ -55,8 +55,7 @@ void flood_fill(int x, int y, int border);
 void out_text(const char* s);
 void out_text_xy(int x, int y, const char* s);
 
-// Bytes an image of the rectangle needs: a 4-byte size header and 4 bits per
-// pixel, rows padded to whole bytes. 251 x 71 takes 8950.
-int image_size(int l, int t, int r, int b);
+// An image of a rectangle: a 4-byte size header and 4 bits per pixel, rows
+// padded to whole bytes; 251 x 71 takes 8950 bytes.
 void get_image(int l, int t, int r, int b, uint8_t* buffer);
 void put_image(int x, int y, const uint8_t* buffer, int op);

@@ -4,12 +4,10 @@
 // still held from the choice that opened it is not taken again.
 #include "ui/message_box.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "installer_state.h"
 #include "ui/graphics.h"
-#include "ui/host.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
@@ -19,20 +17,21 @@ namespace {
 
 constexpr int BUTTON_TOP = 168;
 
-// The buttons of a box, by their number; a button's choice is the key it
-// stands for. The wait ends on Enter or Escape whatever the buttons, so the
-// rows name no keys.
+// The buttons of a box, by their number. The one of message_box stands for
+// Escape: its choice is that key. The wait ends on Enter or Escape whatever
+// the buttons, so the row names no keys. Boxes of two and three buttons are
+// drawn, but nothing waits on them.
 const Button OK_ROW[] = {{288, BUTTON_TOP, 3, 20, "Ok", "", {}, 27}};
-const Button ESC_OK_ROW[] = {
-    {247, BUTTON_TOP, 3, 17, "Esc", "", {}, 27},
-    {328, BUTTON_TOP, 3, 21, "Ok", "", {}, 13},
+const Button TWO_ROW[] = {
+    {247, BUTTON_TOP, 3, 0, "", "", {}, 0},
+    {328, BUTTON_TOP, 3, 0, "", "", {}, 0},
 };
 const Button THREE_ROW[] = {
     {218, BUTTON_TOP, 3, 0, "", "", {}, 0},
     {288, BUTTON_TOP, 3, 0, "", "", {}, 0},
     {358, BUTTON_TOP, 3, 0, "", "", {}, 0},
 };
-const std::span<const Button> ROWS[3] = {OK_ROW, ESC_OK_ROW, THREE_ROW};
+const std::span<const Button> ROWS[3] = {OK_ROW, TWO_ROW, THREE_ROW};
 
 int colour(int entry) { return installer.config.colours[entry]; }
 
@@ -45,19 +44,16 @@ void draw_text_centred(const char* text) {
     out_text_xy(317 - 4 * static_cast<int>(n), 147, shown);
 }
 
-// The rounds of a box's wait: a key code (upper-cased when asked) or a hot
-// button's key, until one of the two ending keys 13 and 27. Each round is a
-// screen's wait after the release.
-int wait_for_ending_key(std::span<const Button> row, bool upper_case) {
+// The rounds of a box's wait, each a screen's wait after the release: a key
+// code or a hot button's key, until one of the two ending keys 13 and 27 (or
+// the end of the input).
+void wait_for_ending_key(std::span<const Button> row) {
     for (;;) {
         mouse_wait_release(MOUSE_LEFT);
         int key = wait_press_or_key(row);
-        if (key == WAIT_ENDED) return 27;
-        if (key == WAIT_KEY) {
-            key = read_bios_key();
-            if (upper_case) key = toupper(key);
-        }
-        if (key == 13 || key == 27) return key;
+        if (key == WAIT_ENDED) return;
+        if (key == WAIT_KEY) key = read_bios_key();
+        if (key == 13 || key == 27) return;
     }
 }
 
@@ -90,17 +86,6 @@ void message_box(const char* text) {
     draw_button_labels(OK_ROW, colour(COLOUR_BOX_LABEL));
     mouse_move_to(316, 182);
     pointer(1);
-    wait_for_ending_key(OK_ROW, false);
+    wait_for_ending_key(OK_ROW);
     close_box();
-}
-
-int confirm_box(const char* text) {
-    open_box(2);
-    draw_text_centred(text);
-    draw_button_labels(ESC_OK_ROW, colour(COLOUR_BOX_LABEL));
-    mouse_move_to(357, 182);
-    pointer(1);
-    int key = wait_for_ending_key(ESC_OK_ROW, true);
-    close_box();
-    return key;
 }

@@ -19,6 +19,3 @@ void open_box(int buttons);
 void close_box();
 // Shows text with an Ok button until Enter, Escape or a press on the button.
 void message_box(const char* text);
-// Shows text with Esc and Ok buttons; 13 for Ok (Enter or the button), 27 for
-// Esc (Escape or the button, or when the input has ended).
-int confirm_box(const char* text);

@@ -97,7 +97,7 @@ TEST_F(DosDrives, LinksLeavingTheDriveAreNotFollowed)
     EXPECT_EQ(dos_file_exists("C:\\OUT\\SECRET.TXT"), 0);
     EXPECT_EQ(dos_open("C:\\OUT\\SECRET.TXT", DOS_READ), -1);
     EXPECT_EQ(dos_resolve("C:\\INSIDE", &r), 0);
-    EXPECT_EQ(dos_dir_exists("C:\\INSIDE"), 1);
+    EXPECT_EQ(dos_chdir("C:\\INSIDE"), 0);
 }
 
 TEST_F(DosDrives, EachDriveKeepsItsCurrentDirectory)
@@ -129,7 +129,7 @@ TEST_F(DosDrives, MakeDirectoryMakesOnlyTheLastLevel)
     EXPECT_FALSE(tree.exists("c/NEW"));
     EXPECT_EQ(dos_mkdir("C:\\NEW"), 0);
     EXPECT_EQ(dos_mkdir("C:\\NEW\\QM"), 0);
-    EXPECT_EQ(dos_dir_exists("C:\\new\\qm"), 1);
+    EXPECT_EQ(dos_chdir("C:\\new\\qm"), 0);
     EXPECT_TRUE(tree.exists("c/NEW/QM"));
     EXPECT_EQ(dos_mkdir("C:\\qm"), -1);            // already there, other case
     EXPECT_EQ(dos_mkdir("C:\\AUTOEXEC.BAT"), -1);  // a file of that name

@@ -137,7 +137,6 @@ TEST_F(HostCwd, DefaultCLivesUnderTheUsersData)
     EXPECT_EQ(dos_search("JUMP.BAT", found, sizeof found), -1);
     EXPECT_EQ(dos_file_exists("C:\\AUTOEXEC.BAT"), 0);
     EXPECT_EQ(dos_open("C:\\AUTOEXEC.BAT", DOS_READ), -1);
-    EXPECT_EQ(dos_dir_exists("C:\\"), 1);
     EXPECT_EQ(dos_chdir("C:\\"), 0);
     EXPECT_EQ(dos_chdir("C:\\QM"), -1);
     EXPECT_EQ(dos_mkdir("C:\\NEW\\QM"), -1);  // its parent cannot exist

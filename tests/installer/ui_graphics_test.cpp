@@ -167,16 +167,24 @@ TEST(FontTest, IsCodePage437WithEveryGlyphPresent) {
 }
 
 TEST_F(GraphicsTest, ImageOfTheMessageBoxAreaFitsTheCopyBufferAndComesBackExactly) {
-    EXPECT_EQ(image_size(190, 130, 440, 200), 8950);
-    EXPECT_LE(image_size(190, 130, 440, 200), COPY_BUFFER_SIZE);
     paint_noise();
     static uint8_t before[SCREEN_HEIGHT][SCREEN_WIDTH];
     memcpy(before, screen.pixels, sizeof before);
-    static uint8_t buffer[COPY_BUFFER_SIZE];
-    get_image(190, 130, 440, 200, buffer);
+    // Captured into a buffer of zeros and into one of 0xFF bytes, the image
+    // leaves the two alike only where it wrote: 8950 bytes from the start,
+    // within the copy buffer, and not one byte past them.
+    static uint8_t buffers[2][COPY_BUFFER_SIZE + 256];
+    memset(buffers[0], 0x00, sizeof buffers[0]);
+    memset(buffers[1], 0xFF, sizeof buffers[1]);
+    for (uint8_t* buffer : buffers) get_image(190, 130, 440, 200, buffer);
+    size_t written = 0;
+    while (written < sizeof buffers[0] && buffers[0][written] == buffers[1][written]) ++written;
+    EXPECT_EQ(written, 8950u);
+    EXPECT_LE(written, size_t{COPY_BUFFER_SIZE});
+    for (size_t i = written; i < sizeof buffers[0]; ++i) ASSERT_TRUE(buffers[0][i] == 0x00 && buffers[1][i] == 0xFF) << i;
     set_fill_style(SOLID_FILL, 0);
     bar(150, 100, 500, 250);
-    put_image(190, 130, buffer, COPY_PUT);
+    put_image(190, 130, buffers[0], COPY_PUT);
     for (int y = 130; y <= 200; ++y)
         for (int x = 190; x <= 440; ++x) ASSERT_EQ(screen.pixels[y][x], before[y][x]) << x << "," << y;
     EXPECT_EQ(get_pixel(189, 150), 0);

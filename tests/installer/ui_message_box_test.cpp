@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "ui/font.h"
 #include "ui/message_box.h"
@@ -114,21 +115,27 @@ TEST_F(MessageBoxTest, PointerIsOnAfterTheBoxEvenIfItWasOffBefore) {
     EXPECT_EQ(y, 182);
 }
 
-TEST_F(MessageBoxTest, ConfirmBoxAnswersWithTheKeyThatEndedIt) {
+// A box's button faces stand at fixed places by their number, none for any
+// other number, and closing the box brings back every pixel under it.
+TEST_F(MessageBoxTest, BoxesDrawTheirButtonsByTheirNumber) {
     struct Case {
-        const char* script;
-        int result;
+        int buttons;
+        std::vector<int> lefts;
     };
-    const Case cases[] = {
-        {"key ENTER", 13}, {"key ESC", 27}, {"click 250 170", 27}, {"click 380 185", 13}, {"key Y\nkey ENTER", 13},
-    };
+    const Case cases[] = {{1, {288}}, {2, {247, 328}}, {3, {218, 288, 358}}, {0, {}}, {4, {}}};
     for (const Case& c : cases) {
-        ui_test::start_headless(c.script);
+        ui_test::start_headless("");
         ui_test::paint_noise();
         static uint8_t before[SCREEN_HEIGHT][SCREEN_WIDTH];
         memcpy(before, screen.pixels, sizeof before);
-        EXPECT_EQ(confirm_box("Continue?"), c.result) << c.script;
-        EXPECT_EQ(memcmp(before, screen.pixels, sizeof before), 0) << c.script;
+        open_box(c.buttons);
+        std::vector<int> lefts;  // where a face's light top edge starts on the buttons' top row
+        for (int x = 194; x <= 436; ++x) {
+            if (get_pixel(x, 168) == 15 && get_pixel(x - 1, 168) != 15) lefts.push_back(x);
+        }
+        EXPECT_EQ(lefts, c.lefts) << c.buttons;
+        close_box();
+        EXPECT_EQ(memcmp(before, screen.pixels, sizeof before), 0) << c.buttons;
         graphics_close();
     }
 }
