@@ -1,5 +1,5 @@
 // Replays a fuzz target's seed corpus (every file of one folder of
-// tests/fuzz/) through its check, for the suites of the normal build, so that
+// fuzz/seeds/) through its check, for the suites of the normal build, so that
 // each input once found by fuzzing stays a test.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The fuzz targets' checks, shared by the libFuzzer programs of this folder and
-// by the suites that replay the seed corpus of tests/fuzz/ in the normal build.
+// by the suites that replay the seed corpus of fuzz/seeds/ in the normal build.
 // Each takes any bytes, runs them through one part of a program and returns ""
 // or what went wrong; a fault no check can see (a released line record reached,
 // undefined behaviour) is the sanitizers' to report.

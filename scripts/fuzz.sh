@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build-fuzz/ (AddressSanitizer, UBSan,
 # libFuzzer) and runs each for SECONDS (default 60), by hand, from its seed
-# corpus in tests/fuzz/. New inputs gather in build-fuzz/corpus/TARGET/, a
+# corpus in fuzz/seeds/. New inputs gather in build-fuzz/corpus/TARGET/, a
 # fault's input in build-fuzz/faults/TARGET/; add such an input to the seed
 # corpus once the fault is fixed, so that the suite keeps it.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET ...]
@@ -31,6 +31,6 @@ for target in "${targets[@]}"; do
   # Run in a folder of its own, so that nothing a target writes by mistake
   # lands in the source tree.
   (cd "$out/run/$target" && "$out/fuzz_$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
-    -artifact_prefix="$out/faults/$target/" "$out/corpus/$target" "$root/tests/fuzz/$target") || status=1
+    -artifact_prefix="$out/faults/$target/" "$out/corpus/$target" "$root/fuzz/seeds/$target") || status=1
 done
 exit "$status"

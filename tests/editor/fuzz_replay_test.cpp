@@ -1,4 +1,4 @@
-// The editor's fuzz targets over their seed corpus in tests/fuzz/: key
+// The editor's fuzz targets over their seed corpus in fuzz/seeds/: key
 // sequences checked against every invariant after each key, and files loaded
 // and saved twice. Each input that once found a fault stays here. Under
 // AddressSanitizer, also that a read through a stale link is caught.
@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string CORPUS = std::string(QME_SOURCE_DIR) + "/tests/fuzz/";
+const std::string CORPUS = std::string(QME_SOURCE_DIR) + "/fuzz/seeds/";
 
 TEST(FuzzCorpus, EditorKeys) { EXPECT_EQ(replay_corpus(CORPUS + "editor_keys", fuzz_editor_keys), ""); }
 

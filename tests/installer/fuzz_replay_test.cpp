@@ -1,4 +1,4 @@
-// The installer's fuzz targets over their seed corpus in tests/fuzz/: the
+// The installer's fuzz targets over their seed corpus in fuzz/seeds/: the
 // AUTOEXEC.BAT rewrite, the reading of CONFIG.QM and the text entry field.
 // Each input that once found a fault stays here.
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::string CORPUS = std::string(QMINST_SOURCE_DIR) + "/tests/fuzz/";
+const std::string CORPUS = std::string(QMINST_SOURCE_DIR) + "/fuzz/seeds/";
 
 TEST(FuzzCorpus, Autoexec) { EXPECT_EQ(replay_corpus(CORPUS + "autoexec", fuzz_autoexec), ""); }
 
