@@ -1,8 +1,7 @@
-// The AUTOEXEC.BAT screens and the replacement of the file. The replacement
-// goes ahead only when the new text was written whole and the old file was
-// backed up, and every file of the step takes its new bytes in one step of
-// the DOS layer, so the user never ends up without AUTOEXEC.BAT or its backup,
-// nor with a part of either, whatever stops the run.
+// The replacement goes ahead only when the new text was written whole and
+// the old file was backed up, and every file of the step takes its new bytes
+// in one step of the DOS layer, so the user never ends up without
+// AUTOEXEC.BAT or its backup, nor with a part of either, whatever stops the run.
 #include "autoexec.h"
 
 #include "autoexec_rewrite.h"

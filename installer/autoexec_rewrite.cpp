@@ -1,7 +1,6 @@
-// The line-by-line rewrite of AUTOEXEC.BAT into the temporary file. Lines are
-// handled whole, however long, so a long line is never mistaken for several
-// lines; a failed read or a short write is reported, so that the caller never
-// puts a cut text in place of the user's file.
+// Lines are handled whole, however long, so a long line is never mistaken
+// for several lines; a failed read or a short write is reported, so that the
+// caller never puts a cut text in place of the user's file.
 #include "autoexec_rewrite.h"
 
 #include "dos/dos_files.h"

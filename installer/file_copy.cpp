@@ -1,7 +1,6 @@
-// The file copy: copy_file for every copy of the run, and the copy screen of
-// the nine distribution files with its File and Total bars. The bars are
-// computed in 64 bits and held inside their frames, whatever the file sizes.
-// A window shows the bars as they grow and is heard from during a long file.
+// The bars are computed in 64 bits and held inside their frames, whatever the
+// file sizes. A window shows the bars as they grow and is heard from during a
+// long file.
 #include "file_copy.h"
 
 #include "dos/dos_drives.h"

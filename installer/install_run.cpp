@@ -1,7 +1,6 @@
-// Start-up, welcome, the install sequence and the finish. Every later screen
-// reuses the one panel drawn here. A closed window or a stop signal ends the
-// run at once with code 1: nothing more is written, and the closing advice is
-// not printed, since the installation did not finish.
+// Every later screen reuses the one panel drawn here. A closed window or a
+// stop signal ends the run at once with code 1: nothing more is written, and
+// the closing advice is not printed, since the installation did not finish.
 #include "install_run.h"
 
 #include "autoexec.h"

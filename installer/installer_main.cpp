@@ -1,7 +1,6 @@
-// The command line of qminst and the set-up of its DOS machine. Options of
-// the screen and input are the toolkit's; the rest are ours. A wrong option
-// ends the program with code 1 and a message on standard error, before any
-// screen is shown.
+// Options of the screen and input are the toolkit's; the rest are ours. A
+// wrong option ends the program with code 1 and a message on standard error,
+// before any screen is shown.
 #include "installer_main.h"
 
 #include "dos/dos_drives.h"

@@ -1,5 +1,5 @@
-// The one definition of the installer's run-wide state. A static record, so it
-// is all zero bytes when the program starts; the flow fills it in step by step.
+// A static record, which is what makes it zero at program start; the flow
+// fills it in step by step.
 #include "installer_state.h"
 
 InstallerState installer;

@@ -26,5 +26,4 @@ struct InstallerState {
     ConfigRecord config;
 };
 
-// Defined in installer_state.cpp.
 extern InstallerState installer;

@@ -1,6 +1,5 @@
-// The source and target dialog and the making of the target directory. The
-// source line shows the default source whole, in a second row when the panel
-// does not hold it in one; only the entry field, 30 cells wide, cuts it.
+// The source line shows the default source whole, in a second row when the
+// panel does not hold it in one; only the entry field, 30 cells wide, cuts it.
 #include "locations.h"
 
 #include "dos/dos_drives.h"

@@ -1,10 +1,12 @@
-// QM.BAT, QUILLMAR.DAT and CONFIG.QM in the target directory. Each new file
-// takes its name only when the disk took it whole: a file that could not be
-// written leaves the one it would replace (or none) and shows its message
-// box, so that no cut batch file or record is left for the menu program to
-// trip over, and a user's record is never lost to a full disk. A stop (a
-// closed window or a stop signal) drops the file being written and ends the
-// run before the next one.
+// Each new file takes its name only when the disk took it whole, so that no
+// cut batch file or record is left for the menu program to trip over, and a
+// user's record is never lost to a full disk. A file made here that could not
+// be written leaves the one it would replace (or none) and shows its message
+// box. A QUILLMAR.DAT found in the current directory or on the PATH is copied
+// and the copy's result is not looked at: a failed copy leaves no file in the
+// target and shows nothing, and the installation goes on. A stop (a closed
+// window or a stop signal) drops the file being written and ends the run
+// before the next one.
 #include "start_files.h"
 
 #include "config_record.h"

@@ -1,6 +1,6 @@
-// The start-up location and the default source, whole. When a text fits the
-// fields of InstallerState the fields alone are used; the whole copies only
-// differ from them when the start-up directory is longer than they hold.
+// When a text fits the fields of InstallerState the fields alone are used;
+// the whole copies only differ from them when the start-up directory is
+// longer than they hold.
 #include "start_location.h"
 
 #include "dos/dos_drives.h"

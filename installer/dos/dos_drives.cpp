@@ -1,6 +1,3 @@
-// The emulated DOS drives over host folders: mapping, current drive and
-// directories, path resolution, and the directory, delete, replace and
-// attribute calls (a file without write bits is read-only, for every user).
 // Only this file and the other dos_ files call the host's file functions;
 // every host path they build starts with a drive's own folder.
 #include "dos/dos_drives.h"

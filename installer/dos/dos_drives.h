@@ -1,5 +1,7 @@
 // The emulated DOS drives: letters mapped to host folders, the current drive,
-// a current directory per drive, and the resolution of DOS paths to host paths.
+// a current directory per drive, the resolution of DOS paths to host paths,
+// and the calls on directories and entries (make, change, delete, replace,
+// attributes, whether a file is there).
 // A DOS path never reaches outside its drive's folder: ".." stops at the root,
 // and a host link that points out of the folder is not followed.
 // Names are cut to 8.3 as DOS cuts them (dos_names.h) and match the host's

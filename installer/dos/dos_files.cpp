@@ -1,8 +1,7 @@
-// DOS file handles over host file descriptors, with text-mode translation
-// and the free-space limit of a drive. Reads go through a small buffer per
-// handle; writes go straight to the host, so a failure shows at the call. A
-// created file is a new host file that takes its name when it is closed
-// (dos_new_files.h), so a file being written is never seen half done.
+// Handles over host file descriptors, with the free-space limit of a drive.
+// Reads go through a small buffer per handle; writes go straight to the host,
+// so a failure shows at the call. A created file is a new file of
+// dos_new_files.h until it is closed.
 #include "dos/dos_files.h"
 
 #include "dos/dos_drives.h"

@@ -1,6 +1,5 @@
-// DOS names: the 8.3 cut, the characters DOS refuses, and the code page 437
-// to UTF-8 mapping of host names. The emulated DOS layer keeps every name in
-// its DOS form and turns it into its host form only to reach the host.
+// The emulated DOS layer keeps every name in its DOS form and turns it into
+// its host form only to reach the host.
 #include "dos/dos_names.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
-// The DOS PATH and the search through it. Entries that name an unmapped
-// drive or a missing directory are passed over, as DOS passes them over;
-// an empty entry (two semicolons in a row) counts for nothing.
+// Entries of the PATH that name an unmapped drive or a missing directory are
+// passed over, as DOS passes them over; an empty entry (two semicolons in a
+// row) counts for nothing.
 #include "dos/dos_search.h"
 
 #include "dos/dos_drives.h"

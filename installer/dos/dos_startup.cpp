@@ -1,6 +1,4 @@
-// Start-up and exit of the emulated machine: the default C, the start-up
-// directory and the final directory handed back to the shell. The host's
-// own directory is read here once and never changed.
+// The host's own current directory is read here once and never changed.
 #include "dos/dos_startup.h"
 
 #include "dos/dos_drives.h"

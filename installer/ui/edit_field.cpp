@@ -1,7 +1,7 @@
-// The text entry field. While it runs the buffer holds exactly `width` cells
-// (spaces for empty ones) and a NUL; trailing spaces become NULs at the end.
-// The cursor is drawn over the cell and removed by putting back the image of
-// the cell saved before it was drawn, so nothing under it is ever lost.
+// While the field runs the buffer holds exactly `width` cells (spaces for
+// empty ones) and a NUL; trailing spaces become NULs at the end. The cursor is
+// drawn over the cell and removed by putting back the image of the cell saved
+// before it was drawn, so nothing under it is ever lost.
 #include "ui/edit_field.h"
 
 #include <cstring>

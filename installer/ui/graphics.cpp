@@ -1,6 +1,6 @@
-// Drawing into the emulated framebuffer. Fill patterns are aligned to the
-// screen (a pixel's bit comes from its own x and y), and a pattern's clear bits
-// paint the background colour 0, as the EGA library did.
+// Fill patterns are aligned to the screen (a pixel's bit comes from its own x
+// and y), and a pattern's clear bits paint the background colour 0, as the
+// EGA library did.
 #include "ui/graphics.h"
 
 #include <cstdlib>

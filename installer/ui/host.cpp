@@ -1,7 +1,6 @@
-// The host: options, graphics start and close, clocks and the input check of a
-// polling pass. Headless, time is virtual: a delay advances the clock at once
-// and an input check that finds nothing advances it by one millisecond, so a
-// whole installation runs in an instant and alike on every run.
+// Headless, time is virtual: a delay advances the clock at once and an input
+// check that finds nothing advances it by one millisecond, so a whole
+// installation runs in an instant and alike on every run.
 #include "ui/host.h"
 
 #include <cstdio>

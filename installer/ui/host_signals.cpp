@@ -1,6 +1,5 @@
-// Stop signals and the file-size limit's signal. The handler only stores the
-// signal's number; host_input_ended turns it into the end of the input, which
-// every wait and the copy loop already obey.
+// The handler only stores the signal's number; host_input_ended turns it
+// into the end of the input, which every wait and the copy loop already obey.
 #include "ui/host_signals.h"
 
 #include <csignal>

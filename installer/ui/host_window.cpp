@@ -1,9 +1,8 @@
-// The SDL2 side: the window, the framebuffer scaled into its surface, and the
-// turning of SDL events into BIOS key codes and mouse driver state. Only the
-// rectangle that changed since the last frame is drawn and sent, so a blinking
-// cursor costs an 8 x 8 cell, not a frame. Key presses of characters arrive as
-// text input (so the keyboard layout is honoured); keys without a character
-// arrive as key-down events and become 0 + scan code.
+// The framebuffer is scaled into the window's surface, and only the rectangle
+// that changed since the last frame is drawn and sent, so a blinking cursor
+// costs an 8 x 8 cell, not a frame. Key presses of characters arrive as text
+// input (so the keyboard layout is honoured); keys without a character arrive
+// as key-down events and become 0 + scan code.
 #include "ui/host_window.h"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
-// The BIOS key queue. The host appends codes as key events arrive (or as the
-// script types them); the program takes them one code at a time.
+// The host appends codes as key events arrive (or as the script types them);
+// the program takes them one code at a time.
 #include "ui/keyboard.h"
 
 #include <deque>

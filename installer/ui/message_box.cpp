@@ -1,7 +1,7 @@
-// Message boxes. Colours come from the configuration record each time a box is
-// drawn, so a record read from disk recolours every later box. Each round of a
-// box's wait first waits for the left button to be released, so that a press
-// still held from the choice that opened it is not taken again.
+// Colours come from the configuration record each time a box is drawn, so a
+// record read from disk recolours every later box. Each round of a box's wait
+// first waits for the left button to be released, so that a press still held
+// from the choice that opened it is not taken again.
 #include "ui/message_box.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
-// Mouse services over the emulated driver. Only the functions named for each
-// operation are called, and none at all without a mouse, so the driver's own
-// call counts show exactly what a screen asked of it.
+// Only the driver functions named for each operation are called, and none at
+// all without a mouse, so the driver's own call counts show exactly what a
+// screen asked of it.
 #include "ui/mouse.h"
 
 #include "ui/host.h"

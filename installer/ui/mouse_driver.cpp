@@ -1,7 +1,6 @@
-// The emulated interrupt 0x33 driver. Show and hide use the driver's counter,
-// as the real one did: the pointer shows only when the counter is 0, so two
-// hides need two shows. The reset hides the pointer and sets the full-screen
-// ranges of the 640 x 350 mode.
+// Show and hide use the driver's counter, as the real one did: the pointer
+// shows only when the counter is 0, so two hides need two shows. The reset
+// hides the pointer and sets the full-screen ranges of the 640 x 350 mode.
 #include "ui/mouse_driver.h"
 
 #include <cstring>

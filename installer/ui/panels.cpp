@@ -1,6 +1,6 @@
-// Panel, bevel and button drawing. The panel's coloured frame is made by a
-// flood fill between two black outlines, so the frame colour reaches exactly
-// the pixels between them; the title-bar box is drawn after it, on top.
+// The panel's coloured frame is made by a flood fill between two black
+// outlines, so the frame colour reaches exactly the pixels between them; the
+// title-bar box is drawn after it, on top.
 #include "ui/panels.h"
 
 #include "installer_state.h"

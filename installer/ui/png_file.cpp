@@ -1,5 +1,5 @@
-// PNG writing and reading through libpng's simplified API. Screenshots are
-// written as 4-bit palette images, so each pixel keeps its palette index.
+// Through libpng's simplified API. Screenshots are written as 4-bit palette
+// images, so each pixel keeps its palette index.
 #include "ui/png_file.h"
 
 #include <png.h>

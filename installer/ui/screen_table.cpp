@@ -1,6 +1,5 @@
-// Screens drawn and waited on from their tables. The wait polls without
-// pauses; the host's input check decides how long a pass with nothing new
-// waits, so the loop never spins a core.
+// The wait polls without pauses; the host's input check decides how long a
+// pass with nothing new waits, so the loop never spins a core.
 #include "ui/screen_table.h"
 
 #include "ui/graphics.h"

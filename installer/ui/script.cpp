@@ -1,5 +1,4 @@
-// Input scripts for qminst: what a user would type and click, replayed into
-// the emulated keyboard and mouse, headless or in a window.
+// The script language.
 //
 // A script is a text file, one command per line (LF or CR LF). Blank lines and
 // lines whose first non-blank character is '#' are ignored. Command names, key

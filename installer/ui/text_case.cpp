@@ -1,5 +1,5 @@
-// Upper-casing of texts. The byte is taken as unsigned, so code page 437
-// letters above 127 pass through unchanged.
+// Each byte is taken as unsigned, so code page 437 letters above 127 pass
+// through unchanged.
 #include "ui/text_case.h"
 
 #include <cctype>

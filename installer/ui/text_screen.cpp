@@ -1,6 +1,5 @@
-// The text screen on the host: standard output, with the ANSI clear of a
-// terminal. Each text is flushed at once, so that it stands before any
-// message that standard error gives after it.
+// The clear is ANSI's. Each text is flushed at once, so that it stands before
+// any message that standard error gives after it.
 #include "ui/text_screen.h"
 
 #include <cstdio>

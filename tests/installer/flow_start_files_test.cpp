@@ -9,6 +9,7 @@
 #include "flow_test_util.h"
 #include "installer_state.h"
 #include "start_files.h"
+#include "ui/graphics.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -87,6 +88,15 @@ TEST_F(StartFiles, DataFileIsKeptCopiedOrMade)
     tree.write("c/START/QUILLMAR.DAT", "from the current directory");
     EXPECT_EQ(write_data_file(), 0);
     EXPECT_EQ(tree.read("c/QM/QUILLMAR.DAT"), "from the current directory");
+
+    // A copy the disk cannot take is not looked at: no file, nothing shown,
+    // and the step goes on.
+    std::remove(tree.path("c/QM/QUILLMAR.DAT").c_str());
+    dos_set_free_space(2, 10);
+    uint32_t drawn = screen.changes;
+    EXPECT_EQ(write_data_file(), 0);
+    EXPECT_FALSE(tree.exists("c/QM/QUILLMAR.DAT"));
+    EXPECT_EQ(screen.changes, drawn);
 }
 
 TEST_F(StartFiles, RecordOfVersion30IsWrittenBackAsRead)
