@@ -2,7 +2,7 @@
 // every host path they build starts with a drive's own folder.
 #include "dos/dos_drives.h"
 
-#include "dos/dos_files.h"
+#include "dos/dos_host_calls.h"
 #include "dos/dos_names.h"
 #include "dos/dos_new_files.h"
 
@@ -140,9 +140,8 @@ int split_path(const char* path, int* drive, std::vector<std::string>* parts)
 
 }  // namespace
 
-void dos_reset()
+void dos_clear_drives()
 {
-    dos_close_all();
     for (DosDrive& d : dos.drives) {
         d.mapped = false;
         d.host_root.clear();
@@ -377,4 +376,10 @@ std::string dos_host_cwd()
 void dos_set_free_space(int drive, int64_t bytes)
 {
     if (drive >= 0 && drive < DOS_DRIVE_COUNT) dos.drives[drive].free_space = bytes;
+}
+
+void dos_give_back_space(int drive, int64_t bytes)
+{
+    if (drive < 0 || drive >= DOS_DRIVE_COUNT) return;
+    if (dos.drives[drive].free_space >= 0 && bytes > 0) dos.drives[drive].free_space += bytes;
 }

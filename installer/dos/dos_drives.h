@@ -57,8 +57,8 @@ struct DosResolved {
 // or a folder made already), or -1.
 int dos_make_drive_folder(const DosResolved& r);
 
-// Unmaps every drive, closes every file, empties the PATH; drive A current.
-void dos_reset();
+// Unmaps every drive, empties the PATH; drive A current, no error kept.
+void dos_clear_drives();
 // Maps a drive letter (0 = A) to an existing host folder. 0, or -1.
 int dos_map_drive(int drive, const char* host_dir);
 // Maps a drive to a folder that need not exist yet: until a write makes it
@@ -112,3 +112,5 @@ std::string dos_host_cwd();
 // A nearly full disk: writes on the drive may take only this many more bytes
 // (-1: no limit); deleting or emptying a file gives its bytes back.
 void dos_set_free_space(int drive, int64_t bytes);
+// A deleted, replaced or dropped file's bytes, back to its drive's free space.
+void dos_give_back_space(int drive, int64_t bytes);

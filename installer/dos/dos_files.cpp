@@ -5,14 +5,12 @@
 #include "dos/dos_files.h"
 
 #include "dos/dos_drives.h"
+#include "dos/dos_host_calls.h"
 #include "dos/dos_new_files.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <array>
-#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,16 +39,6 @@ struct DosHandle {
 };
 
 DosHandle handles[DOS_HANDLE_COUNT];
-
-struct HostCallTrap {
-    std::string dos_path;
-    DosHostCall call;
-    int nth;
-    int sig;
-    std::map<std::string, std::array<int, 2>> counts;  // by DOS path
-    bool on;
-};
-HostCallTrap trap;
 
 void host_call(const DosHandle* h, DosHostCall call) { dos_host_call(h->dos_path.c_str(), call); }
 
@@ -216,24 +204,6 @@ void dos_close_all()
     }
 }
 
-void dos_trap_host_call(const char* dos_path, DosHostCall call, int nth, int sig)
-{
-    trap = HostCallTrap{dos_path, call, nth, sig, {}, true};
-}
-
-int dos_host_calls(const char* dos_path, DosHostCall call)
-{
-    auto found = trap.counts.find(dos_path);
-    return found == trap.counts.end() ? 0 : found->second[call];
-}
-
-void dos_host_call(const char* dos_path, DosHostCall call)
-{
-    if (!trap.on) return;
-    int n = ++trap.counts[dos_path][call];
-    if (n == trap.nth && call == trap.call && trap.sig != 0 && trap.dos_path == dos_path) raise(trap.sig);
-}
-
 int dos_read(int handle, void* buffer, int count)
 {
     DosHandle* h = handle_of(handle);
@@ -352,8 +322,3 @@ int dos_set_time(int handle, const DosFileTime* stamp)
     return 0;
 }
 
-void dos_give_back_space(int drive, int64_t bytes)
-{
-    if (drive < 0 || drive >= DOS_DRIVE_COUNT) return;
-    if (dos.drives[drive].free_space >= 0 && bytes > 0) dos.drives[drive].free_space += bytes;
-}

@@ -57,16 +57,3 @@ int dos_get_time(int handle, DosFileTime* stamp);
 // The stamp is given to the file when the handle closes, after all writes.
 int dos_set_time(int handle, const DosFileTime* stamp);
 
-// Used by the drive layer: a deleted or replaced file frees its bytes.
-void dos_give_back_space(int drive, int64_t bytes);
-
-// A test seam: host calls on files, counted by DOS path ("C:\QM\QM.BAT")
-// from this call on: the writes of a file's bytes and the naming of a created
-// or replacing file. Just before the nth call of the given kind on the given
-// path the signal is raised (nth 0 or sig 0: only counted).
-enum DosHostCall { DOS_HOST_WRITE, DOS_HOST_NAMING };
-void dos_trap_host_call(const char* dos_path, DosHostCall call, int nth, int sig);
-// The calls of a kind on a path counted since dos_trap_host_call.
-int dos_host_calls(const char* dos_path, DosHostCall call);
-// Used by the drive layer: one host call on the file at a DOS path, for the seam.
-void dos_host_call(const char* dos_path, DosHostCall call);

@@ -2,6 +2,7 @@
 #include "dos/dos_startup.h"
 
 #include "dos/dos_drives.h"
+#include "dos/dos_files.h"
 #include "dos/dos_names.h"
 
 #include <cctype>
@@ -10,6 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+
+void dos_reset()
+{
+    dos_close_all();
+    dos_clear_drives();
+}
 
 std::string dos_default_c_folder()
 {

@@ -6,6 +6,10 @@
 
 #include <string>
 
+// The machine as it is before a run: every file closed (one left open is
+// dropped), every drive unmapped, the PATH empty; drive A current.
+void dos_reset();
+
 // The folder that stands in for drive C when no --drive maps it:
 // $XDG_DATA_HOME/qminst/C, or ~/.local/share/qminst/C. Empty without a home.
 std::string dos_default_c_folder();

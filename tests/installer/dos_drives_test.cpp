@@ -5,6 +5,7 @@
 // read-only.
 #include "dos/dos_drives.h"
 #include "dos/dos_files.h"
+#include "dos/dos_startup.h"
 #include "dos_test_util.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // says so; a stamp set on a handle is the file's after it closes.
 #include "dos/dos_drives.h"
 #include "dos/dos_files.h"
+#include "dos/dos_startup.h"
 #include "dos_test_util.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "autoexec_rewrite.h"
 #include "dos/dos_drives.h"
 #include "dos/dos_files.h"
+#include "dos/dos_startup.h"
 #include "dos_test_util.h"
 #include "installer_state.h"
 

@@ -8,6 +8,7 @@
 // whole. Re-installs under a file-size limit, links and files of
 // another owner keep what they replace.
 #include "dos/dos_files.h"
+#include "dos/dos_host_calls.h"
 #include "file_copy.h"
 #include "flow_test_util.h"
 
