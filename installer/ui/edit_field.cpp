@@ -9,6 +9,7 @@
 #include "installer_state.h"
 #include "ui/graphics.h"
 #include "ui/host.h"
+#include "ui/key_queue.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"

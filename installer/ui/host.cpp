@@ -10,7 +10,7 @@
 #include "ui/graphics.h"
 #include "ui/host_signals.h"
 #include "ui/host_window.h"
-#include "ui/keyboard.h"
+#include "ui/key_queue.h"
 #include "ui/mouse.h"
 #include "ui/mouse_driver.h"
 #include "ui/png_file.h"

@@ -13,7 +13,7 @@
 
 #include "ui/graphics.h"
 #include "ui/host.h"
-#include "ui/keyboard.h"
+#include "ui/key_queue.h"
 #include "ui/mouse_driver.h"
 
 namespace {

@@ -1,9 +1,7 @@
-// The emulated BIOS keyboard: a queue of PC key codes, read the way the
-// installer reads keys. A character key is its code; an extended key is a 0
+// The emulated BIOS keyboard: the reads of the key queue (key_queue.h) that
+// the installer makes. A character key is its code; an extended key is a 0
 // followed by its scan code, read as two codes.
 #pragma once
-
-#include <cstdint>
 
 // Scan codes of the extended keys the installer's widgets know.
 constexpr int SCAN_HOME = 71;
@@ -18,14 +16,10 @@ constexpr int SCAN_INSERT = 82;
 constexpr int SCAN_DELETE = 83;
 
 // Whether a key code is waiting. Each call is the input check of a polling
-// pass (host_poll_input). Answers 0 once the input has ended.
+// pass (host_poll_input). Once the input has ended, only the codes still
+// queued are waiting.
 int key_waiting();
-// The next key code, waiting for one if none is there; 0 once the input has
-// ended (a 0 and then 0 again reads as an extended key that nothing knows).
+// The next key code, waiting for one if none is there; 0 when none is left
+// and the input has ended (a 0 and then 0 again reads as an extended key
+// that nothing knows).
 int read_bios_key();
-
-// Host side: appends one character code, or an extended key (0, scan code).
-void keyboard_push(uint8_t code);
-void keyboard_push_extended(uint8_t scan);
-int keyboard_pending();  // codes queued, not yet read
-void keyboard_clear();

@@ -59,7 +59,7 @@
 #include <sstream>
 
 #include "ui/host.h"
-#include "ui/keyboard.h"
+#include "ui/key_queue.h"
 #include "ui/mouse_driver.h"
 #include "ui/text_case.h"
 

@@ -3,6 +3,7 @@
 // discipline, the speed clamp, and quick clicks that must not be lost.
 #include <gtest/gtest.h>
 
+#include "ui/key_queue.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/mouse_driver.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/key_queue.h"
 #include "ui/keyboard.h"
 #include "ui/script.h"
 #include "ui_test_support.h"
