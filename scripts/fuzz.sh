@@ -13,7 +13,7 @@ build_only=""
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(editor_keys load_save autoexec config_record edit_field)
+[ ${#targets[@]} -gt 0 ] || targets=(editor_keys load_save borrowed_bytes autoexec config_record edit_field)
 
 scripts/deps.sh fuzz
 if [ ! -f build-fuzz/build.ninja ]; then
