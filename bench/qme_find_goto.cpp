@@ -36,8 +36,7 @@ void build_text(long lines) {
 }
 
 void back_to_the_start() {
-    editor.cursor_col = 1;
-    editor.scroll_col = 0;
+    window_to_column(0);
     window_place(editor.first_line, 0, TEXT_TOP);
 }
 

@@ -117,8 +117,7 @@ void read_in_file() {
     if (read_failed) press_any_key("* Unable to read entire file * - Press any key...");
 
     editor.block_end = last;
-    editor.cursor_col = 1;
-    editor.scroll_col = 0;
+    window_to_column(0);
     editor.changed = 1;
     draw_status(1);
     redraw_window();

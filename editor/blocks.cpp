@@ -100,8 +100,7 @@ void delete_block() {
         kept->terminator = 0;
         kept->in_block = 0;
         if (kept == last) {
-            editor.cursor_col = 1;
-            editor.scroll_col = 0;
+            window_to_column(0);
             redraw_cursor_line();  // the kept line is the cursor line
             draw_status(1);
             editor.block_begin = editor.block_end = nullptr;

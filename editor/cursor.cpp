@@ -4,6 +4,7 @@
 // tab fill, or on the first byte of a tab, and never past text column 160.
 #include "cursor.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -16,15 +17,6 @@
 namespace {
 
 uint8_t byte_under_cursor() { return editor.current_line->text[cursor_index()]; }
-
-// One column to the right; past screen column 80 the window shifts 8 columns
-// and the cursor keeps its text column.
-void step_right() {
-    if (++editor.cursor_col > SCREEN_COLS) {
-        editor.cursor_col = SCREEN_COLS - 7;
-        scroll_horizontal(+1);
-    }
-}
 
 // After landing on another line the cursor may stand inside a tab.
 void arrive() {
@@ -46,22 +38,21 @@ void page(long count) {
 
 }  // namespace
 
-int cursor_index() { return editor.cursor_col + editor.scroll_col - 1; }
-
 void take_undo_copy() {
     std::memcpy(editor.undo_text, editor.current_line->text, LINE_WIDTH + 1);
 }
 
 void snap_to_tab_start() {
     const uint8_t* text = editor.current_line->text;
-    if (text[cursor_index()] != TAB_FILL) return;
-    while (cursor_index() % 8 != 0 && text[cursor_index()] == TAB_FILL) --editor.cursor_col;
-    if (text[cursor_index()] != TAB_FILL) ++editor.cursor_col;
+    int index = cursor_index();
+    if (text[index] != TAB_FILL) return;
+    while (index % 8 != 0 && text[index] == TAB_FILL) --index;
+    if (text[index] != TAB_FILL) ++index;
+    window_to_column(index);  // within the cursor's tab band, which the window shows
 }
 
-void scroll_horizontal(int direction) {
-    editor.scroll_col += 8 * direction;
-    redraw_window();
+void cursor_to_column(int index) {
+    if (window_to_column(index)) redraw_window();
 }
 
 void cursor_up() {
@@ -77,12 +68,11 @@ void cursor_down() {
 }
 
 void cursor_left() {
-    if (cursor_index() == 0) return;
-    if (--editor.cursor_col < 1) {
-        // The cursor lands on the first column of the band that comes into view.
-        editor.cursor_col = 1;
-        scroll_horizontal(-1);
-    }
+    int index = cursor_index();
+    if (index == 0) return;
+    // From the window's first column the cursor lands on the first column of
+    // the band that comes into view.
+    cursor_to_column(editor.cursor_col == 1 ? index - 8 : index - 1);
     snap_to_tab_start();
     show_position();
 }
@@ -95,38 +85,35 @@ void cursor_right() {
         // there is nothing behind it, so the cursor stays on it.
         int band_end = index | 7;
         if (band_end + 1 >= LINE_WIDTH) return;
-        editor.cursor_col += band_end - index;
+        index = band_end;
     }
-    step_right();
+    cursor_to_column(index + 1);
     show_position();
 }
 
 void cursor_home() {
-    editor.cursor_col = 1;
-    if (editor.scroll_col != 0) {
-        editor.scroll_col = 0;
+    if (window_to_column(0))
         redraw_window();
-    } else {
+    else
         show_position();
-    }
 }
 
 void go_end_of_line() {
-    int length = line_length(editor.current_line);
-    int target = length == 0 ? 1 : length == LINE_WIDTH ? LINE_WIDTH : length + 1;
-    if (target > editor.scroll_col + SCREEN_COLS) {
-        int scroll = target - 72 - target % 8;
-        editor.scroll_col = scroll > 80 ? 80 : scroll;
-        editor.cursor_col = target - editor.scroll_col;
-        redraw_window();
-    } else if (target > editor.scroll_col) {
-        editor.cursor_col = target - editor.scroll_col;
-        show_position();
-    } else {
-        editor.scroll_col = 0;
-        editor.cursor_col = target;
-        redraw_window();
+    // Behind the text; on a full line, on its last column.
+    int target = std::min(line_length(editor.current_line), LINE_WIDTH - 1);
+    bool shifted = false;
+    if (target < editor.scroll_col) {
+        shifted = window_to_column(0);  // the window goes back to its left end
+    } else if (target >= editor.scroll_col + SCREEN_COLS) {
+        // Shifted right, the window keeps the column behind the cursor in view
+        // where the line has one.
+        shifted = window_to_column(std::min(target + 1, LINE_WIDTH - 1));
     }
+    window_to_column(target);
+    if (shifted)
+        redraw_window();
+    else
+        show_position();
 }
 
 void page_down() { page(TEXT_ROWS); }
@@ -134,8 +121,7 @@ void page_down() { page(TEXT_ROWS); }
 void page_up() { page(-TEXT_ROWS); }
 
 void start_of_file() {
-    editor.cursor_col = 1;
-    editor.scroll_col = 0;
+    window_to_column(0);
     window_place(editor.first_line, 0, TEXT_TOP);
     redraw_window();
     arrive();
@@ -151,16 +137,9 @@ void end_of_file() {
 }
 
 void tab_forward() {
-    int text_col = editor.cursor_col + editor.scroll_col;
-    editor.cursor_col += 8 - (text_col - 1) % 8;
-    if (editor.cursor_col > SCREEN_COLS) {
-        if (editor.scroll_col < 80) {
-            editor.cursor_col = SCREEN_COLS - 7;
-            scroll_horizontal(+1);
-        } else {
-            editor.cursor_col = SCREEN_COLS;  // text column 160
-        }
-    }
+    int index = cursor_index();
+    // The first column of the next tab band; from the last band, column 160.
+    cursor_to_column(std::min(index + 8 - index % 8, LINE_WIDTH - 1));
     // Column 160 is no tab stop: inside the line's last tab the cursor goes
     // back to that tab's first byte.
     snap_to_tab_start();

@@ -2,10 +2,10 @@
 // and the undo copy that every arrival on another line takes.
 #pragma once
 
-// The cursor's index in its line's text: cursor_col + scroll_col - 1.
-int cursor_index();
 void snap_to_tab_start();
-void scroll_horizontal(int direction);  // -1: window shows text further left, +1: right
+// Puts the cursor on text index `index` of its line (window_to_column) and
+// repaints the window when it shifted.
+void cursor_to_column(int index);
 void take_undo_copy();
 void cursor_up();
 void cursor_down();

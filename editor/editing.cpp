@@ -75,22 +75,15 @@ void realign_in(uint8_t* text, int width, int p, int old_width) {
         insert_bytes(text, width, p, new_width - old_width, TAB_FILL);
 }
 
-// Moves the cursor `count` columns right after typing; past screen column 80
-// the window shifts 8 columns and the cursor keeps its text column.
-void advance_cursor(int count) {
-    editor.cursor_col += count;
-    if (editor.cursor_col > SCREEN_COLS) {
-        editor.cursor_col -= 8;
-        scroll_horizontal(+1);
-    }
-}
+// Moves the cursor `count` columns right after typing.
+void advance_cursor(int count) { cursor_to_column(cursor_index() + count); }
 
 // Other commands may leave the cursor inside a tab (a block copy keeps the
 // column); an edit there would cut the tab. It starts at the tab's first byte.
 void settle_cursor() {
-    int before = editor.cursor_col;
+    int before = cursor_index();
     snap_to_tab_start();
-    if (editor.cursor_col != before) show_position();
+    if (cursor_index() != before) show_position();
 }
 
 bool rest_is_blank(const TextLine* line, int from) {
@@ -171,8 +164,7 @@ void delete_at_cursor(TextLine* line, int index) {
 // starts from that line.
 void enter_new_line() {
     editor.changed = 1;
-    editor.cursor_col = 1;
-    editor.scroll_col = 0;
+    window_to_column(0);
     window_line_down();
     draw_status(0);
     redraw_window();
@@ -207,10 +199,8 @@ void split_at_cursor(TextLine* line, int index) {
 }
 
 void move_down_to_next_line() {
-    editor.cursor_col = 1;
     bool scrolled = window_line_down();
-    if (editor.scroll_col != 0) {
-        editor.scroll_col = 0;
+    if (window_to_column(0)) {
         redraw_window();
     } else {
         if (scrolled) scroll_up_one();
@@ -266,7 +256,7 @@ void delete_char(int from_backspace) {
 void backspace() {
     // On the window's first column Backspace joins, whatever scroll_col.
     if (editor.cursor_col > 1) {
-        --editor.cursor_col;
+        window_to_column(cursor_index() - 1);
         snap_to_tab_start();
         if (editor.read_only)
             show_position();
@@ -340,8 +330,7 @@ void delete_line() {
         std::memset(line->text, ' ', LINE_WIDTH);
         line->terminator = 0;
         line->in_block = 0;
-        editor.cursor_col = 1;
-        editor.scroll_col = 0;
+        window_to_column(0);
         // The blanked line is no longer flagged, so a block on it is gone.
         if (editor.block_marked) {
             editor.block_marked = 0;

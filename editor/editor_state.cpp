@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "window.h"
+
 EditorState editor;
 
 void editor_state_reset() {
     release_all_lines();
     std::memset(&editor, 0, sizeof editor);
-    editor.cursor_col = 1;
-    editor.cursor_row = 2;
+    window_to_column(0);
+    editor.cursor_row = TEXT_TOP;
 }

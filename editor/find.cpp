@@ -99,22 +99,20 @@ long find_in_bytes(const uint8_t* bytes, size_t length, const uint8_t* pattern, 
 
 // Places the window so that the match ends at or before screen column 79,
 // paints it black on cyan and leaves the cursor just behind it. A match that
-// ends at text column 160 would need scroll_col 88 and a cursor behind the
-// line: the window stops at scroll_col 80 and the cursor on column 160, the
-// match's last character.
+// ends at text column 160 has no column behind it: the window shows the
+// line's last 80 columns and the cursor stays on the match's last character.
 void show_match(int i, int n) {
     draw_status(1);
-    editor.cursor_col = i + 1;
-    editor.scroll_col = 0;
-    while (i + n >= editor.scroll_col + SCREEN_COLS && editor.scroll_col < LINE_WIDTH - SCREEN_COLS) {
-        editor.scroll_col += 8;
-        editor.cursor_col -= 8;
-    }
+    int behind = i + n < LINE_WIDTH ? i + n : LINE_WIDTH - 1;
+    // From its left end the window shifts only as far as the column behind
+    // the match needs; the match's first character is then in view as well.
+    window_to_column(0);
+    window_to_column(behind);
+    window_to_column(i);
     redraw_window();
     highlight_at_cursor(editor.current_line->text + i, n);
-    editor.cursor_col += n;
-    if (editor.cursor_col > SCREEN_COLS) {
-        editor.cursor_col = SCREEN_COLS;
+    window_to_column(behind);
+    if (i + n >= LINE_WIDTH) {
         stopped_at_line_end = editor.current_line;
         stopped_line_number = cursor_line_number();
     }

@@ -17,8 +17,7 @@ void goto_line(long n) {
         draw_status(1);
         return;
     }
-    editor.cursor_col = 1;
-    editor.scroll_col = 0;
+    window_to_column(0);
     long index = 0;
     TextLine* line = step_lines(editor.first_line, n - 1, &index);
     window_place(line, index, editor.cursor_row);

@@ -558,8 +558,7 @@ void load_file() {
     tell_of_save_leftover();
     end_file_characters();
     editor.file_loaded = 1;
-    editor.cursor_col = 1;
-    editor.scroll_col = 0;
+    window_to_column(0);
     window_place(editor.first_line, 0, TEXT_TOP);
     draw_status(1);
     redraw_window();

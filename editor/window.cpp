@@ -1,9 +1,16 @@
-// The text window's four fields and the verbs that move them together. The
-// window never counts lines from the first line itself: a caller that knows
-// the line's number passes it, so that moving the window costs at most its
-// 23 rows of links.
+// The window never counts lines from the first line itself: a caller that
+// knows the line's number passes it, so that moving the window costs at most
+// its 23 rows of links.
 #include "editor_state.h"
 #include "window.h"
+
+#include "console/console.h"
+
+namespace {
+
+constexpr int SHIFT_COLS = 8;  // one tab band
+
+}  // namespace
 
 bool window_line_down() {
     editor.current_line = next_line(editor.current_line);
@@ -38,3 +45,15 @@ void window_place(TextLine* line, long index, int row) {
 }
 
 void window_recount(TextLine* line) { window_place(line, cursor_line_number() - 1, editor.cursor_row); }
+
+int cursor_index() { return editor.cursor_col + editor.scroll_col - 1; }
+
+bool window_to_column(int index) {
+    int scroll = editor.scroll_col;
+    while (index < scroll) scroll -= SHIFT_COLS;
+    while (index >= scroll + SCREEN_COLS) scroll += SHIFT_COLS;
+    bool shifted = scroll != editor.scroll_col;
+    editor.scroll_col = scroll;
+    editor.cursor_col = index - scroll + 1;
+    return shifted;
+}

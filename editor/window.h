@@ -1,8 +1,11 @@
 // The text window over the line list: which line holds the cursor
-// (current_line, on screen row cursor_row) and which line stands on the
-// window's top row (top_line, line number top_line_index + 1). Only these
-// verbs change the four fields, so they stay in step: current_line is always
-// cursor_row - 2 lines after top_line. They draw nothing; the caller repaints.
+// (current_line, on screen row cursor_row), which line stands on the window's
+// top row (top_line, line number top_line_index + 1), and how far the window
+// is shifted sideways (scroll_col text columns hidden to its left: 0, 8 ... 80)
+// with the cursor on screen column cursor_col. Only these verbs change the six
+// fields, so they stay in step: current_line is always cursor_row - 2 lines
+// after top_line, and the cursor's text column is always in view. They draw
+// nothing; the caller repaints.
 #pragma once
 
 #include "line_store.h"
@@ -26,3 +29,11 @@ void window_place(TextLine* line, long index, int row);
 // After a change of the list: `line` now stands where the cursor line stood,
 // with its number and on its row; the top line is counted again from it.
 void window_recount(TextLine* line);
+
+// The cursor's index in its line's text: cursor_col + scroll_col - 1.
+int cursor_index();
+
+// Puts the cursor on text index `index` (0 to 159) of its line. A window that
+// does not show that index shifts sideways by 8 columns at a time, as few
+// times as bring it into view. True when the window shifted.
+bool window_to_column(int index);
