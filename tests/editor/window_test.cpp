@@ -1,6 +1,7 @@
 // The window verbs and the line store's run verbs on lists built directly:
 // where a placed line lands near the start of the text, when a step moves the
-// window, and the links and first_line after a run is cut, spliced or freed.
+// window, how far a column out of view shifts it sideways, and the links and
+// first_line after a run is cut, spliced or freed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +70,26 @@ TEST(TextWindow, AStepMovesTheWindowOnlyFromItsEdgeRows) {
         EXPECT_EQ(editor.top_line_index, top + (scrolled ? (c.down ? 1 : -1) : 0));
         EXPECT_EQ(cursor_line_number() - 1, c.index + (c.down ? 1 : -1));
         EXPECT_EQ(check_invariants(), "");
+    }
+}
+
+TEST(TextWindow, AColumnOutOfViewShiftsTheWindowByTheFewestBands) {
+    struct Case {
+        int scroll, index;  // the window's shift before, the cursor's new text index
+        int want_scroll, want_col;
+    } cases[] = {
+        {0, 79, 0, 80},  {0, 80, 8, 73},   {0, 95, 16, 80},   {8, 8, 8, 1},    {8, 7, 0, 8},
+        {40, 0, 0, 1},   {40, 31, 24, 8},  {72, 159, 80, 80}, {80, 80, 80, 1}, {80, 159, 80, 80},
+    };
+    for (const Case& c : cases) {
+        make_list(1);
+        window_to_column(c.scroll + SCREEN_COLS - 1);  // the window's last column
+        ASSERT_EQ(editor.scroll_col, c.scroll);
+        bool shifted = window_to_column(c.index);
+        EXPECT_EQ(editor.scroll_col, c.want_scroll) << c.scroll << " to " << c.index;
+        EXPECT_EQ(editor.cursor_col, c.want_col) << c.scroll << " to " << c.index;
+        EXPECT_EQ(shifted, c.want_scroll != c.scroll) << c.scroll << " to " << c.index;
+        EXPECT_EQ(cursor_index(), c.index);
     }
 }
 
