@@ -85,6 +85,7 @@ void read_in_file() {
     }
     hide_block();
 
+    TextLine* first = nullptr;
     TextLine* last = nullptr;
     TextScan scan;  // line ends of either kind are taken
     for (;;) {
@@ -106,7 +107,7 @@ void read_in_file() {
         } else {
             link_before(editor.current_line, line);
             window_recount(line);  // on the cursor's row: it took the cursor line's place
-            editor.block_begin = line;
+            first = line;
         }
         last = line;
         if (end == LineEnd::EndOfFile) break;
@@ -116,7 +117,8 @@ void read_in_file() {
     // What was read stays in; the user is told that the file was not read whole.
     if (read_failed) press_any_key("* Unable to read entire file * - Press any key...");
 
-    editor.block_end = last;
+    // Without a line read in, the first end stays where it was.
+    remember_block_ends(first ? first : editor.block_begin, last);
     window_to_column(0);
     editor.changed = 1;
     draw_status(1);

@@ -1,11 +1,7 @@
-// Line blocks: marking the two ends, hiding, and delete, copy and move of the
-// marked run. While a block is marked exactly the lines from block_begin to
-// block_end carry in_block; with none marked the ends are only remembered.
-// A block delete releases its own records and then nulls both ends, so no
-// end ever names a released record. The runs are cut and spliced by the line
-// store, and the cursor is put back through the window's verbs. Flags are
-// set and read node by node along the links: a run of packed lines carries
-// one flag for all its lines, as the ends of a block are always records.
+// The runs are cut and spliced by the line store, and the cursor is put back
+// through the window's verbs. Flags are set and read node by node along the
+// links: a run of packed lines carries one flag for all its lines, as the
+// ends of a block are always records.
 #include "blocks.h"
 
 #include <cstring>
@@ -18,6 +14,10 @@
 #include "window.h"
 
 namespace {
+
+void clear_block_flags() {
+    for (TextLine* line = editor.first_line; line; line = line->next) line->in_block = 0;
+}
 
 void flag_run(TextLine* from, const TextLine* to) {
     for (TextLine* line = from;; line = line->next) {
@@ -190,4 +190,28 @@ void move_block() {
     draw_status(0);
     redraw_window();
     take_undo_copy();
+}
+
+void forget_block() {
+    editor.block_marked = 0;
+    editor.block_begin = editor.block_end = nullptr;
+}
+
+void remember_block_ends(TextLine* begin, TextLine* end) {
+    editor.block_begin = begin;
+    editor.block_end = end;
+}
+
+void block_loses_line(TextLine* line) {
+    if (line == editor.block_begin && line == editor.block_end)
+        forget_block();
+    else if (line == editor.block_begin)
+        editor.block_begin = next_line(line);
+    else if (line == editor.block_end)
+        editor.block_end = prev_line(line);
+}
+
+void adopt_block_flag(TextLine* fresh) {
+    fresh->in_block = (fresh->next && fresh->next->in_block) ? 1 : 0;
+    if (fresh->in_block && fresh->next == editor.block_begin) editor.block_begin = fresh;
 }

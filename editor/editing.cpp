@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "blocks.h"
 #include "console/character_set.h"
 #include "console/console.h"
 #include "cursor.h"
@@ -140,6 +141,7 @@ void join_next_line(TextLine* line, int index) {
     if (run >= 0) realign_in(wide.text, WIDE, index + run, run_width(run));
     if (drops_text(wide)) return;  // the lines do not fit into one
     narrow(wide, line);
+    block_loses_line(next);
     unlink_line(next);
     editor.changed = 1;
     draw_status(0);
@@ -324,6 +326,7 @@ void delete_line() {
     TextLine* line = editor.current_line;
     if (line->next) {
         TextLine* next = next_line(line);
+        block_loses_line(line);
         unlink_line(line);
         window_recount(next);  // the next line moves up onto the cursor's row
     } else if (!line->prev) {
@@ -332,12 +335,10 @@ void delete_line() {
         line->in_block = 0;
         window_to_column(0);
         // The blanked line is no longer flagged, so a block on it is gone.
-        if (editor.block_marked) {
-            editor.block_marked = 0;
-            editor.block_begin = editor.block_end = nullptr;
-        }
+        if (editor.block_marked) forget_block();
     } else {
         window_line_up();  // the window is repainted below
+        block_loses_line(line);
         unlink_line(line);
     }
     editor.changed = 1;

@@ -325,14 +325,6 @@ void append_line(TextLine** last, TextLine* line) {
 }
 
 void unlink_line(TextLine* line) {
-    if (line == editor.block_begin && line == editor.block_end) {
-        editor.block_begin = editor.block_end = nullptr;
-        editor.block_marked = 0;
-    } else if (line == editor.block_begin) {
-        editor.block_begin = next_line(line);
-    } else if (line == editor.block_end) {
-        editor.block_end = prev_line(line);
-    }
     detach_run(line, line);
     release_line(line);
 }
@@ -346,8 +338,6 @@ void release_list() {
     }
     free_blocks();
     editor.first_line = editor.top_line = editor.current_line = nullptr;
-    editor.block_begin = editor.block_end = nullptr;
-    editor.block_marked = 0;
 }
 
 void detach_run(TextLine* first, TextLine* last) {
@@ -521,15 +511,6 @@ long line_index(const TextLine* line) {
     long index = 0;
     for (const TextLine* l = editor.first_line; l != line; l = l->next) index += node_lines(l);
     return index;
-}
-
-void clear_block_flags() {
-    for (TextLine* line = editor.first_line; line; line = line->next) line->in_block = 0;
-}
-
-void adopt_block_flag(TextLine* fresh) {
-    fresh->in_block = (fresh->next && fresh->next->in_block) ? 1 : 0;
-    if (fresh->in_block && fresh->next == editor.block_begin) editor.block_begin = fresh;
 }
 
 int line_length(const TextLine* line) {

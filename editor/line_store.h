@@ -48,9 +48,8 @@ void link_after(TextLine* at, TextLine* fresh);
 void link_before(TextLine* at, TextLine* fresh);  // moves first_line to fresh when it named at
 // The load builds the list line by line: the first becomes first_line.
 void append_line(TextLine** last, TextLine* line);
-// Takes a line out of the list and releases it. first_line moves to its next
-// line; a block end on it moves to the neighbour inside the block (begin to
-// next, end to prev), and a block of only that line is unmarked.
+// Takes a line out of the list and releases it; first_line moves to its next
+// line. A block end must not name it (block_loses_line).
 void unlink_line(TextLine* line);
 void release_list();
 
@@ -113,13 +112,6 @@ void fail_new_record_chunks(bool fail);
 TextLine* step_lines(TextLine* line, long count, long* moved);
 // 0-based number of a line in the list, counted from first_line.
 long line_index(const TextLine* line);
-
-void clear_block_flags();
-
-// A new line made by Enter or Ctrl-N takes the block flag of the line after it.
-// When that line is the block's first line, the new line becomes the first
-// line, so that no flagged line ever stands outside the block's ends.
-void adopt_block_flag(TextLine* fresh);
 
 // Index just after the last byte that is neither a blank nor tab fill.
 int line_length(const TextLine* line);

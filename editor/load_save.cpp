@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "blocks.h"
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "cursor.h"
@@ -499,8 +500,7 @@ void tell_of_save_leftover() {
 void load_file() {
     if (editor.file_loaded) release_list();
     editor.new_file = editor.long_lines = editor.changed = editor.read_only = 0;
-    editor.block_begin = editor.block_end = nullptr;
-    editor.block_marked = 0;
+    forget_block();
     begin_file_characters();
     // The name as typed reaches its file first; only a name that does not
     // exist is looked for in lower case and then in any case. With --unix a
