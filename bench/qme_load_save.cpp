@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
                 per_line = (peak_kib() - before) * 1024.0 / static_cast<double>(live_line_count());
             failed |= editor.read_only != 0;
 
-            editor.changed = 1;
+            set_changed(true);
             start = std::chrono::steady_clock::now();
             failed |= save_file() != 0;
             saves.push_back(seconds_since(start));

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         if (editor.read_only) {
             std::printf("read-only %s: %s\n", name.c_str(), first_message().c_str());
         } else {
-            editor.changed = 1;
+            set_changed(true);
             std::string saved;
             bool written = save_file() == 0 && read_all(copy, &saved);
             const char* outcome = !written ? "differs" : saved == bytes ? "same"

@@ -120,7 +120,7 @@ void read_in_file() {
     // Without a line read in, the first end stays where it was.
     remember_block_ends(first ? first : editor.block_begin, last);
     window_to_column(0);
-    editor.changed = 1;
+    set_changed(true);
     draw_status(1);
     redraw_window();
     take_undo_copy();

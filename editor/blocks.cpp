@@ -74,7 +74,7 @@ void delete_block() {
         return;
     }
     editor.block_marked = 0;
-    editor.changed = 1;
+    set_changed(true);
 
     // From inside or below the block the cursor goes to the line just above
     // it, or to the first line when the block starts there; the window
@@ -159,7 +159,7 @@ void copy_block() {
         source->in_block = 0;
         if (source == editor.block_end) break;
     }
-    editor.changed = 1;
+    set_changed(true);
     draw_status(1);
     redraw_window();
     if (first_copy) {
@@ -186,7 +186,7 @@ void move_block() {
     } else {
         window_recount(first);  // the block took the cursor line's place
     }
-    editor.changed = 1;
+    set_changed(true);
     draw_status(0);
     redraw_window();
     take_undo_copy();

@@ -143,7 +143,7 @@ void join_next_line(TextLine* line, int index) {
     narrow(wide, line);
     block_loses_line(next);
     unlink_line(next);
-    editor.changed = 1;
+    set_changed(true);
     draw_status(0);
     redraw_window();
     take_undo_copy();
@@ -165,7 +165,7 @@ void delete_at_cursor(TextLine* line, int index) {
 // line below, which is repainted with the whole window, and the undo copy
 // starts from that line.
 void enter_new_line() {
-    editor.changed = 1;
+    set_changed(true);
     window_to_column(0);
     window_line_down();
     draw_status(0);
@@ -315,7 +315,7 @@ void insert_line() {
     link_before(editor.current_line, fresh);
     adopt_block_flag(fresh);
     window_recount(fresh);  // on the cursor's row; the old line moves one down
-    editor.changed = 1;
+    set_changed(true);
     draw_status(0);
     redraw_window();
     take_undo_copy();
@@ -341,7 +341,7 @@ void delete_line() {
         block_loses_line(line);
         unlink_line(line);
     }
-    editor.changed = 1;
+    set_changed(true);
     snap_to_tab_start();
     draw_status(0);
     redraw_window();

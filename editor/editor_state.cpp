@@ -12,3 +12,5 @@ void editor_state_reset() {
     window_to_column(0);
     editor.cursor_row = TEXT_TOP;
 }
+
+void set_changed(bool changed) { editor.changed = changed ? 1 : 0; }

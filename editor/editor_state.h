@@ -46,3 +46,7 @@ extern EditorState editor;
 
 // Resets the state to its start-up values and releases every line record.
 void editor_state_reset();
+
+// Whether the text differs from the file (`changed`, shown as Chng): every
+// change of the text sets it, a load and a save clear it. The caller redraws.
+void set_changed(bool changed);

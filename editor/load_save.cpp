@@ -499,7 +499,8 @@ void tell_of_save_leftover() {
 
 void load_file() {
     if (editor.file_loaded) release_list();
-    editor.new_file = editor.long_lines = editor.changed = editor.read_only = 0;
+    editor.new_file = editor.long_lines = editor.read_only = 0;
+    set_changed(false);
     forget_block();
     begin_file_characters();
     // The name as typed reaches its file first; only a name that does not
@@ -635,7 +636,7 @@ int save_file() {
         return 1;
     }
     editor.new_file = 0;
-    editor.changed = 0;
+    set_changed(false);
     draw_status(1);
     return 0;
 }

@@ -261,7 +261,7 @@ void scroll_down_one() {
 
 void mark_changed() {
     if (!editor.changed) {
-        editor.changed = 1;
+        set_changed(true);
         draw_flag(FIELD_CHANGED, true);
         restore_colours();
     }
