@@ -22,13 +22,14 @@ namespace {
 
 // Asks for a file name; false when the reply is empty (the command is given up).
 bool ask_name(const char* prompt, char* host_name, int size) {
-    prompt_reply(prompt, editor.work_buffer, REPLY_SIZE);
-    if (!editor.work_buffer[0]) {
+    char reply[REPLY_SIZE];
+    prompt_reply(prompt, reply, REPLY_SIZE);
+    if (!reply[0]) {
         draw_status(1);
         return false;
     }
     static char name[3 * REPLY_SIZE];
-    name_from_reply(name, sizeof name, editor.work_buffer);
+    name_from_reply(name, sizeof name, reply);
     // A DOS name reaches its file whatever its case; a Linux name is exact.
     if (editor.unix_lines)
         std::snprintf(host_name, static_cast<size_t>(size), "%s", name);

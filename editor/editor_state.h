@@ -32,7 +32,6 @@ struct EditorState {
     char disk_name[NAME_SIZE];  // the file on the host that file_name reaches
     char load_name[REPLY_SIZE];
     char find_text[40];
-    char work_buffer[258];
     int exit_code;
     const char* exit_text;  // printed on standard output after the screen is restored
     const char* exit_note;  // printed on standard error after the screen is restored

@@ -27,11 +27,12 @@ void goto_line(long n) {
 }
 
 void goto_line_prompt() {
-    prompt_reply("Enter line number: ", editor.work_buffer, REPLY_SIZE);
+    char reply[REPLY_SIZE];
+    prompt_reply("Enter line number: ", reply, REPLY_SIZE);
     // The usual decimal conversion: leading white space, one sign, digits up
     // to the first other character; no number gives 0. Out-of-range numbers
     // saturate, so a huge one still means the last line.
-    goto_line(std::strtol(editor.work_buffer, nullptr, 10));
+    goto_line(std::strtol(reply, nullptr, 10));
 }
 
 void set_marker(int k) { editor.marker_line[k] = cursor_line_number(); }

@@ -594,7 +594,7 @@ void put_text(SafeWriter* stream, const uint8_t* bytes, int count) {
 
 int write_lines(TextLine* first, const TextLine* last, SafeWriter* stream) {
     show_message("Saving...");
-    uint8_t* copy = reinterpret_cast<uint8_t*>(editor.work_buffer);
+    uint8_t copy[LINE_WIDTH + 2];  // a line's bytes (tabs make them fewer, never more) and its line end
     for (LineSpot spot = spot_of(first);;) {
         int out = saved_bytes(spot, copy);
         LineSpot after = spot;

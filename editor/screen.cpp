@@ -74,11 +74,12 @@ void line_colours(int in_block, int* fg, int* bg) {
 void draw_text(const uint8_t* text, int in_block) {
     uint16_t shape = set_cursor_shape(0);
     set_cursor_shape(CURSOR_HIDDEN);
-    std::memcpy(editor.work_buffer, text + editor.scroll_col, SCREEN_COLS);
-    editor.work_buffer[SCREEN_COLS] = 0;
+    char shown[SCREEN_COLS + 1];
+    std::memcpy(shown, text + editor.scroll_col, SCREEN_COLS);
+    shown[SCREEN_COLS] = 0;
     int fg, bg;
     line_colours(in_block, &fg, &bg);
-    put_colored(fg, bg, editor.work_buffer);
+    put_colored(fg, bg, shown);
     set_cursor_shape(shape);
 }
 
