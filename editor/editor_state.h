@@ -1,5 +1,6 @@
-// The editor's one global state: the file and its modes, the cursor and the
-// window's lines, the block ends, the markers and what the prompts keep.
+// The editor's one global state, grouped by the module that changes each
+// field; other modules only read them. editor_state_reset gives them all
+// their start-up values.
 #pragma once
 
 #include "line_store.h"
@@ -8,37 +9,49 @@ constexpr int NAME_SIZE = 4096;   // file names given on the command line are us
 constexpr int REPLY_SIZE = 80;    // prompt replies: 79 characters and the terminator
 
 struct EditorState {
-    int changed;
-    int read_only;
-    int insert_mode;
-    int new_file;
-    int long_lines;
-    int file_loaded;
-    int block_marked;
-    int exit_requested;
-    long marker_line[4];  // line numbers, 0 = not set
-    uint8_t undo_text[LINE_WIDTH + 1];
-    int cursor_col;  // 1 to 80, within the window
-    int cursor_row;  // 2 to 24
-    TextLine* current_line;
-    TextLine* first_line;
-    TextLine* top_line;
-    int scroll_col;       // 0, 8 ... 80
-    long top_line_index;  // 0-based line number of top_line
-    uint16_t start_cursor_shape;
-    TextLine* block_begin;
-    TextLine* block_end;
+    // The file and its modes: the options and the first name from start-up
+    // (editor_main), the rest from the load and save commands (load_save).
     char file_name[NAME_SIZE];  // as shown: lower-cased, but as typed with --unix
     char disk_name[NAME_SIZE];  // the file on the host that file_name reaches
-    char load_name[REPLY_SIZE];
-    char find_text[40];
+    char load_name[REPLY_SIZE];  // the reply to the file name prompts
+    int unix_lines;    // --unix: LF alone ends a line as CR LF does
+    int utf8_text;     // --utf8: files are UTF-8, held as code page 437 bytes
+    int new_file;
+    int read_only;
+    int long_lines;
+    int file_loaded;
+    int lf_line_ends;  // the file's lines end with LF alone, not CR LF
+    int final_line_end;  // --unix: a save ends the last line too, as the file's was
+    int changed;  // set_changed alone
+
+    // The head of the line list: the line store's.
+    TextLine* first_line;
+
+    // The window and the cursor in it: window.h's verbs alone.
+    TextLine* current_line;
+    TextLine* top_line;
+    long top_line_index;  // 0-based line number of top_line
+    int cursor_row;  // 2 to 24
+    int cursor_col;  // 1 to 80, within the window
+    int scroll_col;  // 0, 8 ... 80
+
+    // The block: blocks.h's verbs alone.
+    TextLine* block_begin;
+    TextLine* block_end;
+    int block_marked;
+
+    int insert_mode;                    // editing: toggle_insert
+    uint8_t undo_text[LINE_WIDTH + 1];  // cursor: take_undo_copy
+    long marker_line[4];                // goto_marker: line numbers, 0 = not set
+    char find_text[40];                 // find; text_encoding carries it to the next file's bytes
+    uint16_t start_cursor_shape;        // editor_main, at start-up
+
+    // How the editor ends: a leaving command (keymap), a file that cannot be
+    // opened and the emergency save (load_save), the end of memory (editor_main).
+    int exit_requested;
     int exit_code;
     const char* exit_text;  // printed on standard output after the screen is restored
     const char* exit_note;  // printed on standard error after the screen is restored
-    int unix_lines;    // --unix: LF alone ends a line as CR LF does
-    int utf8_text;     // --utf8: files are UTF-8, held as code page 437 bytes
-    int lf_line_ends;  // the file's lines end with LF alone, not CR LF
-    int final_line_end;  // --unix: a save ends the last line too, as the file's was
 };
 
 extern EditorState editor;
