@@ -128,7 +128,8 @@ void copy_block() {
     TextLine* first_copy = nullptr;
     TextLine* last_copy = nullptr;
     bool out_of_memory = false;
-    // Packed source lines are copied from their bytes and stay packed.
+    // Each copy is a record; a packed source line gives its text through its
+    // spot and stays packed.
     for (LineSpot source = spot_of(editor.block_begin);; spot_next(&source)) {
         TextLine* copy = new_blank_line();
         if (!copy) {

@@ -27,7 +27,7 @@ int qme_run(int argc, char** argv) {
         name_from_reply(editor.file_name, sizeof editor.file_name, editor.load_name);
     }
     if (!editor.file_name[0]) {
-        clear_whole_screen();
+        clear_screen();
         return 1;
     }
     load_file();
@@ -36,9 +36,9 @@ int qme_run(int argc, char** argv) {
     // kept, an unsaved new file goes.
     if (!editor.exit_requested && records_ran_out()) {
         emergency_save();
-        static char note[2 * NAME_SIZE];
-        std::snprintf(note, sizeof note, "qme: out of memory for the text%s%s",
-                      editor.exit_note ? "; " : "", editor.exit_note ? editor.exit_note + 5 : "");
+        static char note[5 * NAME_SIZE + 32];  // room for the emergency save's note whole
+        std::snprintf(note, sizeof note, "out of memory for the text%s%s", editor.exit_note ? "; " : "",
+                      editor.exit_note ? editor.exit_note : "");
         editor.exit_note = note;
         editor.exit_code = 1;
     } else if (!editor.exit_requested && console.input_closed) {

@@ -51,7 +51,7 @@ struct EditorState {
     int exit_requested;
     int exit_code;
     const char* exit_text;  // printed on standard output after the screen is restored
-    const char* exit_note;  // printed on standard error after the screen is restored
+    const char* exit_note;  // printed on standard error after "qme: ", once the screen is restored
 };
 
 extern EditorState editor;

@@ -56,7 +56,7 @@ void lower_case(char* name) {
 FileId made_file;
 
 void fail_to_open() {
-    clear_whole_screen();
+    clear_screen();
     editor.exit_text = "\nUnable to open file.\n";
     editor.exit_code = 1;
     editor.exit_requested = 1;
@@ -699,12 +699,12 @@ int emergency_save() {
             error = folder_error ? folder_error : write_copy(base, kept, sizeof kept);
             if (error) {
                 std::snprintf(note, sizeof note,
-                              "qme: unsaved changes lost: cannot write %s (%s), nor in %s (%s)",
+                              "unsaved changes lost: cannot write %s (%s), nor in %s (%s)",
                               beside, std::strerror(beside_error), folder, std::strerror(error));
             }
             where = kept;
         }
-        if (!error) std::snprintf(note, sizeof note, "qme: unsaved changes kept in %s", where);
+        if (!error) std::snprintf(note, sizeof note, "unsaved changes kept in %s", where);
         editor.exit_note = note;
     }
     // Left without a save: the empty file that the load made goes, as it does

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     int code = qme_run(argc, argv);
     console_close();
     if (editor.exit_text) std::fputs(editor.exit_text, stdout);
-    if (editor.exit_note) std::fprintf(stderr, "%s\n", editor.exit_note);
+    if (editor.exit_note) std::fprintf(stderr, "qme: %s\n", editor.exit_note);
     // Ended by a signal: end by it too, so that the parent sees how.
     if (int sig = terminal_quit_signal()) {
         std::fflush(stdout);

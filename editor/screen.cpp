@@ -95,8 +95,6 @@ void start_screen() {
     draw_key_bar();
 }
 
-void clear_whole_screen() { clear_screen(); }
-
 void leave_screen() {
     set_colors(LIGHT_GREY, BLACK);
     clear_screen();
@@ -231,7 +229,8 @@ void draw_panel(const char* const* lines, int count, int col, int first_row) {
 void redraw_window() {
     set_cursor_shape(CURSOR_HIDDEN);
     restore_colours();
-    // Rows below the cursor's are drawn from packed lines where they are packed.
+    // Any row but the top one and the cursor's may hold a packed line: it is
+    // drawn from its bytes and stays packed.
     LineSpot spot = spot_of(editor.top_line);
     bool more = true;
     uint8_t scratch[LINE_WIDTH];

@@ -16,8 +16,6 @@ enum PcColour {
 
 // The start-up screen: cleared in cyan on black, the key bar drawn.
 void start_screen();
-// The screen cleared in the current colours (cyan on black).
-void clear_whole_screen();
 // The screen left to the shell: cleared in light grey on black.
 void leave_screen();
 void draw_key_bar();

@@ -125,9 +125,6 @@ void move_cursor(int col, int row) {
     console.cursor_y = y;
 }
 
-int where_x() { return console.cursor_x - (console.win_left - 1) + 1; }
-int where_y() { return console.cursor_y - (console.win_top - 1) + 1; }
-
 void cprintf(const char* format, ...) {
     char text[256];
     va_list args;
@@ -172,12 +169,6 @@ void scroll_rows_down() { scroll_region(0, 1, SCREEN_COLS - 1, SCREEN_ROWS - 2, 
 bool input_ended() {
     if (!console.keys.empty()) return false;
     return console.host == ConsoleHost::Queue || console.input_closed;
-}
-
-bool key_available() {
-    if (!console.keys.empty()) return true;
-    console_present_throttled();
-    return poll_terminal(0);
 }
 
 bool wait_key_available() {

@@ -60,8 +60,6 @@ void clear_screen();
 void clear_to_eol();
 void text_window(int left, int top, int right, int bottom);
 void move_cursor(int col, int row);  // window-relative, 1-based
-int where_x();                       // window-relative, 1-based
-int where_y();
 void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void put_colored(int foreground, int background, const char* text);
 uint16_t set_cursor_shape(uint16_t shape);  // 0 returns the current shape
@@ -73,7 +71,6 @@ uint8_t read_key();        // waits; returns Esc once input has ended
 // Reads one key whole: an ordinary key gives its code, an extended key (its
 // 0 and its scan code) gives KEY_EXTENDED.
 uint8_t read_key_whole();
-bool key_available();      // at once
 bool wait_key_available(); // waits until a key is there; false when input has ended
 bool input_ended();
 void push_keys(const uint8_t* codes, int count);

@@ -226,7 +226,7 @@ TEST(PackedLines, WithoutMemoryForTheirRecordsTheEditorEndsAndKeepsTheText) {
         EXPECT_EQ(read_file(path), numbered(40, "m")) << name;
         EXPECT_EQ(read_file(path + ".save"), "x" + numbered(40, "m").substr(1)) << name;
         ASSERT_NE(editor.exit_note, nullptr) << name;
-        EXPECT_EQ(std::string(editor.exit_note), "qme: out of memory for the text; unsaved changes kept in " + path + ".save")
+        EXPECT_EQ(std::string(editor.exit_note), "out of memory for the text; unsaved changes kept in " + path + ".save")
             << name;
     }
 }
