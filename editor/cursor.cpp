@@ -1,7 +1,6 @@
-// Cursor movement: the moving keys over the 23 x 80 window, sideways scrolling
-// in steps of 8 columns, and the undo copy that every arrival on another line
-// takes. The cursor rests only where an edit can start: on a byte that is not
-// tab fill, or on the first byte of a tab, and never past text column 160.
+// Each move repaints only what it changed: the position field, the row that
+// scrolled into view, or the whole window after a page, a jump or a
+// sideways shift.
 #include "cursor.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
-// Cursor movement: the moving keys, sideways scrolling in steps of 8 columns,
-// and the undo copy that every arrival on another line takes.
+// Cursor movement: the moving keys over the 23 x 80 window, and the undo copy
+// that every arrival on another line takes. The cursor rests only where an
+// edit can start: on a byte that is not tab fill, or on the first byte of a
+// tab, and never past text column 160. The window's verbs (window.h) move it
+// and shift the window sideways.
 #pragma once
 
 void snap_to_tab_start();

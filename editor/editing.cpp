@@ -1,8 +1,5 @@
-// Character and line editing: the insert mode, typing, Tab, the literal
-// prefix, Del and Backspace with joins, delete to end of line, Enter, insert
-// and delete line, undo line. Text behind an edit keeps its tab column (realign_tab_run), and
-// no edit drops a character off the end of the 160-column line: an edit that
-// would is refused, silently, like the other column-limit refusals.
+// An edit that moves text is made on a wide copy of the line first
+// (WideText), so that a refused one leaves the line as it was.
 #include "editor_state.h"
 #include "editing.h"
 

@@ -1,7 +1,6 @@
-// Find and find next: a forward, case-insensitive search for a plain string,
-// from the cursor to the last line, with no wrap-around. Only letters a to z
-// fold; the text itself is never changed. A search that finds nothing leaves
-// the cursor and the window exactly as they were.
+// The search reads lines through LineSpot, so packed lines stay packed, and
+// where the find string allows it searches a run of them as one stretch of
+// bytes; only the line with the match becomes a record.
 #include "find.h"
 
 #include <cstdint>

@@ -1,7 +1,4 @@
-// Go to a line by number, and the four line markers. Every path ends in
-// goto_line, which walks from the first line and keeps line n on the cursor's
-// screen row (or higher up near the start of the text). Markers are plain
-// line numbers: they do not follow their lines.
+// The walk passes runs of packed lines whole (step_lines).
 #include "goto_marker.h"
 
 #include <cstdlib>

@@ -1,6 +1,4 @@
-// The help screen of F1: a fixed table of the commands and their keys over
-// the text window, black on light grey, until a key is pressed. Nothing is
-// saved under it: the window is drawn again from the line list afterwards.
+// The table stands as its screen rows, two commands to a row.
 #include "help.h"
 
 #include "screen.h"

@@ -1,6 +1,5 @@
-// The key map as data: one table for ordinary keys, one for extended keys
-// (scan codes), and one for each prefix. A binding may be refused on a
-// read-only file before its command runs; every refusal is silent.
+// One table for ordinary keys, one for extended keys (scan codes), and one
+// for each prefix.
 #include "keymap.h"
 
 #include "block_files.h"

@@ -1,5 +1,7 @@
 // The key map: tables from PC key codes to commands, the Ctrl-K and Ctrl-Q
-// prefix tables beside them, and the one dispatcher the key loop calls.
+// prefix tables beside them, and the one dispatcher the key loop calls. A
+// binding may be refused on a read-only file before its command runs; every
+// refusal is silent.
 #pragma once
 
 #include <cstdint>

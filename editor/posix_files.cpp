@@ -1,9 +1,9 @@
-// The editor's file services on the host. Reads are buffered. A save goes to
-// a file without a name in the same folder, is synced, named and only then
-// renamed over the old file, so neither a failed save nor a killed editor
-// leaves the user without the file or with a stray copy. Where the folder
-// takes no new file, the file is written in place, after a copy of the new
-// text is synced where an emergency copy goes, and a failed write undone.
+// Reads are buffered. A save goes to a file without a name in the same
+// folder, is synced, named and only then renamed over the old file, so
+// neither a failed save nor a killed editor leaves the user without the file
+// or with a stray copy. Where the folder takes no new file, the file is
+// written in place, after a copy of the new text is synced where an emergency
+// copy goes, and a failed write undone.
 #include "posix_files.h"
 
 #include <dirent.h>

@@ -1,7 +1,5 @@
-// The editor's screen layout and its drawing operations: key bar, status line
-// with its fields, messages and questions, and the text window. Commands draw
-// only through these, so the layout's columns and colours live in one place,
-// and each operation puts the console's colours back to cyan on black itself.
+// The layout's columns and colours live here alone (STATUS_FIELDS,
+// line_colours), and each operation puts the console's colours back itself.
 #include "editor_state.h"
 #include "screen.h"
 

@@ -1,7 +1,6 @@
-// The console's character set: code page 437, redefined byte by byte where
-// the program allows it, with the reverse table that the keyboard and the
-// program look characters up in. A byte is only ever redefined while it is
-// free, that is while no text holds it, so no text changes its meaning.
+// Beside the glyph of every byte stands the reverse table that the keyboard
+// and the program look characters up in. A byte is only ever redefined while
+// it is free, that is while no text holds it, so no text changes its meaning.
 #include "console/character_set.h"
 
 #include <cstring>

@@ -1,4 +1,3 @@
-// The emulated text console: cells, cursor, text window and key queue.
 // Everything here works on the emulated machine only; the terminal side
 // (terminal.cpp) is reached through present and poll, nowhere else.
 #include "console/console.h"

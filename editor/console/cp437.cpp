@@ -1,7 +1,6 @@
-// Code page 437, the PC's character set: the glyph of every screen byte as a
-// Unicode code point, and the byte for a typed character. The table is the
-// glyph table, not the control-code one: 1-31 and 127 show as their pictures,
-// because on a PC every byte in screen memory is drawn as a glyph.
+// The table is the glyph table, not the control-code one: 1-31 and 127 show
+// as their pictures, because on a PC every byte in screen memory is drawn as
+// a glyph.
 #include "console/cp437.h"
 
 namespace {

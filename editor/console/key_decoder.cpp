@@ -1,7 +1,5 @@
-// Key decoding from terminal bytes to PC codes: xterm, VT220, rxvt and Linux
-// console sequences, Esc as a prefix for Alt, the meta bit, and UTF-8 text
-// mapped to code page 437. Every sequence is taken whole: a key the PC has no
-// code for vanishes instead of leaking its bytes into the text.
+// What is decoded: xterm, VT220, rxvt and Linux console sequences, Esc as a
+// prefix for Alt, the meta bit, and UTF-8 text mapped to code page 437.
 #include "console/key_decoder.h"
 
 #include <cstring>

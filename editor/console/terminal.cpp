@@ -1,9 +1,8 @@
-// The terminal side of the emulated console: raw mode and the alternate
-// screen, signals, and the keys the terminal sends, decoded into PC codes.
-// What the terminal shows is terminal_screen.cpp's; this file decides when it
-// is shown: not while more input is already waiting. The terminal is left as
-// it was found on every way out, fatal signals included. Signal handlers only
-// set flags and wake the poll; the poll acts on them.
+// Here: raw mode and the alternate screen, signals, and the keys the
+// terminal sends. What the terminal shows is terminal_screen.cpp's; this file
+// decides when it is shown: not while more input is already waiting. The
+// terminal is left as it was found on every way out, fatal signals included.
+// Signal handlers only set flags and wake the poll; the poll acts on them.
 #include "console/terminal.h"
 
 #include <fcntl.h>
