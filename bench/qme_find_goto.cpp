@@ -22,7 +22,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 // A text of full-looking lines with a tab, the last one holding the match.
 void build_text(long lines) {
-    TextLine* last = nullptr;
+    LineNode* last = nullptr;
     for (long i = 0; i < lines; ++i) {
         TextLine* line = new_blank_line(true);
         int n = std::snprintf(reinterpret_cast<char*>(line->text), LINE_WIDTH, "Line %07ld", i + 1);

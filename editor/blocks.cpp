@@ -16,11 +16,11 @@
 namespace {
 
 void clear_block_flags() {
-    for (TextLine* line = editor.first_line; line; line = line->next) line->in_block = 0;
+    for (LineNode* line = editor.first_line; line; line = line->next) line->in_block = 0;
 }
 
-void flag_run(TextLine* from, const TextLine* to) {
-    for (TextLine* line = from;; line = line->next) {
+void flag_run(LineNode* from, const LineNode* to) {
+    for (LineNode* line = from;; line = line->next) {
         line->in_block = 1;
         if (line == to) break;
     }
@@ -28,7 +28,7 @@ void flag_run(TextLine* from, const TextLine* to) {
 
 // A flagged line is met walking back from the cursor line (itself included).
 bool block_at_or_before_cursor() {
-    for (const TextLine* line = editor.current_line; line; line = line->prev)
+    for (const LineNode* line = editor.current_line; line; line = line->prev)
         if (line->in_block) return true;
     return false;
 }
@@ -44,7 +44,7 @@ int confirm_delete() {
 void mark_block_begin() {
     clear_block_flags();
     editor.block_begin = editor.current_line;
-    TextLine* line = editor.current_line;
+    LineNode* line = editor.current_line;
     while (line && line != editor.block_end) line = line->next;
     editor.block_marked = line ? 1 : 0;
     if (line) flag_run(editor.block_begin, editor.block_end);
@@ -54,7 +54,7 @@ void mark_block_begin() {
 void mark_block_end() {
     clear_block_flags();
     editor.block_end = editor.current_line;
-    TextLine* line = editor.current_line;
+    LineNode* line = editor.current_line;
     while (line && line != editor.block_begin) line = line->prev;
     editor.block_marked = line ? 1 : 0;
     if (line) flag_run(editor.block_begin, editor.block_end);
@@ -86,7 +86,7 @@ void delete_block() {
         int row = editor.cursor_row - up < TEXT_TOP ? TEXT_TOP : static_cast<int>(editor.cursor_row - up);
         window_place(target, index, row);  // the window is repainted at the end
     }
-    TextLine* first = editor.block_begin;
+    LineNode* first = editor.block_begin;
     TextLine* last = editor.block_end;
     bool has_after = last->next != nullptr;
     // Still on the block: it begins at the first line, which the cursor stands on.
@@ -95,7 +95,7 @@ void delete_block() {
     if (!first->prev && !has_after) {
         // The block is the whole text: its first record stays as the one
         // blank line that the list must keep.
-        TextLine* kept = first;
+        TextLine* kept = editor.block_begin;
         std::memset(kept->text, ' ', LINE_WIDTH);
         kept->terminator = 0;
         kept->in_block = 0;
@@ -156,7 +156,7 @@ void copy_block() {
         press_any_key("* Not enough memory to Copy entire Block * - Press any key...");
         editor.block_marked = 0;
     }
-    for (TextLine* source = editor.block_begin;; source = source->next) {
+    for (LineNode* source = editor.block_begin;; source = source->next) {
         source->in_block = 0;
         if (source == editor.block_end) break;
     }

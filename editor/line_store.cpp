@@ -4,8 +4,7 @@
 // record and nothing more; records never move. A packed line costs its bytes
 // and a four-byte start in its block. Under AddressSanitizer a released
 // record is poisoned while it waits on the free list, and so is the unused
-// text of every run node, so that a stale link, or a read of a packed line's
-// text past the accessors, is reported where it happens.
+// released run node, so that a stale link is reported where it happens.
 #include "editor_state.h"
 #include "line_store.h"
 
@@ -97,10 +96,8 @@ struct PackedBlock {
 };
 
 // A run of packed lines, lines first .. first + count - 1 of one block, that
-// stands in the list as one node. The node comes first, so that a TextLine*
-// to it is a PackedRun*; its text is never used.
-struct PackedRun {
-    TextLine node;
+// stands in the list as one node.
+struct PackedRun : LineNode {
     PackedBlock* block;
     long first;
     long count;
@@ -133,7 +130,11 @@ TextLine* take_record_for_packed() {
     return &reserve[reserve_used++];
 }
 
-PackedRun* run_of(const TextLine* node) { return reinterpret_cast<PackedRun*>(const_cast<TextLine*>(node)); }
+// A node as what its kind says it is.
+bool is_run(const LineNode* node) { return node->kind == NodeKind::PackedRun; }
+PackedRun* run_of(LineNode* node) { return static_cast<PackedRun*>(node); }
+const PackedRun* run_of(const LineNode* node) { return static_cast<const PackedRun*>(node); }
+TextLine* record_of(LineNode* node) { return static_cast<TextLine*>(node); }
 
 // Null when memory has run out, unless `from_reserve` (for a command, after
 // the load, which is where the test's stand-in ends memory).
@@ -146,19 +147,15 @@ PackedRun* new_run(PackedBlock* block, long first, long count, uint8_t in_block,
     }
     if (!run) return nullptr;
     std::memset(run, 0, sizeof *run);
-    run->node.packed_run = 1;
-    run->node.in_block = in_block;
+    run->kind = NodeKind::PackedRun;
+    run->in_block = in_block;
     run->block = block;
     run->first = first;
     run->count = count;
-    POISON(run->node.text, LINE_WIDTH);
     return run;
 }
 
-void free_run(PackedRun* run) {
-    UNPOISON(run->node.text, LINE_WIDTH);
-    pool_give(&runs, run);
-}
+void free_run(PackedRun* run) { pool_give(&runs, run); }
 
 void free_blocks() {
     while (PackedBlock* block = newest_block) {
@@ -214,14 +211,21 @@ void expand_packed(const uint8_t* bytes, int length, uint8_t* text) {
     std::memset(text + index, ' ', static_cast<size_t>(LINE_WIDTH - index));
 }
 
-void link_between(TextLine* before, TextLine* line, TextLine* after) {
-    line->prev = before;
-    line->next = after;
+void link_node_after(LineNode* at, LineNode* fresh) {
+    fresh->prev = at;
+    fresh->next = at->next;
+    if (at->next) at->next->prev = fresh;
+    at->next = fresh;
+}
+
+void link_between(LineNode* before, LineNode* node, LineNode* after) {
+    node->prev = before;
+    node->next = after;
     if (before)
-        before->next = line;
+        before->next = node;
     else
-        editor.first_line = line;
-    if (after) after->prev = line;
+        editor.first_line = record_of(node);  // the head of the list is always a record
+    if (after) after->prev = node;
 }
 
 // Line `index` of a run becomes a record in its place; the run keeps the
@@ -232,9 +236,9 @@ TextLine* make_record(PackedRun* run, long index) {
     const uint8_t* bytes = packed_bytes(run, index, &length);
     expand_packed(bytes, length, line->text);
     line->terminator = 0;
-    line->in_block = run->node.in_block;
-    line->packed_run = 0;
-    TextLine* node = &run->node;
+    line->in_block = run->in_block;
+    line->kind = NodeKind::Record;
+    LineNode* node = run;
     if (run->count == 1) {
         link_between(node->prev, line, node->next);
         free_run(run);
@@ -247,29 +251,33 @@ TextLine* make_record(PackedRun* run, long index) {
         --run->count;
     } else {
         PackedRun* rest = new_run(run->block, run->first + index + 1, run->count - index - 1, node->in_block, true);
-        TextLine* after = node->next;
+        LineNode* after = node->next;
         run->count = index;
         link_between(node, line, after);
-        link_between(line, &rest->node, after);
+        link_between(line, rest, after);
     }
     return line;
 }
 
 // The first (last) line of a node as a record.
-TextLine* first_record(TextLine* node) { return node && node->packed_run ? make_record(run_of(node), 0) : node; }
-TextLine* last_record(TextLine* node) {
-    return node && node->packed_run ? make_record(run_of(node), run_of(node)->count - 1) : node;
+TextLine* first_record(LineNode* node) {
+    if (!node) return nullptr;
+    return is_run(node) ? make_record(run_of(node), 0) : record_of(node);
+}
+TextLine* last_record(LineNode* node) {
+    if (!node) return nullptr;
+    return is_run(node) ? make_record(run_of(node), run_of(node)->count - 1) : record_of(node);
 }
 
-long node_lines(const TextLine* node) { return node->packed_run ? run_of(node)->count : 1; }
+long node_lines(const LineNode* node) { return is_run(node) ? run_of(node)->count : 1; }
 
-void release_node(TextLine* node) {
-    if (node->packed_run) {
+void release_node(LineNode* node) {
+    if (is_run(node)) {
         live -= run_of(node)->count;
         free_run(run_of(node));
         return;
     }
-    release_line(node);
+    release_line(record_of(node));
 }
 
 }  // namespace
@@ -292,7 +300,7 @@ TextLine* new_blank_line(bool must) {
     std::memset(line->text, ' ', LINE_WIDTH);
     line->terminator = 0;
     line->in_block = 0;
-    line->packed_run = 0;
+    line->kind = NodeKind::Record;
     line->prev = nullptr;
     line->next = nullptr;
     ++live;
@@ -307,18 +315,13 @@ void release_line(TextLine* line) {
 void set_line_limit(long lines) { limit = lines; }
 long live_line_count() { return live; }
 
-void link_after(TextLine* at, TextLine* fresh) {
-    fresh->prev = at;
-    fresh->next = at->next;
-    if (at->next) at->next->prev = fresh;
-    at->next = fresh;
-}
+void link_after(TextLine* at, TextLine* fresh) { link_node_after(at, fresh); }
 
 void link_before(TextLine* at, TextLine* fresh) { splice_run_before(at, fresh, fresh); }
 
-void append_line(TextLine** last, TextLine* line) {
+void append_line(LineNode** last, TextLine* line) {
     if (*last)
-        link_after(*last, line);
+        link_node_after(*last, line);
     else
         editor.first_line = line;
     *last = line;
@@ -330,45 +333,42 @@ void unlink_line(TextLine* line) {
 }
 
 void release_list() {
-    TextLine* line = editor.first_line;
-    while (line) {
-        TextLine* next = line->next;
-        release_node(line);
-        line = next;
+    LineNode* node = editor.first_line;
+    while (node) {
+        LineNode* next = node->next;
+        release_node(node);
+        node = next;
     }
     free_blocks();
     editor.first_line = editor.top_line = editor.current_line = nullptr;
 }
 
-void detach_run(TextLine* first, TextLine* last) {
+void detach_run(LineNode* first, LineNode* last) {
     if (first->prev) first->prev->next = last->next;
     if (last->next) last->next->prev = first->prev;
     bool was_first = editor.first_line == first;
-    TextLine* after = last->next;
+    LineNode* after = last->next;
     first->prev = nullptr;
     last->next = nullptr;
     // The head of the list is always a record.
-    if (was_first) {
-        editor.first_line = after;
-        first_record(after);
-    }
+    if (was_first) editor.first_line = first_record(after);
 }
 
-void splice_run_before(TextLine* at, TextLine* first, TextLine* last) {
+void splice_run_before(TextLine* at, LineNode* first, LineNode* last) {
     first->prev = at->prev;
     if (at->prev) at->prev->next = first;
     at->prev = last;
     last->next = at;
-    if (editor.first_line == at) editor.first_line = first;
+    if (editor.first_line == at) editor.first_line = record_of(first);  // a run never comes first
 }
 
-void release_run(TextLine* first, TextLine* last) {
-    for (TextLine* line = first;;) {
-        TextLine* next = line->next;
-        bool at_end = line == last;
-        release_node(line);
+void release_run(LineNode* first, LineNode* last) {
+    for (LineNode* node = first;;) {
+        LineNode* next = node->next;
+        bool at_end = node == last;
+        release_node(node);
         if (at_end) break;
-        line = next;
+        node = next;
     }
 }
 
@@ -376,7 +376,7 @@ TextLine* next_line(TextLine* line) { return first_record(line->next); }
 TextLine* prev_line(TextLine* line) { return last_record(line->prev); }
 
 bool spot_next(LineSpot* spot) {
-    if (spot->node->packed_run && spot->index + 1 < run_of(spot->node)->count) {
+    if (is_run(spot->node) && spot->index + 1 < run_of(spot->node)->count) {
         ++spot->index;
         return true;
     }
@@ -390,18 +390,18 @@ bool spot_prev(LineSpot* spot) {
         --spot->index;
         return true;
     }
-    TextLine* before = spot->node->prev;
+    LineNode* before = spot->node->prev;
     if (!before) return false;
     *spot = {before, node_lines(before) - 1};
     return true;
 }
 
-bool spot_is(const LineSpot& spot, const TextLine* record) { return spot.node == record && !spot.node->packed_run; }
+bool spot_is(const LineSpot& spot, const TextLine* record) { return spot.node == record && !is_run(spot.node); }
 
 int spot_in_block(const LineSpot& spot) { return spot.node->in_block; }
 
 const uint8_t* spot_text(const LineSpot& spot, uint8_t* scratch) {
-    if (!spot.node->packed_run) return spot.node->text;
+    if (!is_run(spot.node)) return record_of(spot.node)->text;
     int length = 0;
     const uint8_t* bytes = packed_bytes(run_of(spot.node), spot.index, &length);
     expand_packed(bytes, length, scratch);
@@ -409,13 +409,13 @@ const uint8_t* spot_text(const LineSpot& spot, uint8_t* scratch) {
 }
 
 bool spot_packed(const LineSpot& spot, const uint8_t** bytes, int* length) {
-    if (!spot.node->packed_run) return false;
+    if (!is_run(spot.node)) return false;
     *bytes = packed_bytes(run_of(spot.node), spot.index, length);
     return true;
 }
 
 bool spot_run_bytes(const LineSpot& spot, const uint8_t** bytes, size_t* length) {
-    if (!spot.node->packed_run) return false;
+    if (!is_run(spot.node)) return false;
     const PackedRun* run = run_of(spot.node);
     const uint32_t* start = run->block->start;
     *bytes = run->block->bytes + start[run->first + spot.index];
@@ -433,10 +433,14 @@ LineSpot spot_at_run_offset(const LineSpot& spot, size_t offset) {
 }
 
 TextLine* spot_record(const LineSpot& spot) {
-    return spot.node->packed_run ? make_record(run_of(spot.node), spot.index) : spot.node;
+    return is_run(spot.node) ? make_record(run_of(spot.node), spot.index) : record_of(spot.node);
 }
 
-bool append_packed_line(TextLine** last, const uint8_t* bytes, int length) {
+const TextLine* spot_as_record(const LineSpot& spot) {
+    return is_run(spot.node) ? nullptr : record_of(spot.node);
+}
+
+bool append_packed_line(LineNode** last, const uint8_t* bytes, int length) {
     if (limit > 0 && live >= limit) return false;
     PackedBlock* block = newest_block;
     if (!block || block->count == BLOCK_LINES || block->start[block->count] + length > BLOCK_BYTES) {
@@ -446,8 +450,8 @@ bool append_packed_line(TextLine** last, const uint8_t* bytes, int length) {
     uint32_t at = block->start[block->count];
     std::memcpy(block->bytes + at, bytes, static_cast<size_t>(length));
     block->start[++block->count] = at + static_cast<uint32_t>(length);
-    TextLine* tail = *last;
-    PackedRun* run = tail->packed_run ? run_of(tail) : nullptr;
+    LineNode* tail = *last;
+    PackedRun* run = is_run(tail) ? run_of(tail) : nullptr;
     if (run && run->block == block && run->first + run->count == block->count - 1) {
         ++run->count;
     } else {
@@ -456,8 +460,8 @@ bool append_packed_line(TextLine** last, const uint8_t* bytes, int length) {
             --block->count;  // the bytes stay unused
             return false;
         }
-        link_after(tail, &run->node);
-        *last = &run->node;
+        link_node_after(tail, run);
+        *last = run;
     }
     ++live;
     return true;
@@ -470,11 +474,11 @@ bool packs_to(const uint8_t* bytes, int length, const uint8_t* text) {
 }
 
 void expand_all_lines() {
-    for (TextLine* node = editor.first_line; node; node = node->next)
-        while (node->packed_run) node = make_record(run_of(node), 0);
+    for (LineNode* node = editor.first_line; node; node = node->next)
+        while (is_run(node)) node = make_record(run_of(node), 0);
 }
 
-bool is_packed_run(const TextLine* node) { return node && node->packed_run; }
+bool is_packed_run(const LineNode* node) { return node && is_run(node); }
 
 bool records_ran_out() { return reserve_used > 0 || run_reserve_used > 0; }
 void fail_new_record_chunks(bool fail) { fail_chunks = fail; }
@@ -484,7 +488,7 @@ TextLine* step_lines(TextLine* line, long count, long* moved) {
     LineSpot spot = spot_of(line);
     // Whole runs are passed at once.
     while (count > 0) {
-        if (spot.node->packed_run) {
+        if (is_run(spot.node)) {
             long ahead = std::min(count, run_of(spot.node)->count - 1 - spot.index);
             spot.index += ahead;
             count -= ahead;
@@ -509,7 +513,7 @@ TextLine* step_lines(TextLine* line, long count, long* moved) {
 
 long line_index(const TextLine* line) {
     long index = 0;
-    for (const TextLine* l = editor.first_line; l != line; l = l->next) index += node_lines(l);
+    for (const LineNode* node = editor.first_line; node != line; node = node->next) index += node_lines(node);
     return index;
 }
 

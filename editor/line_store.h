@@ -1,19 +1,22 @@
-// The line store: the doubly linked list of fixed 160-column line records.
-// These are the only routines that allocate, link and release line records
-// and that move first_line; every other file changes lines in place and walks
-// the list. The window's fields (window.h)
-// are not moved here: a caller that changes the list places the window; only
-// a reset or the release of the whole list clears them.
+// The line store: the doubly linked list of the text's lines. These are the
+// only routines that allocate, link and release its nodes and that move
+// first_line; every other file changes lines in place and walks the list.
+// The window's fields (window.h) are not moved here: a caller that changes
+// the list places the window; only a reset or the release of the whole list
+// clears them.
 //
-// A line that the load made and nothing has touched yet is kept packed: its
-// bytes as the file had them (TABs for its tabs, no trailing blanks) in a
-// large block, one entry in a run of such lines that stands in the list as a
-// single node. A command gets a line's record through next_line, prev_line
-// or step_lines, which make the record from the packed bytes by the load's
-// rules the first time; from then on the line is a record. Walks that only
-// read (drawing, find, save, block copies) go through LineSpot and leave
-// packed lines packed. Every TextLine* that a command holds (first_line,
-// top_line, current_line, the block ends) names a record.
+// A node of the list is a line's record (TextLine: 160 columns of text) or a
+// run of packed lines, which stands for many lines the load made and nothing
+// has touched yet: their bytes as the file had them (TABs for tabs, no
+// trailing blanks), kept in large blocks. The node says which it is; only the
+// store tells a run from a record, and no TextLine* it gives out is a run. A
+// command gets a line's record through next_line, prev_line or step_lines,
+// which make the record from the packed bytes the first time; from then on
+// the line is a record. Walks that only read (drawing, find, save, block
+// copies) go through LineSpot and leave packed lines packed. Every TextLine*
+// that a command holds (first_line, top_line, current_line, the block ends)
+// names a record. Commands may follow the links (LineNode) and read or set
+// the block flag of any node: a run carries one flag for all its lines.
 #pragma once
 
 #include <cstddef>
@@ -22,15 +25,19 @@
 constexpr int LINE_WIDTH = 160;
 constexpr uint8_t TAB_FILL = 0xFF;
 
-struct TextLine {
-    uint8_t text[LINE_WIDTH];
-    uint8_t terminator;  // always 0
+enum class NodeKind : uint8_t { Record, PackedRun };
+
+struct LineNode {
+    LineNode* prev;
+    LineNode* next;
     uint8_t in_block;
-    uint8_t packed_run;  // 1 on a node that stands for a run of packed lines: no text of its own
-    TextLine* prev;
-    TextLine* next;
+    NodeKind kind;
 };
 
+struct TextLine : LineNode {
+    uint8_t text[LINE_WIDTH];
+    uint8_t terminator;  // always 0
+};
 
 // Releases every line record and packed run, as at start-up.
 void release_all_lines();
@@ -47,19 +54,19 @@ long live_line_count();
 void link_after(TextLine* at, TextLine* fresh);
 void link_before(TextLine* at, TextLine* fresh);  // moves first_line to fresh when it named at
 // The load builds the list line by line: the first becomes first_line.
-void append_line(TextLine** last, TextLine* line);
+void append_line(LineNode** last, TextLine* line);
 // Takes a line out of the list and releases it; first_line moves to its next
 // line. A block end must not name it (block_loses_line).
 void unlink_line(TextLine* line);
 void release_list();
 
-// Runs of lines, first through last in list order. Detaching takes the run
-// out of the list (first_line moves to the line after it) and leaves it
-// linked within; splicing puts a detached run back before `at`; releasing
-// frees the records of a detached run.
-void detach_run(TextLine* first, TextLine* last);
-void splice_run_before(TextLine* at, TextLine* first, TextLine* last);
-void release_run(TextLine* first, TextLine* last);
+// Runs of nodes, first through last in list order. Detaching takes the run
+// out of the list (first_line moves to the line after it, made a record) and
+// leaves it linked within; splicing puts a detached run back before `at`;
+// releasing frees the nodes of a detached run.
+void detach_run(LineNode* first, LineNode* last);
+void splice_run_before(TextLine* at, LineNode* first, LineNode* last);
+void release_run(LineNode* first, LineNode* last);
 
 // The next (previous) line's record, made from its packed bytes when it has
 // none yet; null at the end (start) of the list.
@@ -69,7 +76,7 @@ TextLine* prev_line(TextLine* line);
 // A line as a read-only walk sees it: a record, or line `index` of a packed
 // run. Walking leaves packed lines packed.
 struct LineSpot {
-    TextLine* node;
+    LineNode* node;
     long index;
 };
 inline LineSpot spot_of(TextLine* record) { return {record, 0}; }
@@ -90,15 +97,17 @@ bool spot_run_bytes(const LineSpot& spot, const uint8_t** bytes, size_t* length)
 LineSpot spot_at_run_offset(const LineSpot& spot, size_t offset);
 // The spot's line as a record, made now when it was packed.
 TextLine* spot_record(const LineSpot& spot);
+// The spot's record, or null for a packed line.
+const TextLine* spot_as_record(const LineSpot& spot);
 
 // The load: a line kept packed after `*last`, which moves on to it. False at
 // the line limit or when no memory is left.
-bool append_packed_line(TextLine** last, const uint8_t* bytes, int length);
+bool append_packed_line(LineNode** last, const uint8_t* bytes, int length);
 // Whether packed bytes make exactly these 160 columns of a record.
 bool packs_to(const uint8_t* bytes, int length, const uint8_t* text);
 // Makes every packed line a record, as a load without packing would have.
 void expand_all_lines();
-bool is_packed_run(const TextLine* node);
+bool is_packed_run(const LineNode* node);
 // A packed line's record could not be had from memory: it came from a small
 // reserve, and the editor must end, keeping the text, before the next key.
 bool records_ran_out();

@@ -347,7 +347,7 @@ int record_bytes(const TextLine* line, uint8_t* copy) {
 // that gives their text back exactly. False when memory ran out (the limit on
 // lines counts packed ones too).
 template <bool Unix, bool Utf8>
-bool read_lines_as(ReadStream* stream, TextLine** last, TextScan* scan) {
+bool read_lines_as(ReadStream* stream, LineNode** last, TextScan* scan) {
     // 159 characters and a CR LF; in UTF-8 text up to three bytes a character.
     constexpr size_t LONGEST = (Utf8 ? 3 : 1) * (LINE_WIDTH - 1) + 2;
     uint8_t out[LINE_WIDTH];
@@ -405,7 +405,7 @@ LineEnd read_text_line(ReadStream* stream, TextLine* line, TextScan* scan) {
 
 namespace {
 
-bool read_lines(ReadStream* stream, TextLine** last, TextScan* scan) {
+bool read_lines(ReadStream* stream, LineNode** last, TextScan* scan) {
     switch ((editor.unix_lines ? 1 : 0) | (editor.utf8_text ? 2 : 0)) {
     case 1: return read_lines_as<true, false>(stream, last, scan);
     case 2: return read_lines_as<false, true>(stream, last, scan);
@@ -524,12 +524,12 @@ void load_file() {
         }
         editor.new_file = 1;
         editor.lf_line_ends = editor.final_line_end = editor.unix_lines;
-        TextLine* last = nullptr;
+        LineNode* last = nullptr;
         append_line(&last, new_blank_line(true));
     } else {
         show_message_now("Reading file...");
         // The first line is a record, as the window's lines are.
-        TextLine* last = nullptr;
+        LineNode* last = nullptr;
         TextScan scan;
         ++scan.line;
         TextLine* line = new_blank_line(true);
@@ -574,7 +574,7 @@ namespace {
 int saved_bytes(const LineSpot& spot, uint8_t* copy) {
     const uint8_t* bytes = nullptr;
     int n = 0;
-    if (!spot_packed(spot, &bytes, &n)) return record_bytes(spot.node, copy);
+    if (!spot_packed(spot, &bytes, &n)) return record_bytes(spot_as_record(spot), copy);
     while (n > 0 && (bytes[n - 1] == 9 || bytes[n - 1] == ' ')) --n;
     std::memcpy(copy, bytes, static_cast<size_t>(n));
     return n;

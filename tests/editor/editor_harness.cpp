@@ -229,9 +229,10 @@ std::string check_invariants() {
     bool in_marked = false, seen_begin = false, seen_end = false;
     uint8_t scratch[LINE_WIDTH];
     for (LineSpot spot = spot_of(editor.first_line);; ++index) {
-        const TextLine* node = spot.node;
+        const LineNode* node = spot.node;
         if (node->next && node->next->prev != node) err << "broken link after line " << index << "; ";
-        if (!is_packed_run(node) && node->terminator != 0) err << "terminator on line " << index << "; ";
+        const TextLine* record = spot_as_record(spot);
+        if (record && record->terminator != 0) err << "terminator on line " << index << "; ";
         if (spot_is(spot, editor.top_line)) top_index = index;
         if (spot_is(spot, editor.current_line)) current_index = index;
         const uint8_t* text = spot_text(spot, scratch);
@@ -255,7 +256,7 @@ std::string check_invariants() {
     if (editor.block_marked && (!seen_begin || !seen_end)) err << "block end not in the list; ";
     if (!editor.block_marked) {
         bool begin_ok = !editor.block_begin, end_ok = !editor.block_end;
-        for (TextLine* l = editor.first_line; l; l = l->next) {
+        for (const LineNode* l = editor.first_line; l; l = l->next) {
             begin_ok = begin_ok || l == editor.block_begin;
             end_ok = end_ok || l == editor.block_end;
         }

@@ -36,19 +36,6 @@ TEST(ReleasedRecords, AReadThroughAStaleLinkIsReported) {
     };
     EXPECT_DEATH(read_released(), "use-after-poison");
 }
-
-// A command that reads a line's text past the accessors, through a link that
-// leads to a run of packed lines, is caught the same way.
-TEST(ReleasedRecords, AReadOfAPackedRunsTextIsReported) {
-    auto read_packed = [] {
-        TempDir dir;
-        write_file(dir.file("p.txt"), "first\r\nsecond\r\nthird");
-        run_editor({dir.file("p.txt")}, {});
-        volatile uint8_t byte = editor.first_line->next->text[0];
-        (void)byte;
-    };
-    EXPECT_DEATH(read_packed(), "use-after-poison");
-}
 #endif
 
 }  // namespace

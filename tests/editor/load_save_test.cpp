@@ -218,7 +218,7 @@ TEST(LoadSave, SaveIntoAFullDiskLeavesTheOldFileAndStaysOpen) {
     write_file(path, old);
     run_editor({path}, {});
     expand_all_lines();  // the lines are changed here directly, so they must be records
-    for (TextLine* l = editor.first_line; l; l = l->next) l->text[0] = 'N';
+    for (TextLine* l = editor.first_line; l; l = next_line(l)) l->text[0] = 'N';
     // Grow the text past the limit: 40 lines of 150 characters.
     for (int i = 0; i < 40; ++i) {
         TextLine* line = new_blank_line();

@@ -16,7 +16,7 @@ namespace {
 std::vector<TextLine*> make_list(int n) {
     editor_state_reset();
     std::vector<TextLine*> lines;
-    TextLine* last = nullptr;
+    LineNode* last = nullptr;
     for (int i = 0; i < n; ++i) {
         TextLine* line = new_blank_line(true);
         line->text[0] = static_cast<uint8_t>('a' + i % 26);
@@ -29,7 +29,7 @@ std::vector<TextLine*> make_list(int n) {
 
 std::string order() {
     std::string s;
-    for (const TextLine* line = editor.first_line; line; line = line->next) s += static_cast<char>(line->text[0]);
+    for (TextLine* line = editor.first_line; line; line = next_line(line)) s += static_cast<char>(line->text[0]);
     return s;
 }
 
