@@ -5,9 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "console/character_set.h"
 #include "console/console.h"
@@ -51,48 +48,6 @@ int find_in_line(const uint8_t* text, int from, const uint8_t* pattern, int n) {
         while (k < n && upper(text[i + k]) == pattern[k]) ++k;
         if (k == n) return i;
     }
-    return -1;
-}
-
-// A pattern that can only match where a packed line's own bytes hold it: no
-// tab fill in it, and no blank at its end (which could match the blanks
-// behind a line's text).
-bool matches_packed_bytes(const uint8_t* pattern, int n) {
-    for (int k = 0; k < n; ++k)
-        if (pattern[k] == TAB_FILL) return false;
-    return pattern[n - 1] != ' ';
-}
-
-// The first place in bytes[0 .. length) where the pattern's bytes stand,
-// letters a to z in either case, or -1. Lines are not told apart here: a hit
-// is only a line for find_in_line to look at. Sixteen bytes are tested at a
-// time for the first byte where the processor can.
-long find_in_bytes(const uint8_t* bytes, size_t length, const uint8_t* pattern, int n) {
-    if (length < static_cast<size_t>(n)) return -1;
-    size_t last = length - static_cast<size_t>(n);
-    uint8_t first = pattern[0];
-    // A letter's two cases differ only in the bit 0x20.
-    uint8_t fold = (first >= 'A' && first <= 'Z') ? 0x20 : 0;
-    uint8_t want = first | fold;
-    auto rest_matches = [&](size_t at) {
-        for (int k = 1; k < n; ++k)
-            if (upper(bytes[at + k]) != pattern[k]) return false;
-        return true;
-    };
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i fold_v = _mm_set1_epi8(static_cast<char>(fold)), want_v = _mm_set1_epi8(static_cast<char>(want));
-    for (; i + 16 <= last + 1; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, fold_v), want_v)));
-        for (; hits; hits &= hits - 1) {
-            size_t at = i + static_cast<size_t>(__builtin_ctz(hits));
-            if (rest_matches(at)) return static_cast<long>(at);
-        }
-    }
-#endif
-    for (; i <= last; ++i)
-        if ((bytes[i] | fold) == want && rest_matches(i)) return static_cast<long>(i);
     return -1;
 }
 
@@ -157,21 +112,14 @@ void find_next() {
     stopped_at_line_end = nullptr;
     LineSpot spot = spot_of(editor.current_line);
     long index = cursor_line_number() - 1;
-    bool whole_runs = matches_packed_bytes(pattern, n);
     uint8_t scratch[LINE_WIDTH];
     for (;;) {
-        const uint8_t* bytes = nullptr;
-        size_t length = 0;
-        if (whole_runs && spot_run_bytes(spot, &bytes, &length)) {
-            // A run of packed lines is searched at once; only the line of a
-            // hit is looked at whole. Without a hit the search goes on after
-            // the run's last line.
-            long hit = find_in_bytes(bytes, length, pattern, n);
-            LineSpot at = spot_at_run_offset(spot, hit < 0 ? length : static_cast<size_t>(hit));
-            index += at.index - spot.index;
-            spot = at;
-            if (hit < 0) from = LINE_WIDTH;
-        }
+        // A run of packed lines is searched at once; only a line that may
+        // hold the string is looked at whole. Where none does the search
+        // goes on after the run's last line.
+        bool may_hold = true;
+        index += spot_search_run(&spot, pattern, n, &may_hold);
+        if (!may_hold) from = LINE_WIDTH;
         int i = from < LINE_WIDTH ? find_in_line(spot_text(spot, scratch), from, pattern, n) : -1;
         if (i >= 0) {
             // The window moves with the cursor line, so the match lands on

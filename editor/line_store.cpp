@@ -1,10 +1,11 @@
 // The line store: pools of fixed-size line records and packed runs, the
-// blocks of packed bytes, the list operations and the global EditorState.
-// Records come from chunks and go back to a free list, so a line costs its
-// record and nothing more; records never move. A packed line costs its bytes
-// and a four-byte start in its block. Under AddressSanitizer a released
-// record is poisoned while it waits on the free list, and so is the unused
-// released run node, so that a stale link is reported where it happens.
+// blocks of packed bytes, the list operations and the search of packed
+// bytes. Records come from chunks and go back to a free list, so a line
+// costs its record and nothing more; records never move. A packed line costs
+// its bytes (as the file has them, less the blanks at its end) and a
+// four-byte start in its block. Under AddressSanitizer a released record or
+// run node is poisoned while it waits on the free list, so that a stale link
+// is reported where it happens.
 #include "editor_state.h"
 #include "line_store.h"
 
@@ -188,29 +189,6 @@ const uint8_t* packed_bytes(const PackedRun* run, long index, int* length) {
     return block->bytes + block->start[at];
 }
 
-// A packed line's 160 columns by the load's rules: a TAB fills to the next
-// tab stop, every other byte is itself, blanks behind the text.
-void expand_packed(const uint8_t* bytes, int length, uint8_t* text) {
-    int index = 0;
-    for (int i = 0; i < length && index < LINE_WIDTH;) {
-        if (bytes[i] == 9) {
-            int stop = std::min((index / 8 + 1) * 8, LINE_WIDTH);
-            std::memset(text + index, TAB_FILL, static_cast<size_t>(stop - index));
-            index = stop;
-            ++i;
-            continue;
-        }
-        // The bytes up to the next TAB go across as they are.
-        const void* tab = std::memchr(bytes + i, 9, static_cast<size_t>(length - i));
-        int n = (tab ? static_cast<int>(static_cast<const uint8_t*>(tab) - bytes) : length) - i;
-        n = std::min(n, LINE_WIDTH - index);
-        std::memcpy(text + index, bytes + i, static_cast<size_t>(n));
-        index += n;
-        i += n;
-    }
-    std::memset(text + index, ' ', static_cast<size_t>(LINE_WIDTH - index));
-}
-
 void link_node_after(LineNode* at, LineNode* fresh) {
     fresh->prev = at;
     fresh->next = at->next;
@@ -234,7 +212,7 @@ TextLine* make_record(PackedRun* run, long index) {
     TextLine* line = take_record_for_packed();
     int length = 0;
     const uint8_t* bytes = packed_bytes(run, index, &length);
-    expand_packed(bytes, length, line->text);
+    expand_tabs(bytes, length, line->text);
     line->terminator = 0;
     line->in_block = run->in_block;
     line->kind = NodeKind::Record;
@@ -278,6 +256,50 @@ void release_node(LineNode* node) {
         return;
     }
     release_line(record_of(node));
+}
+
+uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+
+// A pattern that can only match where a packed line's own bytes hold it: no
+// tab fill in it, and no blank at its end (which could match the blanks
+// behind a line's text).
+bool shows_in_packed_bytes(const uint8_t* pattern, int n) {
+    for (int k = 0; k < n; ++k)
+        if (pattern[k] == TAB_FILL) return false;
+    return pattern[n - 1] != ' ';
+}
+
+// The first place in bytes[0 .. length) where the pattern's bytes stand,
+// letters a to z in either case, or -1. Lines are not told apart here: a hit
+// is only a line for find to look at. Sixteen bytes are tested at a time for
+// the first byte where the processor can.
+long find_in_bytes(const uint8_t* bytes, size_t length, const uint8_t* pattern, int n) {
+    if (length < static_cast<size_t>(n)) return -1;
+    size_t last = length - static_cast<size_t>(n);
+    uint8_t first = pattern[0];
+    // A letter's two cases differ only in the bit 0x20.
+    uint8_t fold = (first >= 'A' && first <= 'Z') ? 0x20 : 0;
+    uint8_t want = first | fold;
+    auto rest_matches = [&](size_t at) {
+        for (int k = 1; k < n; ++k)
+            if (upper(bytes[at + k]) != pattern[k]) return false;
+        return true;
+    };
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i fold_v = _mm_set1_epi8(static_cast<char>(fold)), want_v = _mm_set1_epi8(static_cast<char>(want));
+    for (; i + 16 <= last + 1; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, fold_v), want_v)));
+        for (; hits; hits &= hits - 1) {
+            size_t at = i + static_cast<size_t>(__builtin_ctz(hits));
+            if (rest_matches(at)) return static_cast<long>(at);
+        }
+    }
+#endif
+    for (; i <= last; ++i)
+        if ((bytes[i] | fold) == want && rest_matches(i)) return static_cast<long>(i);
+    return -1;
 }
 
 }  // namespace
@@ -404,32 +426,35 @@ const uint8_t* spot_text(const LineSpot& spot, uint8_t* scratch) {
     if (!is_run(spot.node)) return record_of(spot.node)->text;
     int length = 0;
     const uint8_t* bytes = packed_bytes(run_of(spot.node), spot.index, &length);
-    expand_packed(bytes, length, scratch);
+    expand_tabs(bytes, length, scratch);
     return scratch;
 }
 
-bool spot_packed(const LineSpot& spot, const uint8_t** bytes, int* length) {
-    if (!is_run(spot.node)) return false;
-    *bytes = packed_bytes(run_of(spot.node), spot.index, length);
-    return true;
+int spot_saved_bytes(const LineSpot& spot, uint8_t* bytes) {
+    if (!is_run(spot.node)) return compress_tabs(record_of(spot.node)->text, bytes);
+    // Packed bytes are that already, but for the tabs at their end.
+    int length = 0;
+    const uint8_t* packed = packed_bytes(run_of(spot.node), spot.index, &length);
+    length = trim_blanks_and_tabs(packed, length);
+    std::memcpy(bytes, packed, static_cast<size_t>(length));
+    return length;
 }
 
-bool spot_run_bytes(const LineSpot& spot, const uint8_t** bytes, size_t* length) {
-    if (!is_run(spot.node)) return false;
-    const PackedRun* run = run_of(spot.node);
-    const uint32_t* start = run->block->start;
-    *bytes = run->block->bytes + start[run->first + spot.index];
-    *length = start[run->first + run->count] - start[run->first + spot.index];
-    return true;
-}
-
-LineSpot spot_at_run_offset(const LineSpot& spot, size_t offset) {
-    const PackedRun* run = run_of(spot.node);
+long spot_search_run(LineSpot* spot, const uint8_t* pattern, int n, bool* may_hold) {
+    *may_hold = true;
+    if (!is_run(spot->node) || !shows_in_packed_bytes(pattern, n)) return 0;
+    const PackedRun* run = run_of(spot->node);
     const uint32_t* start = run->block->start + run->first;
-    size_t at = start[spot.index] + offset;
+    const uint8_t* from = run->block->bytes + start[spot->index];
+    size_t length = start[run->count] - start[spot->index];
+    long hit = find_in_bytes(from, length, pattern, n);
+    if (hit < 0) *may_hold = false;
+    size_t at = start[spot->index] + (hit < 0 ? length : static_cast<size_t>(hit));
     // The last line that starts at or before the byte: empty lines before it start there too.
-    const uint32_t* found = std::upper_bound(start + spot.index, start + run->count, at);
-    return {spot.node, static_cast<long>(found - start) - 1};
+    long line = static_cast<long>(std::upper_bound(start + spot->index, start + run->count, at) - start) - 1;
+    long passed = line - spot->index;
+    spot->index = line;
+    return passed;
 }
 
 TextLine* spot_record(const LineSpot& spot) {
@@ -442,6 +467,7 @@ const TextLine* spot_as_record(const LineSpot& spot) {
 
 bool append_packed_line(LineNode** last, const uint8_t* bytes, int length) {
     if (limit > 0 && live >= limit) return false;
+    length = trim_blanks(bytes, length);
     PackedBlock* block = newest_block;
     if (!block || block->count == BLOCK_LINES || block->start[block->count] + length > BLOCK_BYTES) {
         block = new_block();
@@ -467,10 +493,16 @@ bool append_packed_line(LineNode** last, const uint8_t* bytes, int length) {
     return true;
 }
 
-bool packs_to(const uint8_t* bytes, int length, const uint8_t* text) {
-    uint8_t made[LINE_WIDTH];
-    expand_packed(bytes, length, made);
-    return std::memcmp(made, text, LINE_WIDTH) == 0;
+bool append_loaded_record(LineNode** last, TextLine* line) {
+    uint8_t bytes[LINE_WIDTH], made[LINE_WIDTH];
+    int length = compress_tabs(line->text, bytes);
+    expand_tabs(bytes, length, made);
+    if (std::memcmp(made, line->text, LINE_WIDTH) != 0) {
+        append_line(last, line);
+        return true;
+    }
+    release_line(line);
+    return append_packed_line(last, bytes, length);
 }
 
 void expand_all_lines() {
@@ -515,22 +547,6 @@ long line_index(const TextLine* line) {
     long index = 0;
     for (const LineNode* node = editor.first_line; node != line; node = node->next) index += node_lines(node);
     return index;
-}
-
-int line_length(const TextLine* line) {
-    int n = LINE_WIDTH;
-#if defined(__SSE2__)
-    // Sixteen columns at a time from the end, while they are all blank or tab fill.
-    const __m128i blank = _mm_set1_epi8(' '), fill = _mm_set1_epi8(static_cast<char>(TAB_FILL));
-    for (; n >= 16; n -= 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line->text + n - 16));
-        auto empty = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, fill))));
-        unsigned kept = ~empty & 0xFFFFu;
-        if (kept) return n - 16 + (32 - __builtin_clz(kept));
-    }
-#endif
-    while (n > 0 && (line->text[n - 1] == ' ' || line->text[n - 1] == TAB_FILL)) --n;
-    return n;
 }
 
 long cursor_line_number() { return editor.cursor_row + editor.top_line_index - 1; }

@@ -22,8 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int LINE_WIDTH = 160;
-constexpr uint8_t TAB_FILL = 0xFF;
+#include "line_format.h"
 
 enum class NodeKind : uint8_t { Record, PackedRun };
 
@@ -86,25 +85,33 @@ bool spot_prev(LineSpot* spot);
 bool spot_is(const LineSpot& spot, const TextLine* record);
 int spot_in_block(const LineSpot& spot);
 // The line's 160 columns: a record's own text, or a packed line's made into
-// `scratch` by the load's rules.
+// `scratch` by the line format.
 const uint8_t* spot_text(const LineSpot& spot, uint8_t* scratch);
-// A packed line's bytes (TABs for tabs, no trailing blanks); false for a record.
-bool spot_packed(const LineSpot& spot, const uint8_t** bytes, int* length);
-// The bytes of a packed run from the spot's line to the run's end, and the
-// line of the run that holds byte `offset` of them; for searching a whole run
-// at once. False for a record.
-bool spot_run_bytes(const LineSpot& spot, const uint8_t** bytes, size_t* length);
-LineSpot spot_at_run_offset(const LineSpot& spot, size_t offset);
+// The bytes a save writes for the line, without its line end (the line
+// format's compress_tabs of its text); at most LINE_WIDTH.
+int spot_saved_bytes(const LineSpot& spot, uint8_t* bytes);
+// Find's search of packed lines, which looks at a whole run at once: from the
+// spot's line on, the lines of its run whose text cannot hold `pattern`
+// (letters a to z in either case; the pattern upper-cased, n bytes) are
+// passed. The spot stops on the first that may hold it, or on the run's last
+// line with *may_hold false when none does. On a record the spot stays, as
+// it does for a pattern that a search of packed bytes could miss. The number
+// of lines passed.
+long spot_search_run(LineSpot* spot, const uint8_t* pattern, int n, bool* may_hold);
 // The spot's line as a record, made now when it was packed.
 TextLine* spot_record(const LineSpot& spot);
 // The spot's record, or null for a packed line.
 const TextLine* spot_as_record(const LineSpot& spot);
 
-// The load: a line kept packed after `*last`, which moves on to it. False at
-// the line limit or when no memory is left.
+// The load: a line given by its bytes in the file form (TABs for its tabs;
+// the line format's expand_tabs makes its text), kept packed after `*last`,
+// which moves on to it. False at the line limit or when no memory is left.
 bool append_packed_line(LineNode** last, const uint8_t* bytes, int length);
-// Whether packed bytes make exactly these 160 columns of a record.
-bool packs_to(const uint8_t* bytes, int length, const uint8_t* text);
+// The load: a line it read as a record, after `*last`, which moves on to it.
+// Where the bytes a save writes for it give its text back, the record is
+// released and the line kept packed. False as for append_packed_line, and
+// then the record is gone.
+bool append_loaded_record(LineNode** last, TextLine* line);
 // Makes every packed line a record, as a load without packing would have.
 void expand_all_lines();
 bool is_packed_run(const LineNode* node);
@@ -123,6 +130,6 @@ TextLine* step_lines(TextLine* line, long count, long* moved);
 long line_index(const TextLine* line);
 
 // Index just after the last byte that is neither a blank nor tab fill.
-int line_length(const TextLine* line);
+inline int line_length(const TextLine* line) { return text_length(line->text); }
 // 1-based line number of the cursor.
 long cursor_line_number();

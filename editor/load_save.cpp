@@ -35,8 +35,7 @@ inline void note_problem(TextScan* scan, TextProblem problem, int index) {
 inline __attribute__((always_inline)) void store_byte(TextLine* line, int* index, int byte, TextScan* scan) {
     if (byte == 9 || byte == TAB_FILL) {
         if (byte == TAB_FILL) note_problem(scan, TextProblem::FillByte, *index);
-        int stop = (*index / 8 + 1) * 8;
-        if (stop > LINE_WIDTH) stop = LINE_WIDTH;
+        int stop = tab_end(*index);
         std::memset(line->text + *index, TAB_FILL, static_cast<size_t>(stop - *index));
         *index = stop;
     } else if (byte == 0) {
@@ -163,7 +162,7 @@ void utf8_stretch(ReadStream* stream, TextLine* line, int* index) {
         if (buffer[pos] == 9 && at + 16 <= LINE_WIDTH) {
             // A tab: fill to the next stop; the fill stored past it lies ahead of the text.
             std::memset(line->text + at, TAB_FILL, 8);
-            at += 8 - at % 8;
+            at = tab_end(at);
             ++pos;
             continue;
         }
@@ -292,7 +291,7 @@ bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, uint8_t* out, c
         }
         if (bytes[i] == 9) {
             if (Utf8) out[o++] = 9;
-            col = (col / 8 + 1) * 8;
+            col = tab_end(col);
             ++i;
             if (col >= LINE_WIDTH) return false;
             continue;
@@ -318,30 +317,6 @@ bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, uint8_t* out, c
     return true;
 }
 
-// A record's bytes as a save writes them, without the line end: the text up
-// to its last byte that is neither a blank nor tab fill, each run of tab fill
-// as one TAB per group of up to 8 bytes (runs end on tab stops, so this is
-// the number of tabs that made the run). At most LINE_WIDTH bytes.
-int record_bytes(const TextLine* line, uint8_t* copy) {
-    int n = line_length(line);
-    int out = 0;
-    for (int i = 0; i < n;) {
-        if (line->text[i] != TAB_FILL) {
-            // The bytes up to the next tab fill go across as they are.
-            const void* fill = std::memchr(line->text + i, TAB_FILL, static_cast<size_t>(n - i));
-            int stretch = (fill ? static_cast<int>(static_cast<const uint8_t*>(fill) - line->text) : n) - i;
-            std::memcpy(copy + out, line->text + i, static_cast<size_t>(stretch));
-            out += stretch;
-            i += stretch;
-            continue;
-        }
-        int run = 0;
-        while (i < n && line->text[i] == TAB_FILL) ++i, ++run;
-        for (int tabs = (run + 7) / 8; tabs > 0; --tabs) copy[out++] = 9;
-    }
-    return out;
-}
-
 // Reads the lines of the file after the first: plain lines stay packed, the
 // others are read as read_text_line reads them, and kept packed too where
 // that gives their text back exactly. False when memory ran out (the limit on
@@ -361,7 +336,6 @@ bool read_lines_as(ReadStream* stream, LineNode** last, TextScan* scan) {
         bool final = false;
         bool lf_end = false;
         if (plain_line<Unix, Utf8>(from, avail, avail < LONGEST, out, &packed, &length, &next, &final, &lf_end)) {
-            while (length > 0 && packed[length - 1] == ' ') --length;
             if (!append_packed_line(last, packed, length)) return false;
             // Only a line that is kept counts towards the file's line ends.
             if (Unix && !final) note_line_end(scan, lf_end);
@@ -377,16 +351,12 @@ bool read_lines_as(ReadStream* stream, LineNode** last, TextScan* scan) {
         LineEnd end = read_line_as<Unix, Utf8>(stream, line, scan);
         if (end == LineEnd::Full) editor.long_lines = editor.read_only = 1;
         // Most such lines (a 0 byte, a lone CR, UTF-8 text) still come back
-        // whole from the bytes a save writes for them: those are kept packed,
-        // and the record goes back to be read into again.
-        uint8_t bytes[LINE_WIDTH];
-        int n = end == LineEnd::Full ? 0 : record_bytes(line, bytes);
-        if (end != LineEnd::Full && packs_to(bytes, n, line->text)) {
-            release_line(line);
-            if (!append_packed_line(last, bytes, n)) return false;
-        } else {
+        // whole from the bytes a save writes for them: the store keeps those
+        // packed. A long line stays a record, as its end is cut.
+        if (end == LineEnd::Full)
             append_line(last, line);
-        }
+        else if (!append_loaded_record(last, line))
+            return false;
         if (end == LineEnd::EndOfFile) return true;
     }
 }
@@ -568,18 +538,6 @@ void load_file() {
 
 namespace {
 
-// The bytes that a save writes for a line, without its line end (see
-// record_bytes). A packed line holds just that, but for the tabs at its end,
-// which the save cuts as well.
-int saved_bytes(const LineSpot& spot, uint8_t* copy) {
-    const uint8_t* bytes = nullptr;
-    int n = 0;
-    if (!spot_packed(spot, &bytes, &n)) return record_bytes(spot_as_record(spot), copy);
-    while (n > 0 && (bytes[n - 1] == 9 || bytes[n - 1] == ' ')) --n;
-    std::memcpy(copy, bytes, static_cast<size_t>(n));
-    return n;
-}
-
 // Bytes of the text in the code page, encoded as the file is.
 void put_text(SafeWriter* stream, const uint8_t* bytes, int count) {
     if (editor.utf8_text) {
@@ -596,7 +554,7 @@ int write_lines(TextLine* first, const TextLine* last, SafeWriter* stream) {
     show_message("Saving...");
     uint8_t copy[LINE_WIDTH + 2];  // a line's bytes (tabs make them fewer, never more) and its line end
     for (LineSpot spot = spot_of(first);;) {
-        int out = saved_bytes(spot, copy);
+        int out = spot_saved_bytes(spot, copy);
         LineSpot after = spot;
         bool final_line = spot_is(spot, last) || !spot_next(&after);
         if (final_line) {
