@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
             long before = peak_kib();
             console_reset_queue();
             editor_state_reset();
-            editor.unix_lines = editor.utf8_text = mode.linux_text ? 1 : 0;
+            if (mode.linux_text) editor.format = {LineEnds::CrLfOrLf, Encoding::Utf8};
             std::snprintf(editor.file_name, sizeof editor.file_name, "%s", path);
             auto start = std::chrono::steady_clock::now();
             load_file();

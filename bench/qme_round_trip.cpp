@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
         }
         console_reset_queue();
         editor_state_reset();
-        editor.unix_lines = unix_lines ? 1 : 0;
-        editor.utf8_text = utf8_text ? 1 : 0;
+        if (unix_lines) editor.format.line_ends = LineEnds::CrLfOrLf;
+        if (utf8_text) editor.format.encoding = Encoding::Utf8;
         std::snprintf(editor.file_name, sizeof editor.file_name, "%s", copy.c_str());
         load_file();
         if (editor.read_only) {

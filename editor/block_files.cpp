@@ -27,7 +27,7 @@ bool ask_name(const char* prompt, char* host_name, int size) {
     static char name[3 * REPLY_SIZE];
     name_from_reply(name, sizeof name, reply);
     // A DOS name reaches its file whatever its case; a Linux name is exact.
-    if (editor.unix_lines)
+    if (lf_ends_lines(editor.format))
         std::snprintf(host_name, static_cast<size_t>(size), "%s", name);
     else
         resolve_name(name, host_name, static_cast<size_t>(size));
@@ -60,7 +60,7 @@ void read_in_file() {
     // With the Linux options a file that a save would not give back as it
     // is stays out whole, for the reason that makes it read-only as a load.
     TextScan check;
-    if ((editor.unix_lines || editor.utf8_text) && scan_text_file(name, &check)) {
+    if (editor.format != DOS_TEXT && scan_text_file(name, editor.format, &check)) {
         if (check.problem != TextProblem::None) {
             press_any_key(text_problem_message(check, ", not read in. Press any key..."));
             return;
@@ -70,13 +70,13 @@ void read_in_file() {
             return;
         }
         // --unix: an empty file has no line to bring.
-        if (editor.unix_lines && check.line == 1 && check.last_empty) {
+        if (lf_ends_lines(editor.format) && check.line == 1 && check.last_empty) {
             draw_status(1);
             return;
         }
     }
-    static ReadStream stream;
-    if (!open_read_stream(&stream, name, OpenMode::ReadOnly)) {
+    static TextReader stream;
+    if (!open_text_reader(&stream, name, OpenMode::ReadOnly, editor.format)) {
         press_any_key("Unable to open file. Press any key...");
         return;
     }
@@ -94,7 +94,7 @@ void read_in_file() {
         }
         LineEnd end = read_text_line(&stream, line, &scan);
         // --unix: the file's last line end closed its last line; nothing follows it.
-        if (end == LineEnd::EndOfFile && editor.unix_lines && scan.last_empty && last) {
+        if (end == LineEnd::EndOfFile && lf_ends_lines(editor.format) && scan.last_empty && last) {
             release_line(line);
             break;
         }
@@ -109,8 +109,8 @@ void read_in_file() {
         last = line;
         if (end == LineEnd::EndOfFile) break;
     }
-    bool read_failed = stream.failed;
-    close_read_stream(&stream);
+    bool read_failed = stream.file.failed;
+    close_text_reader(&stream);
     // What was read stays in; the user is told that the file was not read whole.
     if (read_failed) press_any_key("* Unable to read entire file * - Press any key...");
 

@@ -14,9 +14,9 @@ CommandLine parse_command_line(int argc, char** argv) {
         if (option && std::strcmp(arg, "--") == 0) {
             options_end = true;
         } else if (option && (std::strcmp(arg, "--unix") == 0 || std::strcmp(arg, "-u") == 0)) {
-            line.unix_lines = true;
+            line.format.line_ends = LineEnds::CrLfOrLf;
         } else if (option && std::strcmp(arg, "--utf8") == 0) {
-            line.utf8_text = true;
+            line.format.encoding = Encoding::Utf8;
         } else if (option && std::strcmp(arg, "--help") == 0) {
             line.action = CommandAction::Help;
             return line;

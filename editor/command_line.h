@@ -3,12 +3,13 @@
 // every argument is a name.
 #pragma once
 
+#include "text_format.h"
+
 enum class CommandAction { Edit, Help, Version, UsageError };
 
 struct CommandLine {
     CommandAction action = CommandAction::Edit;
-    bool unix_lines = false;  // --unix, -u
-    bool utf8_text = false;   // --utf8
+    TextFormat format = DOS_TEXT;  // --unix (-u) and --utf8 set its parts
     const char* file = nullptr;  // null: the name is asked for
     char error[512] = "";        // what was wrong, for standard error
 };

@@ -223,7 +223,7 @@ void type_char(uint8_t ch) {
     // A 0 byte is never text, and a typed 0xFF would pass for tab fill.
     if (editor.read_only || ch == 0 || ch == TAB_FILL) return;
     // Where LF ends lines, a typed LF or CR would not read back as the line it was saved from.
-    if (editor.unix_lines && (ch == 10 || ch == 13)) return;
+    if (lf_ends_lines(editor.format) && (ch == 10 || ch == 13)) return;
     settle_cursor();
     int index = cursor_index();
     if (index + 1 >= LINE_WIDTH) return;  // at most 159 characters by typing

@@ -16,8 +16,7 @@
 int qme_run(int argc, char** argv) {
     editor_state_reset();
     CommandLine line = parse_command_line(argc, argv);
-    editor.unix_lines = line.unix_lines;
-    editor.utf8_text = line.utf8_text;
+    editor.format = line.format;
     editor.start_cursor_shape = set_cursor_shape(0);
     start_screen();
     if (line.file) {

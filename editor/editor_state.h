@@ -4,6 +4,7 @@
 #pragma once
 
 #include "line_store.h"
+#include "text_format.h"
 
 constexpr int NAME_SIZE = 4096;   // file names given on the command line are used whole
 constexpr int REPLY_SIZE = 80;    // prompt replies: 79 characters and the terminator
@@ -14,8 +15,7 @@ struct EditorState {
     char file_name[NAME_SIZE];  // as shown: lower-cased, but as typed with --unix
     char disk_name[NAME_SIZE];  // the file on the host that file_name reaches
     char load_name[REPLY_SIZE];  // the reply to the file name prompts
-    int unix_lines;    // --unix: LF alone ends a line as CR LF does
-    int utf8_text;     // --utf8: files are UTF-8, held as code page 437 bytes
+    TextFormat format;  // of every file read and written: --unix, --utf8
     int new_file;
     int read_only;
     int long_lines;

@@ -87,7 +87,9 @@ void pool_clear(Pool* pool) {
 // Packed lines: a block holds the bytes of many lines one after another, and
 // where each starts; start[count] is where the last one ends.
 constexpr uint32_t BLOCK_BYTES = 4u << 20;
-constexpr int BLOCK_LINES = 1 << 16;
+// Enough starts that the bytes run out first unless the lines are short:
+// the starts a block has no lines for are never touched.
+constexpr int BLOCK_LINES = 1 << 18;
 
 struct PackedBlock {
     uint8_t* bytes;
@@ -474,7 +476,8 @@ bool append_packed_line(LineNode** last, const uint8_t* bytes, int length) {
         if (!block) return false;
     }
     uint32_t at = block->start[block->count];
-    std::memcpy(block->bytes + at, bytes, static_cast<size_t>(length));
+    // Bytes that the load read into the block are closed up to the line before.
+    if (block->bytes + at != bytes) std::memmove(block->bytes + at, bytes, static_cast<size_t>(length));
     block->start[++block->count] = at + static_cast<uint32_t>(length);
     LineNode* tail = *last;
     PackedRun* run = is_run(tail) ? run_of(tail) : nullptr;
@@ -491,6 +494,16 @@ bool append_packed_line(LineNode** last, const uint8_t* bytes, int length) {
     }
     ++live;
     return true;
+}
+
+uint8_t* packed_space(size_t want, size_t* room) {
+    PackedBlock* block = newest_block;
+    if (!block || block->count == BLOCK_LINES || BLOCK_BYTES - block->start[block->count] < want) {
+        block = new_block();
+        if (!block) return nullptr;
+    }
+    *room = BLOCK_BYTES - block->start[block->count];
+    return block->bytes + block->start[block->count];
 }
 
 bool append_loaded_record(LineNode** last, TextLine* line) {

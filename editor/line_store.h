@@ -107,6 +107,15 @@ const TextLine* spot_as_record(const LineSpot& spot);
 // the line format's expand_tabs makes its text), kept packed after `*last`,
 // which moves on to it. False at the line limit or when no memory is left.
 bool append_packed_line(LineNode** last, const uint8_t* bytes, int length);
+// The load reads the file straight into the memory its packed lines stay in:
+// room for at least `want` bytes after the newest block's lines (in a new
+// block when that has less), and how much there is; null when no memory is
+// left. The bytes of a line read there and handed to append_packed_line are
+// moved down to where the line before it ended, so that the lines stand one
+// after another from the room's start. A line handed over from elsewhere
+// goes to the same place: the load must hand no line more bytes than it has
+// taken from the room, so that no line is put over bytes not read yet.
+uint8_t* packed_space(size_t want, size_t* room);
 // The load: a line it read as a record, after `*last`, which moves on to it.
 // Where the bytes a save writes for it give its text back, the record is
 // released and the line kept packed. False as for append_packed_line, and

@@ -1,20 +1,14 @@
-// The load and save commands. A load turns bytes into 160-column lines with tab runs;
-// a save trims each line, turns its tab runs back into TABs and writes CR LF
-// between lines (none after the last), through the safe writer. With --unix
-// LF ends lines as well and a file keeps its own line end; with --utf8 the
-// text is decoded from UTF-8 and encoded again. A file that a save could not
-// write back as it was opens read-only. A line that takes no rule of the load
-// but the tab's stays packed as the file's own bytes, which are also what the
-// save writes for it (line_store.h).
+// The commands' side of loading and saving: which file a name reaches, what
+// the user is told about a file that a save could not write back as it was
+// (it opens read-only in the Linux formats), the line ends a save keeps, and
+// the emergency copy. The bytes are read and written by the format's reader
+// and writer.
 #include "editor_state.h"
 #include "load_save.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "blocks.h"
 #include "console/console.h"
@@ -24,27 +18,6 @@
 #include "window.h"
 
 namespace {
-
-inline void note_problem(TextScan* scan, TextProblem problem, int index) {
-    if (scan->problem != TextProblem::None) return;
-    scan->problem = problem;
-    scan->problem_line = scan->line;
-    scan->problem_col = index + 1;
-}
-
-inline __attribute__((always_inline)) void store_byte(TextLine* line, int* index, int byte, TextScan* scan) {
-    if (byte == 9 || byte == TAB_FILL) {
-        if (byte == TAB_FILL) note_problem(scan, TextProblem::FillByte, *index);
-        int stop = tab_end(*index);
-        std::memset(line->text + *index, TAB_FILL, static_cast<size_t>(stop - *index));
-        *index = stop;
-    } else if (byte == 0) {
-        note_problem(scan, TextProblem::ZeroByte, *index);
-        line->text[(*index)++] = ' ';
-    } else {
-        line->text[(*index)++] = static_cast<uint8_t>(byte);
-    }
-}
 
 void lower_case(char* name) {
     for (char* p = name; *p; ++p)
@@ -62,339 +35,6 @@ void fail_to_open() {
 }
 
 }  // namespace
-
-namespace {
-
-// The bytes that the load does not copy as they are: TAB, tab fill, 0 and CR;
-// LF too where it ends lines, and every byte of 0x80 or more in UTF-8 text.
-template <bool Unix, bool Utf8>
-struct SpecialBytes {
-    bool is[256] = {};
-    constexpr SpecialBytes() {
-        is[9] = is[TAB_FILL] = is[0] = is[13] = true;
-        if (Unix) is[10] = true;
-        if (Utf8)
-            for (int b = 0x80; b < 256; ++b) is[b] = true;
-    }
-};
-template <bool Unix, bool Utf8>
-constexpr SpecialBytes<Unix, Utf8> special;
-
-// The number of ordinary bytes at the start of bytes[0 .. limit): sixteen
-// bytes are tested at a time where the processor can, eight elsewhere.
-template <bool Unix, bool Utf8>
-size_t ordinary_run(const uint8_t* bytes, size_t limit) {
-    size_t n = 0;
-#if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8(9), cr = _mm_set1_epi8(13), fill = _mm_set1_epi8(-1);
-    const __m128i lf = _mm_set1_epi8(10), zero = _mm_setzero_si128();
-    for (; n + 16 <= limit; n += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n));
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)),
-                                   _mm_or_si128(_mm_cmpeq_epi8(v, fill), _mm_cmpeq_epi8(v, zero)));
-        if (Unix) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, lf));
-        int mask = _mm_movemask_epi8(hit);
-        if (Utf8) mask |= _mm_movemask_epi8(v);  // the high bit of every byte
-        if (mask) return n + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#else
-    // A byte of x is zero exactly where x - 1 borrows into a clear high bit.
-    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    auto has_zero = [](uint64_t x) { return (x - ones) & ~x & highs; };
-    for (uint64_t w; n + 8 <= limit; n += 8) {
-        std::memcpy(&w, bytes + n, 8);
-        if (has_zero(w) | has_zero(w ^ (ones * 9)) | has_zero(w ^ (ones * 13)) | has_zero(~w)) break;
-        if (Unix && has_zero(w ^ (ones * 10))) break;
-        if (Utf8 && (w & highs)) break;
-    }
-#endif
-    while (n < limit && !special<Unix, Utf8>.is[bytes[n]]) ++n;
-    return n;
-}
-
-// Stores one character that starts with byte; in UTF-8 text a byte of 0x80
-// or more starts a sequence that is read whole.
-template <bool Utf8>
-inline __attribute__((always_inline)) void store_char(ReadStream* stream, TextLine* line, int* index, int byte, TextScan* scan) {
-    if (!Utf8 || byte < 0x80) {
-        store_byte(line, index, byte, scan);
-        return;
-    }
-    // The byte has just been taken from the buffer, so it is at pos - 1.
-    uint8_t kept;
-    if (int n = decode_utf8_kept(stream->buffer + stream->pos - 1, stream->len - stream->pos + 1, &kept)) {
-        stream->pos += static_cast<size_t>(n - 1);
-        line->text[(*index)++] = kept;
-        return;
-    }
-    DecodedChar c = decode_utf8_char(stream, static_cast<uint8_t>(byte));
-    if (c.problem != TextProblem::None) note_problem(scan, c.problem, *index);
-    // The raw bytes of a broken sequence go in as far as the line has room:
-    // such a file is read-only, so nothing cut off here can be lost.
-    for (int i = 0; i < c.count && *index < LINE_WIDTH; ++i) store_byte(line, index, c.bytes[i], scan);
-}
-
-#if defined(__SSE2__)
-// UTF-8 text, sixteen bytes at a time: ASCII that takes no rule goes across
-// as it is, a tab becomes its fill, and each common character that a byte
-// keeps becomes that byte. Stops before any other byte, and where fewer than
-// sixteen bytes are left in the buffer or the record. A store may copy up to
-// fifteen bytes ahead of the text; those are blanked again at the stop, so
-// that the record holds blanks behind its text as before.
-template <bool Unix>
-void utf8_stretch(ReadStream* stream, TextLine* line, int* index) {
-    const __m128i tab = _mm_set1_epi8(9), cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
-    const __m128i zero = _mm_setzero_si128();
-    const uint8_t* buffer = stream->buffer;
-    size_t pos = stream->pos, len = stream->len;
-    int at = *index;
-    while (at + 16 <= LINE_WIDTH && pos + 16 <= len) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + pos));
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)),
-                                   _mm_cmpeq_epi8(v, zero));
-        if (Unix) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, lf));
-        int mask = _mm_movemask_epi8(hit) | _mm_movemask_epi8(v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(line->text + at), v);
-        int k = mask ? __builtin_ctz(static_cast<unsigned>(mask)) : 16;
-        at += k;
-        pos += static_cast<size_t>(k);
-        if (k == 16) continue;
-        if (buffer[pos] == 9 && at + 16 <= LINE_WIDTH) {
-            // A tab: fill to the next stop; the fill stored past it lies ahead of the text.
-            std::memset(line->text + at, TAB_FILL, 8);
-            at = tab_end(at);
-            ++pos;
-            continue;
-        }
-        uint8_t byte;
-        int n = buffer[pos] >= 0x80 ? decode_utf8_kept(buffer + pos, len - pos, &byte) : 0;
-        if (n == 0) break;
-        line->text[at++] = byte;
-        pos += static_cast<size_t>(n);
-        // Characters that follow at once (a line of box drawing, say) need no new stretch.
-        while (at < LINE_WIDTH && pos < len && buffer[pos] >= 0x80 &&
-               (n = decode_utf8_kept(buffer + pos, len - pos, &byte)) != 0) {
-            line->text[at++] = byte;
-            pos += static_cast<size_t>(n);
-        }
-    }
-    // Every store started at or before the stop: at most fifteen bytes ahead.
-    std::memset(line->text + at, ' ', static_cast<size_t>(LINE_WIDTH - at < 16 ? LINE_WIDTH - at : 16));
-    stream->pos = pos;
-    *index = at;
-}
-#endif
-
-void note_line_end(TextScan* scan, bool lf) {
-    if (!scan->lf && !scan->crlf) scan->lf_first = lf;
-    (lf ? scan->lf : scan->crlf) = true;
-}
-
-template <bool Unix, bool Utf8>
-LineEnd read_line_as(ReadStream* stream, TextLine* line, TextScan* scan) {
-    int index = 0;
-    while (index < LINE_WIDTH) {
-        if (stream->pos == stream->len && !refill_read_stream(stream)) {
-            scan->last_empty = index == 0;
-            return LineEnd::EndOfFile;
-        }
-#if defined(__SSE2__)
-        if (Utf8) {
-            utf8_stretch<Unix>(stream, line, &index);
-            if (index == LINE_WIDTH) break;
-            if (stream->pos == stream->len) continue;
-        }
-#endif
-        // Ordinary bytes go across in one stretch, up to the next special
-        // byte, the end of the buffer or the end of the record.
-        const uint8_t* from = stream->buffer + stream->pos;
-        size_t left = stream->len - stream->pos;
-        size_t room = static_cast<size_t>(LINE_WIDTH - index);
-        size_t limit = left < room ? left : room;
-        size_t n = ordinary_run<Unix, Utf8>(from, limit);
-        std::memcpy(line->text + index, from, n);
-        index += static_cast<int>(n);
-        stream->pos += n;
-        if (n == limit) continue;
-        int byte = stream->buffer[stream->pos++];
-        if (Unix && byte == 10) {
-            note_line_end(scan, true);
-            return LineEnd::Break;
-        }
-        if (byte == 13) {
-            int after = stream_getc(stream);
-            if (after == 10) {
-                if (Unix) note_line_end(scan, false);
-                return LineEnd::Break;
-            }
-            // No save writes a CR alone back: it would end the line.
-            note_problem(scan, TextProblem::LoneCr, index);
-            if constexpr (Unix || Utf8) {
-                // The Linux modes show the file as it is: the CR stays in
-                // the line as its character, and the file is read-only.
-                if (after >= 0) --stream->pos;
-                line->text[index++] = 13;
-                continue;
-            } else {
-                if (after < 0) {
-                    scan->last_empty = false;
-                    return LineEnd::EndOfFile;
-                }
-                // DOS text: a CR alone ends the line, and the byte after it
-                // takes the same rules as any other, so that no 0 byte or
-                // stray tab fill reaches the text. A second CR is kept as a
-                // blank: a CR inside a line would not read back as itself
-                // once saved, and each save would move the text about.
-                if (after == 13) after = ' ';
-                store_char<Utf8>(stream, line, &index, after, scan);
-                // That byte can fill column 160: a long line, as any other.
-                return index == LINE_WIDTH ? LineEnd::Full : LineEnd::Break;
-            }
-        }
-        store_char<Utf8>(stream, line, &index, byte, scan);
-    }
-    return LineEnd::Full;
-}
-
-// A line that the load takes as the file has it but for its tabs: no 0 byte,
-// no tab fill, no CR but the line end that ends it, in UTF-8 text no byte
-// above 0x7F but those of characters that a byte keeps, and fewer than 160
-// columns. Such a line can stay packed: its bytes, in UTF-8 text with each
-// character as its byte, are what a save writes for it, in every mode.
-// bytes[0 .. avail) are at hand; at_end says that nothing follows them. Gives
-// the line's packed bytes (the file's own, or made in `out` for UTF-8 text),
-// where the next line starts, whether the file ends with this line, and
-// else whether LF alone ended it.
-template <bool Unix, bool Utf8>
-bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, uint8_t* out, const uint8_t** packed, int* length,
-                size_t* next, bool* final, bool* lf_end) {
-    size_t i = 0;
-    int col = 0;
-    int o = 0;  // bytes made in `out`
-    for (;;) {
-        size_t room = static_cast<size_t>(LINE_WIDTH - col);
-        size_t left = avail - i;
-        size_t n = ordinary_run<Unix, Utf8>(bytes + i, left < room ? left : room);
-        if (Utf8) std::memcpy(out + o, bytes + i, n);
-        o += static_cast<int>(n);
-        i += n;
-        col += static_cast<int>(n);
-        if (col >= LINE_WIDTH) return false;
-        // The end of the file ends the line (a CR as its last byte is a CR
-        // alone, for the reader of records).
-        if (i == avail) {
-            if (!at_end) return false;
-            *length = Utf8 ? o : static_cast<int>(i);
-            *next = avail;
-            *final = true;
-            break;
-        }
-        if (bytes[i] == 9) {
-            if (Utf8) out[o++] = 9;
-            col = tab_end(col);
-            ++i;
-            if (col >= LINE_WIDTH) return false;
-            continue;
-        }
-        if (Utf8 && bytes[i] >= 0x80) {
-            // Columns count characters: the packed line holds one byte for each.
-            int taken = decode_utf8_kept(bytes + i, avail - i, out + o);
-            if (!taken) return false;
-            i += static_cast<size_t>(taken);
-            ++o;
-            ++col;
-            continue;
-        }
-        bool lf = Unix && bytes[i] == 10;
-        if (!lf && (bytes[i] != 13 || i + 1 == avail || bytes[i + 1] != 10)) return false;
-        *lf_end = lf;
-        *length = Utf8 ? o : static_cast<int>(i);
-        *next = i + (lf ? 1 : 2);
-        *final = false;
-        break;
-    }
-    *packed = Utf8 ? out : bytes;
-    return true;
-}
-
-// Reads the lines of the file after the first: plain lines stay packed, the
-// others are read as read_text_line reads them, and kept packed too where
-// that gives their text back exactly. False when memory ran out (the limit on
-// lines counts packed ones too).
-template <bool Unix, bool Utf8>
-bool read_lines_as(ReadStream* stream, LineNode** last, TextScan* scan) {
-    // 159 characters and a CR LF; in UTF-8 text up to three bytes a character.
-    constexpr size_t LONGEST = (Utf8 ? 3 : 1) * (LINE_WIDTH - 1) + 2;
-    uint8_t out[LINE_WIDTH];
-    for (;;) {
-        ++scan->line;
-        size_t avail = read_stream_ahead(stream, LONGEST);
-        const uint8_t* from = stream->buffer + stream->pos;
-        const uint8_t* packed = nullptr;
-        int length = 0;
-        size_t next = 0;
-        bool final = false;
-        bool lf_end = false;
-        if (plain_line<Unix, Utf8>(from, avail, avail < LONGEST, out, &packed, &length, &next, &final, &lf_end)) {
-            if (!append_packed_line(last, packed, length)) return false;
-            // Only a line that is kept counts towards the file's line ends.
-            if (Unix && !final) note_line_end(scan, lf_end);
-            stream->pos += next;
-            if (final) {
-                scan->last_empty = next == 0;
-                return true;
-            }
-            continue;
-        }
-        TextLine* line = new_blank_line();
-        if (!line) return false;
-        LineEnd end = read_line_as<Unix, Utf8>(stream, line, scan);
-        if (end == LineEnd::Full) editor.long_lines = editor.read_only = 1;
-        // Most such lines (a 0 byte, a lone CR, UTF-8 text) still come back
-        // whole from the bytes a save writes for them: the store keeps those
-        // packed. A long line stays a record, as its end is cut.
-        if (end == LineEnd::Full)
-            append_line(last, line);
-        else if (!append_loaded_record(last, line))
-            return false;
-        if (end == LineEnd::EndOfFile) return true;
-    }
-}
-
-}  // namespace
-
-LineEnd read_text_line(ReadStream* stream, TextLine* line, TextScan* scan) {
-    // One test per line picks the reader: the default one stays as plain as it was.
-    switch ((editor.unix_lines ? 1 : 0) | (editor.utf8_text ? 2 : 0)) {
-    case 1: return read_line_as<true, false>(stream, line, scan);
-    case 2: return read_line_as<false, true>(stream, line, scan);
-    case 3: return read_line_as<true, true>(stream, line, scan);
-    default: return read_line_as<false, false>(stream, line, scan);
-    }
-}
-
-namespace {
-
-bool read_lines(ReadStream* stream, LineNode** last, TextScan* scan) {
-    switch ((editor.unix_lines ? 1 : 0) | (editor.utf8_text ? 2 : 0)) {
-    case 1: return read_lines_as<true, false>(stream, last, scan);
-    case 2: return read_lines_as<false, true>(stream, last, scan);
-    case 3: return read_lines_as<true, true>(stream, last, scan);
-    default: return read_lines_as<false, false>(stream, last, scan);
-    }
-}
-
-}  // namespace
-
-bool scan_text_file(const char* name, TextScan* scan) {
-    static ReadStream stream;
-    static TextLine scratch;
-    if (!open_read_stream(&stream, name, OpenMode::ReadOnly)) return false;
-    do ++scan->line;
-    while (read_text_line(&stream, &scratch, scan) != LineEnd::EndOfFile);
-    close_read_stream(&stream);
-    return true;
-}
 
 const char* text_problem_message(const TextScan& scan, const char* tail) {
     static char text[REPLY_SIZE * 2];
@@ -420,7 +60,7 @@ namespace {
 // load's rules and stays editable, but the user learns where a save would
 // change what the file holds.
 void check_scan(const TextScan& scan) {
-    if (!editor.unix_lines && !editor.utf8_text) {
+    if (editor.format == DOS_TEXT) {
         if (scan.problem == TextProblem::None || editor.read_only) return;
         static char text[REPLY_SIZE];
         std::snprintf(text, sizeof text, "Line %ld holds bytes a save will change. Press any key...",
@@ -476,15 +116,17 @@ void load_file() {
     // The name as typed reaches its file first; only a name that does not
     // exist is looked for in lower case and then in any case. With --unix a
     // name is a Linux name: used and shown as typed.
-    bool as_typed = editor.unix_lines || path_exists(editor.file_name);
+    bool linux_names = lf_ends_lines(editor.format);
+    bool as_typed = linux_names || path_exists(editor.file_name);
     if (as_typed) std::snprintf(editor.disk_name, sizeof editor.disk_name, "%s", editor.file_name);
-    if (!editor.unix_lines) lower_case(editor.file_name);
+    if (!linux_names) lower_case(editor.file_name);
     if (!as_typed) resolve_name(editor.file_name, editor.disk_name, sizeof editor.disk_name);
 
-    static ReadStream stream;
-    bool opened = open_read_stream(&stream, editor.disk_name, OpenMode::Update);
+    static TextReader reader;
+    const ReadInto into = ReadInto::Buffer;
+    bool opened = open_text_reader(&reader, editor.disk_name, OpenMode::Update, editor.format, into);
     if (!opened) {
-        opened = open_read_stream(&stream, editor.disk_name, OpenMode::ReadOnly);
+        opened = open_text_reader(&reader, editor.disk_name, OpenMode::ReadOnly, editor.format, into);
         if (opened) editor.read_only = 1;
     }
     if (!opened) {
@@ -493,7 +135,7 @@ void load_file() {
             return;
         }
         editor.new_file = 1;
-        editor.lf_line_ends = editor.final_line_end = editor.unix_lines;
+        editor.lf_line_ends = editor.final_line_end = linux_names;
         LineNode* last = nullptr;
         append_line(&last, new_blank_line(true));
     } else {
@@ -503,15 +145,17 @@ void load_file() {
         TextScan scan;
         ++scan.line;
         TextLine* line = new_blank_line(true);
-        LineEnd end = read_text_line(&stream, line, &scan);
-        if (end == LineEnd::Full) editor.long_lines = editor.read_only = 1;
+        LineEnd end = read_text_line(&reader, line, &scan);
+        bool long_lines = end == LineEnd::Full;
         append_line(&last, line);
-        if (end != LineEnd::EndOfFile && !read_lines(&stream, &last, &scan)) {
+        bool read_whole = end == LineEnd::EndOfFile || read_rest_of_file(&reader, &last, &scan, &long_lines);
+        if (long_lines) editor.long_lines = editor.read_only = 1;
+        if (!read_whole) {
             press_any_key("* Not enough memory to load entire file * - Press any key...");
             editor.read_only = 1;
         }
-        bool read_failed = stream.failed;
-        close_read_stream(&stream);
+        bool read_failed = reader.file.failed;
+        close_text_reader(&reader);
         if (read_failed) {
             // What was read stays on screen, but the file on disk must not be
             // replaced by a part of it.
@@ -519,10 +163,10 @@ void load_file() {
             press_any_key("* Unable to read entire file * - Press any key...");
         }
         // A file keeps the line end it has; one without any gets LF.
-        editor.lf_line_ends = editor.unix_lines && (scan.lf_first || !scan.crlf);
+        editor.lf_line_ends = linux_names && (scan.lf_first || !scan.crlf);
         // A file that ended with a line end, or had no text yet, ends with
         // one once its last line holds text.
-        editor.final_line_end = editor.unix_lines && scan.last_empty;
+        editor.final_line_end = linux_names && scan.last_empty;
         check_scan(scan);
         if (editor.long_lines) press_any_key("Long lines. Press any key...");
     }
@@ -535,51 +179,6 @@ void load_file() {
     redraw_window();
     take_undo_copy();
 }
-
-namespace {
-
-// Bytes of the text in the code page, encoded as the file is.
-void put_text(SafeWriter* stream, const uint8_t* bytes, int count) {
-    if (editor.utf8_text) {
-        static uint8_t utf8[UTF8_MAX * (LINE_WIDTH + 2)];
-        safe_writer_put(stream, utf8, static_cast<size_t>(encode_utf8(bytes, count, utf8)));
-    } else {
-        safe_writer_put(stream, bytes, static_cast<size_t>(count));
-    }
-}
-
-}  // namespace
-
-int write_lines(TextLine* first, const TextLine* last, SafeWriter* stream) {
-    show_message("Saving...");
-    uint8_t copy[LINE_WIDTH + 2];  // a line's bytes (tabs make them fewer, never more) and its line end
-    for (LineSpot spot = spot_of(first);;) {
-        int out = spot_saved_bytes(spot, copy);
-        LineSpot after = spot;
-        bool final_line = spot_is(spot, last) || !spot_next(&after);
-        if (final_line) {
-            put_text(stream, copy, out);
-            return out;
-        }
-        if (!editor.lf_line_ends) copy[out++] = 13;
-        copy[out++] = 10;
-        put_text(stream, copy, out);
-        spot = after;
-    }
-}
-
-namespace {
-
-// The whole text as a save writes it. With --unix a file that ended with a
-// line end keeps it also when its last line is typed into or deleted; an
-// empty last line already stands for that line end.
-void write_text(SafeWriter* stream) {
-    static const uint8_t cr_lf[] = {13, 10};
-    if (write_lines(editor.first_line, nullptr, stream) > 0 && editor.final_line_end)
-        put_text(stream, cr_lf + editor.lf_line_ends, 2 - editor.lf_line_ends);
-}
-
-}  // namespace
 
 int save_file() {
     if (editor.read_only) return 1;

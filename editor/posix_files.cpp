@@ -22,7 +22,6 @@
 #include <string>
 
 bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode) {
-    stream->pos = stream->len = 0;
     stream->failed = false;
     struct stat info;
     if (mode == OpenMode::Update) {
@@ -46,37 +45,19 @@ bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode) {
     return true;
 }
 
-bool refill_read_stream(ReadStream* stream) {
-    if (stream->fd < 0 || stream->failed) return false;
-    for (;;) {
-        ssize_t n = read(stream->fd, stream->buffer, sizeof stream->buffer);
+size_t read_stream(ReadStream* stream, uint8_t* into, size_t count) {
+    size_t done = 0;
+    while (done < count && stream->fd >= 0 && !stream->failed) {
+        ssize_t n = read(stream->fd, into + done, count - done);
         if (n > 0) {
-            stream->pos = 0;
-            stream->len = static_cast<size_t>(n);
-            return true;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) stream->failed = true;
-        return false;
-    }
-}
-
-size_t read_stream_ahead(ReadStream* stream, size_t want) {
-    if (stream->len - stream->pos >= want) return stream->len - stream->pos;
-    std::memmove(stream->buffer, stream->buffer + stream->pos, stream->len - stream->pos);
-    stream->len -= stream->pos;
-    stream->pos = 0;
-    while (stream->len < want && stream->fd >= 0 && !stream->failed) {
-        ssize_t n = read(stream->fd, stream->buffer + stream->len, sizeof stream->buffer - stream->len);
-        if (n > 0) {
-            stream->len += static_cast<size_t>(n);
+            done += static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) stream->failed = true;
         break;
     }
-    return stream->len;
+    return done;
 }
 
 namespace {

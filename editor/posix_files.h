@@ -1,4 +1,4 @@
-// The editor's file services on the host: buffered byte streams for reading,
+// The editor's file services on the host: files opened for reading,
 // the safe writer that replaces a file only once its new text is complete on
 // disk (or, in place, puts the old bytes back when it is not), deletion, the
 // case-insensitive lookup of a lower-cased name, and the emergency folder.
@@ -8,12 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// A file open for reading; the reader keeps the bytes where it wants them.
 struct ReadStream {
     int fd = -1;
-    size_t pos = 0;
-    size_t len = 0;
     bool failed = false;  // a read error, as opposed to the end of the file
-    uint8_t buffer[1 << 16];
 };
 
 enum class OpenMode { Update, ReadOnly };
@@ -35,16 +33,9 @@ bool create_empty_file(const char* name, FileId* made);
 void remove_made_file(const char* name, const FileId& made);
 void close_read_stream(ReadStream* stream);
 
-bool refill_read_stream(ReadStream* stream);
-// Keeps the unread bytes and reads on until at least `want` of them stand in
-// the buffer (at most its size), fewer only at the end of the file or on a
-// read error. The number of unread bytes.
-size_t read_stream_ahead(ReadStream* stream, size_t want);
-// The next byte, or -1 at the end of the file or on a read error.
-inline int stream_getc(ReadStream* stream) {
-    if (stream->pos == stream->len && !refill_read_stream(stream)) return -1;
-    return stream->buffer[stream->pos++];
-}
+// Reads up to `count` bytes into `into`, fewer only at the end of the file
+// or on a read error (which sets failed). The number of bytes read.
+size_t read_stream(ReadStream* stream, uint8_t* into, size_t count);
 
 enum class WriteWay { Unnamed, Named, InPlace };
 

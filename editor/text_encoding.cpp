@@ -10,27 +10,18 @@
 #include "editor_state.h"
 #include "line_store.h"
 
-namespace {
-
-// The next byte without taking it, or -1 at the end of the file.
-int peek_byte(ReadStream* stream) {
-    if (stream->pos == stream->len && !refill_read_stream(stream)) return -1;
-    return stream->buffer[stream->pos];
-}
-
-}  // namespace
-
-DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead, bool give) {
-    DecodedChar out{TextProblem::NotUtf8, 1, {lead, 0, 0, 0}};
+DecodedChar decode_utf8_char(const uint8_t* p, size_t left, bool give) {
+    uint8_t lead = p[0];
+    DecodedChar out{TextProblem::NotUtf8, 1, 1, {lead, 0, 0, 0}};
     int need = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
              : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
     if (need == 0) return out;
     char32_t cp = lead & (0x7F >> need);
     while (out.count < need) {
-        int next = peek_byte(stream);
-        if (next < 0 || (next & 0xC0) != 0x80) return out;
-        ++stream->pos;
-        out.bytes[out.count++] = static_cast<uint8_t>(next);
+        if (static_cast<size_t>(out.count) >= left || (p[out.count] & 0xC0) != 0x80) return out;
+        uint8_t next = p[out.count];
+        out.bytes[out.count++] = next;
+        out.length = out.count;
         cp = (cp << 6) | (next & 0x3F);
     }
     bool overlong = (need == 3 && cp < 0x800) || (need == 4 && cp < 0x10000);
@@ -40,10 +31,10 @@ DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead, bool give) {
     if (byte < 0) {
         CellWidth width = cell_width(cp);
         bool showable = width != CellWidth::Two && width != CellWidth::Unshown;
-        return DecodedChar{showable && give ? TextProblem::NoByteFree : TextProblem::NoGlyph, 1, {'?', 0, 0, 0}};
+        return DecodedChar{showable && give ? TextProblem::NoByteFree : TextProblem::NoGlyph, need, 1, {'?', 0, 0, 0}};
     }
     if (give) charset_keep(static_cast<uint8_t>(byte));
-    return DecodedChar{TextProblem::None, 1, {static_cast<uint8_t>(byte), 0, 0, 0}};
+    return DecodedChar{TextProblem::None, need, 1, {static_cast<uint8_t>(byte), 0, 0, 0}};
 }
 
 int encode_utf8(const uint8_t* bytes, int count, uint8_t* out) {
@@ -75,7 +66,7 @@ int encode_utf8(const uint8_t* bytes, int count, uint8_t* out) {
 }
 
 void name_from_reply(char* out, size_t size, const char* reply) {
-    if (!editor.utf8_text) {
+    if (!is_utf8(editor.format)) {
         std::snprintf(out, size, "%s", reply);
         return;
     }
@@ -88,25 +79,21 @@ void name_from_reply(char* out, size_t size, const char* reply) {
 }
 
 const char* name_for_screen(const char* name) {
-    if (!editor.utf8_text) return name;
+    if (!is_utf8(editor.format)) return name;
     static char shown[NAME_SIZE];
-    // A name is read through a stream of its own bytes, as a file's text is.
-    static ReadStream stream;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name);
     size_t length = std::strlen(name);
-    if (length > sizeof stream.buffer) return name;
-    std::memcpy(stream.buffer, name, length);
-    stream.pos = 0;
-    stream.len = length;
+    if (length >= sizeof shown) return name;
     size_t out = 0;
-    while (stream.pos < stream.len) {
-        uint8_t b = stream.buffer[stream.pos++];
-        if (b < 0x80) {
-            shown[out++] = static_cast<char>(b);
+    for (size_t at = 0; at < length;) {
+        if (bytes[at] < 0x80) {
+            shown[out++] = name[at++];
             continue;
         }
         // Shown, not kept: a name takes no byte from the text.
-        DecodedChar c = decode_utf8_char(&stream, b, false);
+        DecodedChar c = decode_utf8_char(bytes + at, length - at, false);
         for (int i = 0; i < c.count; ++i) shown[out++] = static_cast<char>(c.bytes[i]);
+        at += static_cast<size_t>(c.length);
     }
     shown[out] = 0;
     return shown;
@@ -135,14 +122,14 @@ constexpr LendOrder lend_order;
 void begin_file_characters() {
     for (size_t i = 0; i < sizeof editor.find_text; ++i)
         find_chars[i] = charset.glyph[static_cast<uint8_t>(editor.find_text[i])];
-    if (editor.utf8_text)
+    if (is_utf8(editor.format))
         charset_reset(true, lend_order.bytes, static_cast<int>(sizeof lend_order.bytes));
     else
         charset_reset(false);
 }
 
 void end_file_characters() {
-    if (!editor.utf8_text) return;
+    if (!is_utf8(editor.format)) return;
     for (size_t i = 0; i < sizeof editor.find_text && editor.find_text[i]; ++i) {
         if (static_cast<uint8_t>(editor.find_text[i]) < 0x80) continue;
         int byte = charset_byte_of(find_chars[i]);

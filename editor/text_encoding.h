@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "console/character_set.h"
-#include "posix_files.h"
 
 // What became of one character that starts with a byte of 0x80 or more:
 // NoGlyph for one no cell can show (wide, a control), NoByteFree for one that
@@ -20,6 +19,7 @@ enum class TextProblem { None, NotUtf8, NoGlyph, NoByteFree, ZeroByte, FillByte,
 
 struct DecodedChar {
     TextProblem problem;
+    int length;        // bytes of the text taken
     int count;         // bytes to store: 1, or the raw bytes of a broken sequence
     uint8_t bytes[4];
 };
@@ -57,12 +57,12 @@ void begin_file_characters();
 // After the load: the find string's characters back in the file's bytes.
 void end_file_characters();
 
-// Reads the rest of the character whose first byte, lead, has been read.
-// A valid one gives its byte (with `give`, a free byte for a character that
-// no byte keeps yet), or '?' with NoGlyph or NoByteFree when it gets none; a
-// broken one gives its bytes as they are, with NotUtf8. The byte after a
-// broken sequence is left in the stream.
-DecodedChar decode_utf8_char(ReadStream* stream, uint8_t lead, bool give = true);
+// Reads the character that starts at p, a byte of 0x80 or more, of which
+// `left` bytes are at hand (all there are, or at least UTF8_MAX). A valid one
+// gives its byte (with `give`, a free byte for a character that no byte keeps
+// yet), or '?' with NoGlyph or NoByteFree when it gets none; a broken one
+// gives its bytes as they are, with NotUtf8, and leaves the byte that broke it.
+DecodedChar decode_utf8_char(const uint8_t* p, size_t left, bool give = true);
 
 // Writes the UTF-8 form of bytes[0 .. count) into out, which has room for
 // UTF8_MAX * count bytes; bytes below 0x80 stay as they are. Returns the length.

@@ -104,7 +104,7 @@ std::string load_save_as(const std::vector<std::string>& options, const std::str
     }
     bool dos = options.empty();
     long first_changed = 0;
-    std::string expected = untouched_save(bytes, editor.unix_lines != 0, dos, &first_changed);
+    std::string expected = untouched_save(bytes, lf_ends_lines(editor.format), dos, &first_changed);
     std::string notice = first_changed ? "Line " + std::to_string(first_changed) + " holds bytes a save will change." : "";
     if (said.compare(0, notice.size(), notice) != 0 || (notice.empty() && !said.empty()))
         return "after the load row 1 said \"" + said + "\", not \"" + notice + "\"";

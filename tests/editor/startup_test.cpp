@@ -184,8 +184,7 @@ TEST(Startup, NamesThatLookLikeOptionsOpen) {
     }
     TempDir dir;
     run_editor({dir.file("t.txt"), "--unix", "--utf8"}, {});
-    EXPECT_EQ(editor.unix_lines, 1);
-    EXPECT_EQ(editor.utf8_text, 1);
+    EXPECT_EQ(editor.format, (TextFormat{LineEnds::CrLfOrLf, Encoding::Utf8}));
     EXPECT_STREQ(editor.file_name, dir.file("t.txt").c_str());
 }
 
