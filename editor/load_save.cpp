@@ -122,8 +122,9 @@ void load_file() {
     if (!linux_names) lower_case(editor.file_name);
     if (!as_typed) resolve_name(editor.file_name, editor.disk_name, sizeof editor.disk_name);
 
+    // The file is read straight into the memory that its packed lines stay in.
     static TextReader reader;
-    const ReadInto into = ReadInto::Buffer;
+    const ReadInto into = ReadInto::LineStore;
     bool opened = open_text_reader(&reader, editor.disk_name, OpenMode::Update, editor.format, into);
     if (!opened) {
         opened = open_text_reader(&reader, editor.disk_name, OpenMode::ReadOnly, editor.format, into);
