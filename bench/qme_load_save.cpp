@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/character_set.h"
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
@@ -52,16 +54,14 @@ struct Mode {
 // byte there (the editor would open such a file read-only) or it is too long.
 bool to_cp437(const std::string& utf8, std::string* out) {
     out->clear();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
     for (size_t i = 0; i < utf8.size();) {
-        unsigned char b = static_cast<unsigned char>(utf8[i]);
-        int need = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : 0;
-        if (need == 0 || i + need > utf8.size()) return false;
-        char32_t cp = need == 1 ? b : b & (0x7F >> need);
-        for (int k = 1; k < need; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        int byte = unicode_to_cp437(cp);
-        if (cp >= 0x80 && (byte < 0x80 || byte == 0xFF)) return false;
+        Utf8Char c = utf8_decode(bytes + i, utf8.size() - i);
+        if (c.status != Utf8Status::Valid || c.code_point >= BMP_END) return false;
+        int byte = unicode_to_cp437(c.code_point);
+        if (c.code_point >= 0x80 && (byte < 0x80 || byte == 0xFF)) return false;
         *out += static_cast<char>(byte);
-        i += static_cast<size_t>(need);
+        i += static_cast<size_t>(c.length);
     }
     return out->size() < 120 && out->find('\r') == std::string::npos;
 }

@@ -11,21 +11,15 @@
 #include "line_store.h"
 
 DecodedChar decode_utf8_char(const uint8_t* p, size_t left, bool give) {
-    uint8_t lead = p[0];
-    DecodedChar out{TextProblem::NotUtf8, 1, 1, {lead, 0, 0, 0}};
-    int need = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-             : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (need == 0) return out;
-    char32_t cp = lead & (0x7F >> need);
-    while (out.count < need) {
-        if (static_cast<size_t>(out.count) >= left || (p[out.count] & 0xC0) != 0x80) return out;
-        uint8_t next = p[out.count];
-        out.bytes[out.count++] = next;
-        out.length = out.count;
-        cp = (cp << 6) | (next & 0x3F);
+    Utf8Char c = utf8_decode(p, left);
+    if (c.status != Utf8Status::Valid) {
+        // The bytes as they are: up to the one that broke the character.
+        DecodedChar out{TextProblem::NotUtf8, c.length, c.length, {0, 0, 0, 0}};
+        std::memcpy(out.bytes, p, static_cast<size_t>(c.length));
+        return out;
     }
-    bool overlong = (need == 3 && cp < 0x800) || (need == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return out;
+    char32_t cp = c.code_point;
+    int need = c.length;
     int byte = charset_byte_of(cp);
     if (byte < 0 && give) byte = charset_give(cp);
     if (byte < 0) {

@@ -29,25 +29,13 @@ struct DecodedChar {
 // in *byte, or 0 when decode_utf8_char must decide. The byte is in use from
 // then on.
 inline int decode_utf8_kept(const uint8_t* p, size_t left, uint8_t* byte) {
-    uint8_t lead = p[0];
-    char32_t cp;
-    int length;
-    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80) {
-        cp = static_cast<char32_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && (p[1] & 0xC0) == 0x80 &&
-               (p[2] & 0xC0) == 0x80) {
-        cp = static_cast<char32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-        if (cp < 0x800) return 0;  // overlong; a surrogate has no byte
-        length = 3;
-    } else {
-        return 0;
-    }
-    uint8_t b = charset.byte_of[cp];
+    Utf8Char c = utf8_decode(p, left);
+    if (c.status != Utf8Status::Valid || c.code_point >= BMP_END) return 0;
+    uint8_t b = charset.byte_of[c.code_point];
     if (!b) return 0;
     charset_keep(b);
     *byte = b;
-    return length;
+    return c.length;
 }
 
 // The character set for the next file: with --utf8 every byte of 0x80 to
@@ -66,7 +54,6 @@ DecodedChar decode_utf8_char(const uint8_t* p, size_t left, bool give = true);
 
 // Writes the UTF-8 form of bytes[0 .. count) into out, which has room for
 // UTF8_MAX * count bytes; bytes below 0x80 stay as they are. Returns the length.
-constexpr int UTF8_MAX = 4;
 int encode_utf8(const uint8_t* bytes, int count, uint8_t* out);
 
 // File names with --utf8: names on the host are UTF-8, names typed at a

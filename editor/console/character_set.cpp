@@ -34,26 +34,8 @@ void define(uint8_t byte, char32_t code_point) {
     s.glyph[byte] = code_point;
     s.width[byte] = cell_width(code_point);
     if (byte >= 0x80 && code_point < BMP_END) s.byte_of[code_point] = byte;
-    uint8_t* u = s.utf8[byte];
-    if (byte < 0x80) {
-        u[0] = byte;  // in a file, a byte below 0x80 is its ASCII character
-        s.utf8_length[byte] = 1;
-    } else if (code_point < 0x800) {
-        u[0] = static_cast<uint8_t>(0xC0 | (code_point >> 6));
-        u[1] = static_cast<uint8_t>(0x80 | (code_point & 0x3F));
-        s.utf8_length[byte] = 2;
-    } else if (code_point < BMP_END) {
-        u[0] = static_cast<uint8_t>(0xE0 | (code_point >> 12));
-        u[1] = static_cast<uint8_t>(0x80 | ((code_point >> 6) & 0x3F));
-        u[2] = static_cast<uint8_t>(0x80 | (code_point & 0x3F));
-        s.utf8_length[byte] = 3;
-    } else {
-        u[0] = static_cast<uint8_t>(0xF0 | (code_point >> 18));
-        u[1] = static_cast<uint8_t>(0x80 | ((code_point >> 12) & 0x3F));
-        u[2] = static_cast<uint8_t>(0x80 | ((code_point >> 6) & 0x3F));
-        u[3] = static_cast<uint8_t>(0x80 | (code_point & 0x3F));
-        s.utf8_length[byte] = 4;
-    }
+    // In a file, a byte below 0x80 is its ASCII character.
+    s.utf8_length[byte] = static_cast<uint8_t>(utf8_encode(byte < 0x80 ? byte : code_point, s.utf8[byte]));
     ++s.generation;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "console/utf8.h"
+
 // How a terminal shows a character (tables in cell_widths.cpp).
 enum class CellWidth : uint8_t {
     One,      // one cell
@@ -25,7 +27,7 @@ constexpr char32_t BMP_END = 0x10000;
 struct CharacterSet {
     char32_t glyph[256];         // the character each byte stands for
     CellWidth width[256];        // and how it is shown
-    uint8_t utf8[256][4];        // its UTF-8 form; a byte below 0x80 is itself
+    uint8_t utf8[256][UTF8_MAX];  // its UTF-8 form in a file; a byte below 0x80 is itself
     uint8_t utf8_length[256];
     uint8_t byte_of[BMP_END];    // a byte of 0x80 to 0xFE whose glyph this is; 0 for none
     // Exact: a byte types only its own character (no look-alikes, no control

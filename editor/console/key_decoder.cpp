@@ -102,14 +102,6 @@ PcKey plain_code(uint8_t b) {
     return b;
 }
 
-// Length of the UTF-8 sequence that starts with b; 0 when b cannot start one.
-int utf8_length(uint8_t b) {
-    if (b >= 0xC2 && b <= 0xDF) return 2;
-    if (b >= 0xE0 && b <= 0xEF) return 3;
-    if (b >= 0xF0 && b <= 0xF4) return 4;
-    return 0;
-}
-
 // A typed character as the byte of its glyph. In an exact character set
 // only a byte's own character types it, and one that no byte stands for gets
 // a free byte, if one is left and a cell can show it. On the PC's keyboard
@@ -287,20 +279,19 @@ PcKey meta_code(uint8_t b) {
 // Bytes from a UTF-8 lead: the character, or (when they are not UTF-8) a
 // meta-bit Alt key.
 Step decode_utf8(const uint8_t* p, int len, bool final) {
-    int need = utf8_length(p[0]);
-    if (need == 0) return Step{1, meta_code(p[0])};
+    Utf8Char c = utf8_decode(p, static_cast<size_t>(len));
+    switch (c.status) {
+    case Utf8Status::Valid: return Step{c.length, character_code(c.code_point)};
+    case Utf8Status::Invalid: return Step{c.length, NO_KEY};
+    case Utf8Status::Short:
+        if (!final) return need_more;
+        break;
+    case Utf8Status::NoLead:
+    case Utf8Status::Broken: break;
+    }
     // A lead followed at once by something else was a meta-bit key; one cut
     // off after some of its continuation bytes was a broken character.
-    for (int i = 1; i < need; ++i) {
-        if (i >= len && !final) return need_more;
-        if (i >= len || (p[i] & 0xC0) != 0x80)
-            return i == 1 ? Step{1, meta_code(p[0])} : Step{i, NO_KEY};
-    }
-    char32_t cp = p[0] & (0x7F >> need);
-    for (int i = 1; i < need; ++i) cp = (cp << 6) | (p[i] & 0x3F);
-    bool overlong = (need == 3 && cp < 0x800) || (need == 4 && cp < 0x10000);
-    bool invalid = overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
-    return Step{need, invalid ? NO_KEY : character_code(cp)};
+    return c.length == 1 ? Step{1, meta_code(p[0])} : Step{c.length, NO_KEY};
 }
 
 // Decodes one key from the front of p.

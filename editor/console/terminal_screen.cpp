@@ -17,6 +17,7 @@
 #include <string>
 
 #include "console/character_set.h"
+#include "console/utf8.h"
 
 namespace {
 
@@ -270,21 +271,8 @@ void set_pen(int attr) {
 }
 
 void append_utf8(char32_t c, std::string& text) {
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    uint8_t bytes[UTF8_MAX];
+    text.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(utf8_encode(c, bytes)));
 }
 
 // A cell's character as the terminal is to show it, in one cell. A

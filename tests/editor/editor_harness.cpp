@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "console/key_decoder.h"
+#include "console/utf8.h"
 #include "editor_main.h"
 
 Keys text_keys(const std::string& text) { return Keys(text.begin(), text.end()); }
@@ -324,21 +325,6 @@ std::string check_window() {
 }
 
 std::string utf8_char(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
+    uint8_t bytes[UTF8_MAX];
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(utf8_encode(c, bytes)));
 }
