@@ -64,13 +64,3 @@ int text_length(const uint8_t* text) {
     while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == TAB_FILL)) --n;
     return n;
 }
-
-int trim_blanks(const uint8_t* bytes, int length) {
-    while (length > 0 && bytes[length - 1] == ' ') --length;
-    return length;
-}
-
-int trim_blanks_and_tabs(const uint8_t* bytes, int length) {
-    while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == TAB)) --length;
-    return length;
-}

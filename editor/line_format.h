@@ -28,5 +28,11 @@ int compress_tabs(const uint8_t* text, uint8_t* bytes);
 int text_length(const uint8_t* text);
 // A line's bytes without the blanks at their end; and without the blanks
 // and TABs there, as a save writes them.
-int trim_blanks(const uint8_t* bytes, int length);
-int trim_blanks_and_tabs(const uint8_t* bytes, int length);
+inline int trim_blanks(const uint8_t* bytes, int length) {
+    while (length > 0 && bytes[length - 1] == ' ') --length;
+    return length;
+}
+inline int trim_blanks_and_tabs(const uint8_t* bytes, int length) {
+    while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == TAB)) --length;
+    return length;
+}

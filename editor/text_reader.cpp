@@ -19,11 +19,9 @@ constexpr size_t LOOKAHEAD = 8 * LINE_WIDTH;
 // in the cache when the store closes the gap before it.
 constexpr size_t READ_CHUNK = 64u << 10;
 
-// Makes at least `want` unread bytes stand at hand, fewer only where the file
-// ends; the number at hand. The unread bytes may move.
-size_t read_ahead(TextReader* reader, size_t want) {
+// Reads on after the unread bytes, which move to the start of the room.
+size_t read_more(TextReader* reader) {
     size_t unread = reader->len - reader->pos;
-    if (unread >= want || reader->ended) return unread;
     uint8_t* to = nullptr;
     size_t room = 0;
     if (reader->into_store) to = packed_space(unread + LOOKAHEAD, &room);
@@ -39,6 +37,14 @@ size_t read_ahead(TextReader* reader, size_t want) {
     reader->pos = 0;
     reader->len = unread + got;
     return reader->len;
+}
+
+// Makes at least `want` unread bytes stand at hand, fewer only where the file
+// ends; the number at hand. The unread bytes may move.
+inline size_t read_ahead(TextReader* reader, size_t want) {
+    size_t unread = reader->len - reader->pos;
+    if (unread >= want || reader->ended) return unread;
+    return read_more(reader);
 }
 
 // The next byte, or -1 at the end of the file.
@@ -91,7 +97,7 @@ constexpr SpecialBytes<F> special;
 // The number of ordinary bytes at the start of bytes[0 .. limit): sixteen
 // bytes are tested at a time where the processor can, eight elsewhere.
 template <TextFormat F>
-size_t ordinary_run(const uint8_t* bytes, size_t limit) {
+inline __attribute__((always_inline)) size_t ordinary_run(const uint8_t* bytes, size_t limit) {
     constexpr bool unix_lines = lf_ends_lines(F), utf8 = is_utf8(F);
     size_t n = 0;
 #if defined(__SSE2__)
