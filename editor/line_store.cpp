@@ -89,7 +89,7 @@ void pool_clear(Pool* pool) {
 constexpr uint32_t BLOCK_BYTES = 4u << 20;
 // Enough starts that the bytes run out first unless the lines are short:
 // the starts a block has no lines for are never touched.
-constexpr int BLOCK_LINES = 1 << 18;
+constexpr int BLOCK_LINES = 1 << 17;
 
 struct PackedBlock {
     uint8_t* bytes;

@@ -9,6 +9,7 @@
 
 #include "editor_state.h"
 #include "editor_harness.h"
+#include "fuzz_targets.h"
 #include "load_save.h"
 
 namespace {
@@ -172,6 +173,52 @@ TEST(PackedLines, TheSaveOfAnUntouchedFileGivesItsBytesBack) {
     EXPECT_EQ(packed, 6);
     // Trailing blanks and tabs go, and the CR at the very end: as any save has it.
     EXPECT_EQ(out.saved, "a\tb\r\n\r\nc\r\n  d\r\n\r\n" + std::string(159, 'e') + "\r\nf");
+}
+
+// The load reads the file straight into the blocks that packed lines stay
+// in, and closes each line up to the one before. Texts longer than a block,
+// one with a stretch of more empty lines than a block has starts for, save
+// as they were read and load again as the same lines (the load-save fuzz
+// target's rules), in every format: one text for all of them, and one with
+// the bytes that DOS text reads as other bytes.
+TEST(PackedLines, TextsOfManyBlocksSaveAsTheyWereRead) {
+    unsigned seed = 1;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    // Each part with the most columns it takes (a tab 8, a byte of UTF-8 one
+    // in DOS text), so that no line is long.
+    const std::pair<std::string, int> plain_parts[] = {{"word", 4}, {" ", 1}, {"\t", 8}, {"\xC3\xA9", 2},
+                                                       {"\xE2\x94\x80", 3}, {"   ", 3}, {"x", 1}};
+    const std::pair<std::string, int> dos_parts[] = {{"word", 4}, {"\t", 8}, {std::string(1, '\0'), 1},
+                                                     {"\xFF", 8}, {"\r", 1}, {"\r\r", 1}, {" ", 1}};
+    const std::vector<std::vector<std::string>> modes = {{}, {"--unix"}, {"--utf8"}, {"--unix", "--utf8"}};
+    for (bool dos : {false, true}) {
+        std::string text;
+        while (text.size() < (47u << 17)) {
+            if (!dos && text.size() > (2u << 20) && text.size() < (3u << 20))
+                for (int i = 0; i < 140000; ++i) text += "\r\n";
+            std::string line;
+            for (int col = 0, width = static_cast<int>(next(150)); col < width;) {
+                const auto& [bytes, columns] = (dos ? dos_parts : plain_parts)[next(7)];
+                line += bytes;
+                col += columns;
+            }
+            text += line + "\r\n";
+        }
+        const char* name = dos ? "with DOS bytes" : "plain";
+        EXPECT_EQ(fuzz_load_save(reinterpret_cast<const uint8_t*>(text.data()), text.size()), "") << name;
+        // Those loads read the text whole and writable, so that the saves were checked.
+        static TempDir dir;
+        write_file(dir.file("b.txt"), text);
+        for (const auto& options : dos ? std::vector<std::vector<std::string>>{{}} : modes) {
+            std::vector<std::string> args = options;
+            args.push_back(dir.file("b.txt"));
+            run_editor(args, {});
+            EXPECT_EQ(editor.read_only, 0) << name << " " << args.size();
+        }
+    }
 }
 
 TEST(PackedLines, TheLineLimitCountsPackedLines) {
