@@ -7,9 +7,9 @@
 //
 // A node of the list is a line's record (TextLine: 160 columns of text) or a
 // run of packed lines, which stands for many lines the load made and nothing
-// has touched yet: their bytes as the file had them (TABs for tabs, no
-// trailing blanks), kept in large blocks. The node says which it is; only the
-// store tells a run from a record, and no TextLine* it gives out is a run. A
+// has touched yet, kept compactly in large blocks in a form that only the
+// store reads. The node's kind says which it is; no TextLine* that the store
+// gives out is a run. A
 // command gets a line's record through next_line, prev_line or step_lines,
 // which make the record from the packed bytes the first time; from then on
 // the line is a record. Walks that only read (drawing, find, save, block
