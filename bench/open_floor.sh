@@ -7,21 +7,13 @@
 # bench/pty_run.c, which times it from its start to its end and reads its
 # peak memory; the three take turns, and their medians are compared.
 # Run by hand, never as a test:
-#   bench/open_floor.sh [--qme PATH] [--runs N] [--lines N]
+#   bench/open_floor.sh [QME [RUNS [LINES]]]    (build/qme, 11 runs, 1000000 lines)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-qme=build/qme
-runs=11
-lines=1000000
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --qme) qme="$2"; shift 2 ;;
-    --runs) runs="$2"; shift 2 ;;
-    --lines) lines="$2"; shift 2 ;;
-    *) echo "usage: $0 [--qme PATH] [--runs N] [--lines N]" >&2; exit 2 ;;
-  esac
-done
+qme=${1:-build/qme}
+runs=${2:-11}
+lines=${3:-1000000}
 [ -x "$qme" ] || { echo "$0: no program at $qme" >&2; exit 2; }
 qme=$(realpath "$qme")
 
