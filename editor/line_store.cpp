@@ -3,7 +3,9 @@
 // bytes. Records come from chunks and go back to a free list, so a line
 // costs its record and nothing more; records never move. A packed line costs
 // its bytes (as the file has them, less the blanks at its end) and a
-// four-byte start in its block. Under AddressSanitizer a released record or
+// four-byte start in its block; the load reads the file into the newest
+// block itself, and each line is moved down over what the file had between
+// it and the line before. Under AddressSanitizer a released record or
 // run node is poisoned while it waits on the free list, so that a stale link
 // is reported where it happens.
 #include "editor_state.h"

@@ -1,8 +1,7 @@
-// The commands' side of loading and saving: which file a name reaches, what
-// the user is told about a file that a save could not write back as it was
-// (it opens read-only in the Linux formats), the line ends a save keeps, and
-// the emergency copy. The bytes are read and written by the format's reader
-// and writer.
+// What the commands add to the reader and the writer: which file a name
+// reaches, the line ends a save keeps, and what the user is told after a
+// load. In the Linux formats a file that a save could not write back as it
+// was opens read-only; DOS text learns where a save would change it.
 #include "editor_state.h"
 #include "load_save.h"
 

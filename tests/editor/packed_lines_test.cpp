@@ -2,7 +2,8 @@
 // same keys over the same file give the same screen, state and saved bytes
 // whether the lines were left packed or all made records right after the
 // load. Each case touches some lines with one kind of command and leaves
-// others packed. Also the line limit, which counts packed lines.
+// others packed. Also the line limit, which counts packed lines, and texts
+// longer than a block of packed lines.
 #include <gtest/gtest.h>
 
 #include <cstring>
