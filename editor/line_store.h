@@ -27,16 +27,21 @@
 enum class NodeKind : uint8_t { Record, PackedRun };
 
 struct LineNode {
-    LineNode* prev;
-    LineNode* next;
     uint8_t in_block;
     NodeKind kind;
+    LineNode* prev;
+    LineNode* next;
 };
 
-struct TextLine : LineNode {
+// A record's text and the 0 that makes it a string of 160 characters.
+struct LineText {
     uint8_t text[LINE_WIDTH];
     uint8_t terminator;  // always 0
 };
+
+// A line's record: its text, then its node; text, terminator, in_block,
+// prev and next in that order.
+struct TextLine : LineText, LineNode {};
 
 // Releases every line record and packed run, as at start-up.
 void release_all_lines();
