@@ -9,14 +9,14 @@
 // run of packed lines, which stands for many lines the load made and nothing
 // has touched yet, kept compactly in large blocks in a form that only the
 // store reads. The node's kind says which it is; no TextLine* that the store
-// gives out is a run. A
-// command gets a line's record through next_line, prev_line or step_lines,
-// which make the record from the packed bytes the first time; from then on
-// the line is a record. Walks that only read (drawing, find, save, block
-// copies) go through LineSpot and leave packed lines packed. Every TextLine*
-// that a command holds (first_line, top_line, current_line, the block ends)
-// names a record. Commands may follow the links (LineNode) and read or set
-// the block flag of any node: a run carries one flag for all its lines.
+// gives out is a run. A command gets a line's record through next_line,
+// prev_line or step_lines, which make the record from the packed bytes the
+// first time; from then on the line is a record. Walks that only read
+// (drawing, find, save, block copies) go through LineSpot and leave packed
+// lines packed. Every TextLine* that a command holds (first_line, top_line,
+// current_line, the block ends) names a record. Commands may follow the
+// links (LineNode) and read or set the block flag of any node: a run carries
+// one flag for all its lines.
 #pragma once
 
 #include <cstddef>
