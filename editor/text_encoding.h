@@ -29,13 +29,14 @@ struct DecodedChar {
 // in *byte, or 0 when decode_utf8_char must decide. The byte is in use from
 // then on.
 inline int decode_utf8_kept(const uint8_t* p, size_t left, uint8_t* byte) {
-    Utf8Char c = utf8_decode(p, left);
-    if (c.status != Utf8Status::Valid || c.code_point >= BMP_END) return 0;
-    uint8_t b = charset.byte_of[c.code_point];
+    char32_t c;
+    int length = utf8_decode_common(p, left, &c);
+    if (length == 0) return 0;
+    uint8_t b = charset.byte_of[c];
     if (!b) return 0;
     charset_keep(b);
     *byte = b;
-    return c.length;
+    return length;
 }
 
 // The character set for the next file: with --utf8 every byte of 0x80 to

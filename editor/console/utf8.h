@@ -56,14 +56,35 @@ struct Utf8Char {
     char32_t code_point;  // when Valid
 };
 
+constexpr bool utf8_continues(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// The common case, for speed: a whole, valid character of two or three bytes
+// at p, of which `left` bytes are at hand. Its length, and its code point in
+// *c; 0 for anything else, which utf8_decode then tells apart.
+inline int utf8_decode_common(const uint8_t* p, size_t left, char32_t* c) {
+    uint8_t lead = p[0];
+    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && utf8_continues(p[1])) {
+        *c = static_cast<char32_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && utf8_continues(p[1]) && utf8_continues(p[2])) {
+        char32_t v = static_cast<char32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+        if (v < 0x800 || (v >= 0xD800 && v <= 0xDFFF)) return 0;  // overlong, or a surrogate
+        *c = v;
+        return 3;
+    }
+    return 0;
+}
+
 // The character that starts at p, of which `left` bytes (at least one) are at hand.
 inline Utf8Char utf8_decode(const uint8_t* p, size_t left) {
-    int need = utf8_length(p[0]);
+    uint8_t lead = p[0];
+    int need = utf8_length(lead);
     if (need == 0) return {Utf8Status::NoLead, 1, 0};
-    char32_t c = p[0] & (0x7F >> need);
+    char32_t c = lead & (0x7F >> need);
     for (int i = 1; i < need; ++i) {
         if (static_cast<size_t>(i) >= left) return {Utf8Status::Short, i, 0};
-        if ((p[i] & 0xC0) != 0x80) return {Utf8Status::Broken, i, 0};
+        if (!utf8_continues(p[i])) return {Utf8Status::Broken, i, 0};
         c = (c << 6) | (p[i] & 0x3F);
     }
     bool overlong = (need == 3 && c < 0x800) || (need == 4 && c < 0x10000);
