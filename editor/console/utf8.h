@@ -81,7 +81,7 @@ inline Utf8Char utf8_decode(const uint8_t* p, size_t left) {
     uint8_t lead = p[0];
     int need = utf8_length(lead);
     if (need == 0) return {Utf8Status::NoLead, 1, 0};
-    char32_t c = lead & (0x7F >> need);
+    char32_t c = need == 1 ? lead : lead & (0x7F >> need);
     for (int i = 1; i < need; ++i) {
         if (static_cast<size_t>(i) >= left) return {Utf8Status::Short, i, 0};
         if (!utf8_continues(p[i])) return {Utf8Status::Broken, i, 0};
