@@ -1,9 +1,9 @@
-// The text readers. Each format has its reader, made from one template by
-// the format's rules, so that the default one stays as plain as it was; the
-// format is picked once per line. Ordinary bytes go across in stretches,
-// found sixteen at a time where the processor can. Every line is read from
-// bytes at hand: at its start more bytes stand ready than any line takes, or
-// else the rest of the file.
+// Each format has its reader, made from one template by the format's rules,
+// so that the default one stays as plain as it was; the format is picked
+// once for the rest of a load, and once for each line read on its own.
+// Ordinary bytes go across in stretches, found sixteen at a time where the
+// processor can. Every line is read from bytes at hand: at its start more
+// bytes stand ready than any line takes, or else the rest of the file.
 #include "text_reader.h"
 
 #include <cstring>
