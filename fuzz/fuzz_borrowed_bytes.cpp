@@ -101,6 +101,8 @@ std::string fuzz_borrowed_bytes(const uint8_t* data, size_t size) {
     if (!fault.empty()) return "after typing: " + fault;
     std::string expected = text + expected_typed;
     while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+    // An empty file is saved as a new one: its last line ends with a line end.
+    if (text.empty() && !expected.empty()) expected += '\n';
     if (editor.changed == 0 && read_file(path) != expected) return "the typed characters were not saved as typed";
     if (editor.changed != 0) return "the save after typing failed";
     return "";
