@@ -17,6 +17,8 @@ CommandLine parse_command_line(int argc, char** argv) {
             line.format.line_ends = LineEnds::CrLfOrLf;
         } else if (option && std::strcmp(arg, "--utf8") == 0) {
             line.format.encoding = Encoding::Utf8;
+        } else if (option && (std::strcmp(arg, "--fit") == 0 || std::strcmp(arg, "-f") == 0)) {
+            line.fit_window = true;
         } else if (option && std::strcmp(arg, "--help") == 0) {
             line.action = CommandAction::Help;
             return line;

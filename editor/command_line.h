@@ -1,4 +1,4 @@
-// qme's command line: the Linux text options, --help and --version, and at
+// qme's command line: the Linux text options, --fit, --help and --version, and at
 // most one file name. Options may stand before or after the name; after "--"
 // every argument is a name.
 #pragma once
@@ -10,6 +10,7 @@ enum class CommandAction { Edit, Help, Version, UsageError };
 struct CommandLine {
     CommandAction action = CommandAction::Edit;
     TextFormat format = DOS_TEXT;  // --unix (-u) and --utf8 set its parts
+    bool fit_window = false;       // --fit, -f
     const char* file = nullptr;  // null: the name is asked for
     char error[512] = "";        // what was wrong, for standard error
 };

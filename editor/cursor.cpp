@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstring>
 
-#include "console/console.h"
 #include "editor_state.h"
 #include "line_store.h"
 #include "screen.h"
@@ -103,7 +102,7 @@ void go_end_of_line() {
     bool shifted = false;
     if (target < editor.scroll_col) {
         shifted = window_to_column(0);  // the window goes back to its left end
-    } else if (target >= editor.scroll_col + SCREEN_COLS) {
+    } else if (target >= editor.scroll_col + editor.text_cols) {
         // Shifted right, the window keeps the column behind the cursor in view
         // where the line has one.
         shifted = window_to_column(std::min(target + 1, LINE_WIDTH - 1));
@@ -115,9 +114,9 @@ void go_end_of_line() {
         show_position();
 }
 
-void page_down() { page(TEXT_ROWS); }
+void page_down() { page(editor.text_rows); }
 
-void page_up() { page(-TEXT_ROWS); }
+void page_up() { page(-editor.text_rows); }
 
 void start_of_file() {
     window_to_column(0);

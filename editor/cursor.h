@@ -1,4 +1,5 @@
-// Cursor movement: the moving keys over the 23 x 80 window, and the undo copy
+// Cursor movement: the moving keys over the window (23 x 80 on the PC's
+// screen; a page is the window's height), and the undo copy
 // that every arrival on another line takes. The cursor rests only where an
 // edit can start: on a byte that is not tab fill, or on the first byte of a
 // tab, and never past text column 160. The window's verbs (window.h) move it

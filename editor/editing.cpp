@@ -208,6 +208,27 @@ void move_down_to_next_line() {
     take_undo_copy();
 }
 
+void type_in_mode(uint8_t ch, bool insert) {
+    // A 0 byte is never text, and a typed 0xFF would pass for tab fill.
+    if (editor.read_only || ch == 0 || ch == TAB_FILL) return;
+    // Where LF ends lines, a typed LF or CR would not read back as the line it was saved from.
+    if (lf_ends_lines(editor.format) && (ch == 10 || ch == 13)) return;
+    settle_cursor();
+    int index = cursor_index();
+    if (index + 1 >= LINE_WIDTH) return;  // at most 159 characters by typing
+    charset_keep(ch);  // text holds the byte now: it keeps its character
+    if (insert)
+        insert_typed(editor.current_line, index, ch);
+    else
+        overwrite_typed(editor.current_line, index, ch);
+}
+
+// Enter in insert mode.
+void break_line() {
+    settle_cursor();
+    split_at_cursor(editor.current_line, cursor_index());
+}
+
 }  // namespace
 
 void toggle_insert() {
@@ -219,19 +240,24 @@ void realign_tab_run(TextLine* line, int p, int old_width) {
     realign_in(line->text, LINE_WIDTH, p, old_width);
 }
 
-void type_char(uint8_t ch) {
-    // A 0 byte is never text, and a typed 0xFF would pass for tab fill.
-    if (editor.read_only || ch == 0 || ch == TAB_FILL) return;
-    // Where LF ends lines, a typed LF or CR would not read back as the line it was saved from.
-    if (lf_ends_lines(editor.format) && (ch == 10 || ch == 13)) return;
-    settle_cursor();
-    int index = cursor_index();
-    if (index + 1 >= LINE_WIDTH) return;  // at most 159 characters by typing
-    charset_keep(ch);  // text holds the byte now: it keeps its character
-    if (editor.insert_mode)
-        insert_typed(editor.current_line, index, ch);
-    else
-        overwrite_typed(editor.current_line, index, ch);
+void type_char(uint8_t ch) { type_in_mode(ch, editor.insert_mode); }
+
+void paste() {
+    bool after_cr = false;
+    while (wait_key_available()) {
+        uint8_t key = read_key();
+        if (key == KEY_EXTENDED) {
+            if (read_key() == SCAN_PASTE_END) return;
+            continue;
+        }
+        bool second_of_crlf = after_cr && key == '\n';
+        after_cr = key == KEY_ENTER;
+        if (second_of_crlf || editor.read_only) continue;
+        if (key == KEY_ENTER || key == '\n')
+            break_line();
+        else
+            type_in_mode(key, true);
+    }
 }
 
 void literal_char() {
@@ -283,8 +309,7 @@ void delete_to_eol() {
 void split_line() {
     TextLine* line = editor.current_line;
     if (editor.insert_mode && !editor.read_only) {
-        settle_cursor();
-        split_at_cursor(line, cursor_index());
+        break_line();
     } else if (line->next) {
         move_down_to_next_line();
     } else if (!editor.read_only) {

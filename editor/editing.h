@@ -1,6 +1,6 @@
 // Character and line editing: the insert mode, typing, Tab, the literal
 // prefix, Del and Backspace with joins, delete to end of line, Enter, insert
-// and delete line, undo line. Text behind an edit keeps its tab column
+// and delete line, undo line, and a paste that the terminal marks as one. Text behind an edit keeps its tab column
 // (realign_tab_run), and no edit drops a character off the end of the
 // 160-column line: an edit that would is refused, silently, like the other
 // column-limit refusals.
@@ -15,6 +15,10 @@ void toggle_insert();
 void realign_tab_run(TextLine* line, int p, int old_width);
 void type_char(uint8_t ch);
 void literal_char();  // Ctrl-P
+// The text of a marked paste, up to its end: typed as in insert mode whatever
+// the mode, each line break (CR, LF or CR LF) as Enter there, so that a
+// paste never types over what stands behind the cursor.
+void paste();
 void delete_char(int from_backspace);
 void backspace();
 void delete_to_eol();

@@ -1,5 +1,6 @@
 // Start-up in the fixed order, the key loop, and the normal end. Nothing runs
-// between keys: every command reads what more it needs itself.
+// between keys but, with --fit, the layout after a resize: every command
+// reads what more it needs itself.
 #include "editor_main.h"
 
 #include <cstdio>
@@ -13,11 +14,17 @@
 #include "screen.h"
 #include "text_encoding.h"
 
+void follow_host_size() {
+    if (editor.fit_window && console_take_resize()) fit_screen(true);
+}
+
 int qme_run(int argc, char** argv) {
     editor_state_reset();
     CommandLine line = parse_command_line(argc, argv);
     editor.format = line.format;
+    editor.fit_window = line.fit_window;
     editor.start_cursor_shape = set_cursor_shape(0);
+    if (editor.fit_window) fit_screen(false);
     start_screen();
     if (line.file) {
         std::snprintf(editor.file_name, sizeof editor.file_name, "%s", line.file);
@@ -30,7 +37,13 @@ int qme_run(int argc, char** argv) {
         return 1;
     }
     load_file();
-    while (!editor.exit_requested && !input_ended() && !records_ran_out()) dispatch_key(read_key());
+    while (!editor.exit_requested && !records_ran_out()) {
+        follow_host_size();
+        if (input_ended()) break;
+        // A resize that came while the loop waited for a key is laid out at once.
+        if (editor.fit_window && !wait_key_or_resize()) continue;
+        dispatch_key(read_key());
+    }
     // The terminal went away, or memory for the lines did: a changed text is
     // kept, an unsaved new file goes.
     if (!editor.exit_requested && records_ran_out()) {

@@ -8,3 +8,6 @@
 // editor.exit_text, when set, is for standard output once the screen has been
 // restored.
 int qme_run(int argc, char** argv);
+// Between two keys: with --fit, a change of the terminal's size lays the
+// screen out anew.
+void follow_host_size();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/console.h"
 #include "window.h"
 
 EditorState editor;
@@ -9,6 +10,8 @@ EditorState editor;
 void editor_state_reset() {
     release_all_lines();
     std::memset(&editor, 0, sizeof editor);
+    editor.text_rows = SCREEN_ROWS - 2;
+    editor.text_cols = SCREEN_COLS;
     window_to_column(0);
     editor.cursor_row = TEXT_TOP;
 }

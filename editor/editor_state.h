@@ -16,6 +16,7 @@ struct EditorState {
     char disk_name[NAME_SIZE];  // the file on the host that file_name reaches
     char load_name[REPLY_SIZE];  // the reply to the file name prompts
     TextFormat format;  // of every file read and written: --unix, --utf8
+    int fit_window;     // --fit: the screen takes the terminal's size
     int new_file;
     int read_only;
     int long_lines;
@@ -31,9 +32,11 @@ struct EditorState {
     TextLine* current_line;
     TextLine* top_line;
     long top_line_index;  // 0-based line number of top_line
-    int cursor_row;  // 2 to 24
-    int cursor_col;  // 1 to 80, within the window
-    int scroll_col;  // 0, 8 ... 80
+    int cursor_row;  // 2 to 24 (text_bottom)
+    int cursor_col;  // 1 to 80 (text_cols), within the window
+    int scroll_col;  // 0, 8 ... 80 (multiples of 8 while 160 - text_cols is not yet hidden)
+    int text_rows;   // 23, or with --fit the terminal's rows less two
+    int text_cols;   // 80, or with --fit the terminal's columns up to 160
 
     // The block: blocks.h's verbs alone.
     TextLine* block_begin;

@@ -92,6 +92,10 @@ const KeyBinding extended_keys[] = {
     {SCAN_DEL, [](uint8_t) { delete_char(0); }, false},
     {SCAN_CTRL_PGDN, [](uint8_t) { end_of_file(); }, false},
     {SCAN_CTRL_PGUP, [](uint8_t) { start_of_file(); }, false},
+    // The terminal's conventions, which the PC's keys leave free.
+    {SCAN_CTRL_END, [](uint8_t) { end_of_file(); }, false},
+    {SCAN_CTRL_HOME, [](uint8_t) { start_of_file(); }, false},
+    {SCAN_PASTE_BEGIN, [](uint8_t) { paste(); }, false},  // takes its text whole, also when read-only
 };
 
 const KeyBinding ctrl_k_keys[] = {

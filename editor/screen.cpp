@@ -3,6 +3,7 @@
 #include "editor_state.h"
 #include "screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -25,7 +26,7 @@ struct FieldLayout {
     const char* text;  // a flag's text
 };
 constexpr FieldLayout STATUS_FIELDS[] = {
-    {1, SCREEN_COLS, LIGHT_CYAN, nullptr},  // the row's blank background
+    {1, SCREEN_COLS, LIGHT_CYAN, nullptr},  // the row's blank background, as wide as the window
     {2, 10, WHITE, "QM Editor "},           // also where a message starts, in the same colours
     {12, 11, LIGHT_GREY, nullptr},          // column:line, "%3d:%-4ld", blanks behind
     {23, 3, LIGHT_GREY, "New"},
@@ -55,9 +56,9 @@ void draw_flag(StatusField field, bool on) {
 
 // Row 1 blanked in the row's colours.
 void blank_status_row() {
-    char blanks[SCREEN_COLS + 1];
-    std::memset(blanks, ' ', SCREEN_COLS);
-    blanks[SCREEN_COLS] = 0;
+    char blanks[LINE_WIDTH + 1];
+    std::memset(blanks, ' ', editor.text_cols);
+    blanks[editor.text_cols] = 0;
     draw_field(FIELD_ROW, blanks);
 }
 
@@ -68,20 +69,40 @@ void line_colours(int in_block, int* fg, int* bg) {
     *bg = in_block ? GREEN : BLACK;
 }
 
-// 80 columns of a line's text from scroll_col at the cursor, in its colours.
+// The window's width of a line's text from scroll_col at the cursor, in its
+// colours; blank past the line's 160 columns.
 void draw_text(const uint8_t* text, int in_block) {
     uint16_t shape = set_cursor_shape(0);
     set_cursor_shape(CURSOR_HIDDEN);
-    char shown[SCREEN_COLS + 1];
-    std::memcpy(shown, text + editor.scroll_col, SCREEN_COLS);
-    shown[SCREEN_COLS] = 0;
+    char shown[LINE_WIDTH + 1];
+    int width = editor.text_cols;
+    int from_text = std::min(width, LINE_WIDTH - editor.scroll_col);
+    std::memcpy(shown, text + editor.scroll_col, from_text);
+    std::memset(shown + from_text, ' ', width - from_text);
+    shown[width] = 0;
     int fg, bg;
     line_colours(in_block, &fg, &bg);
     put_colored(fg, bg, shown);
     set_cursor_shape(shape);
 }
 
+// The smallest terminal that --fit takes: the size most terminals open at.
+constexpr int FIT_MIN_ROWS = 24;
+
 }  // namespace
+
+void fit_screen(bool redraw) {
+    console_follow_host(SCREEN_COLS, FIT_MIN_ROWS);
+    int cols = std::clamp(console.host_cols, SCREEN_COLS, LINE_WIDTH);
+    int rows = std::clamp(console.host_rows, FIT_MIN_ROWS, MAX_SCREEN_ROWS);
+    if (cols == console.cols && rows == console.rows) return;
+    console_resize(cols, rows);
+    window_resize(cols, rows - 2);
+    if (!redraw) return;
+    start_screen();
+    draw_status(1);
+    redraw_window();
+}
 
 void place_cursor() { move_cursor(editor.cursor_col, editor.cursor_row); }
 
@@ -103,7 +124,7 @@ void draw_key_bar() {
         {" F1", "-Hlp"},  {" F2", "-Save"}, {" F3", "-File"}, {" F4", "-Goto"},
         {" F5", "-BegB"}, {" F6", "-EndB"}, {" F7", "-HidB"}, {" F8", "-DelB"},
         {" F9", "-CopB"}, {" F0", "-MovB "}};
-    move_cursor(1, SCREEN_ROWS);
+    move_cursor(1, text_bottom() + 1);
     for (const auto& pair : pairs) {
         put_colored(WHITE, BLUE, pair[0]);
         put_colored(LIGHT_CYAN, BLUE, pair[1]);
@@ -212,10 +233,10 @@ void highlight_at_cursor(const uint8_t* text, int count) {
 }
 
 void clear_text_rows(int fg, int bg) {
-    text_window(1, TEXT_TOP, SCREEN_COLS, TEXT_BOTTOM);
+    text_window(1, TEXT_TOP, editor.text_cols, text_bottom());
     set_colors(fg, bg);
     clear_screen();
-    text_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
+    text_window(1, 1, editor.text_cols, text_bottom() + 1);
     restore_colours();
 }
 
@@ -232,7 +253,7 @@ void redraw_window() {
     LineSpot spot = spot_of(editor.top_line);
     bool more = true;
     uint8_t scratch[LINE_WIDTH];
-    for (int row = TEXT_TOP; row <= TEXT_BOTTOM; ++row) {
+    for (int row = TEXT_TOP; row <= text_bottom(); ++row) {
         move_cursor(1, row);
         if (more) {
             draw_text(spot_text(spot, scratch), spot_in_block(spot));
@@ -247,7 +268,7 @@ void redraw_window() {
 
 void scroll_up_one() {
     scroll_rows_up();
-    move_cursor(1, TEXT_BOTTOM);
+    move_cursor(1, text_bottom());
     draw_line(editor.current_line);
 }
 

@@ -1,7 +1,9 @@
 // The editor's screen: status line (also the message and prompt line) on
 // row 1, the text window on rows 2 to 24, the key bar on row 25, and the
-// questions asked there. Commands draw only through these; after any of them
-// the console's colours are cyan on black again (but for leave_screen).
+// questions asked there; with --fit the window and the key bar follow the
+// terminal's size, while row 1 and the help keep the PC's places. Commands
+// draw only through these; after any of them the console's colours are cyan
+// on black again (but for leave_screen).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,11 @@ enum PcColour {
     BLACK = 0, BLUE = 1, GREEN = 2, CYAN = 3, LIGHT_GREY = 7, LIGHT_CYAN = 11, WHITE = 15
 };
 
+// --fit: the screen and the window take the terminal's size, at most 160
+// columns (a line's width), at least 80 x 24 (a smaller terminal shows the
+// size notice meanwhile). Nothing when that is the size they have; else
+// everything is drawn again, when `redraw`.
+void fit_screen(bool redraw);
 // The start-up screen: cleared in cyan on black, the key bar drawn.
 void start_screen();
 // The screen left to the shell: cleared in light grey on black.
@@ -40,7 +47,7 @@ void clear_cursor_line_rest();
 void draw_typed_char(uint8_t ch);
 // `count` bytes of the cursor line from the cursor on, black on cyan.
 void highlight_at_cursor(const uint8_t* text, int count);
-// Rows 2 to 24 cleared in the given colours (the text window's own colours
+// The text window's rows cleared in the given colours (its own colours
 // return with the next redraw).
 void clear_text_rows(int fg, int bg);
 // Lines written from (col, first_row) down, black on light grey.

@@ -1,10 +1,10 @@
 // The window never counts lines from the first line itself: a caller that
 // knows the line's number passes it, so that moving the window costs at most
-// its 23 rows of links.
+// its rows of links.
 #include "editor_state.h"
 #include "window.h"
 
-#include "console/console.h"
+#include <algorithm>
 
 namespace {
 
@@ -12,9 +12,22 @@ constexpr int SHIFT_COLS = 8;  // one tab band
 
 }  // namespace
 
+int text_bottom() { return TEXT_TOP + editor.text_rows - 1; }
+
+void window_resize(int cols, int rows) {
+    editor.text_cols = cols < LINE_WIDTH ? cols : LINE_WIDTH;
+    editor.text_rows = rows;
+    if (!editor.current_line) return;  // before the first load: nothing to place
+    long index = cursor_line_number() - 1;
+    int column = cursor_index();
+    editor.scroll_col = 0;
+    window_to_column(column);
+    window_place(editor.current_line, index, std::min(editor.cursor_row, text_bottom()));
+}
+
 bool window_line_down() {
     editor.current_line = next_line(editor.current_line);
-    if (editor.cursor_row < TEXT_BOTTOM) {
+    if (editor.cursor_row < text_bottom()) {
         ++editor.cursor_row;
         return false;
     }
@@ -51,7 +64,7 @@ int cursor_index() { return editor.cursor_col + editor.scroll_col - 1; }
 bool window_to_column(int index) {
     int scroll = editor.scroll_col;
     while (index < scroll) scroll -= SHIFT_COLS;
-    while (index >= scroll + SCREEN_COLS) scroll += SHIFT_COLS;
+    while (index >= scroll + editor.text_cols) scroll += SHIFT_COLS;
     bool shifted = scroll != editor.scroll_col;
     editor.scroll_col = scroll;
     editor.cursor_col = index - scroll + 1;

@@ -2,18 +2,24 @@
 // (current_line, on screen row cursor_row), which line stands on the window's
 // top row (top_line, line number top_line_index + 1), and how far the window
 // is shifted sideways (scroll_col text columns hidden to its left: 0, 8 ... 80)
-// with the cursor on screen column cursor_col. Only these verbs change the six
-// fields, so they stay in step: current_line is always cursor_row - 2 lines
-// after top_line, and the cursor's text column is always in view. They draw
-// nothing; the caller repaints.
+// with the cursor on screen column cursor_col; and the window's size, 23 rows
+// of 80 columns unless it fits the terminal (text_rows, text_cols). Only these
+// verbs change the eight fields, so they stay in step: current_line is always
+// cursor_row - 2 lines after top_line, and the cursor's text column is always
+// in view. They draw nothing; the caller repaints.
 #pragma once
 
 #include "line_store.h"
 
-// The window's rows on the screen: 23 lines of text under the status line.
+// The window's rows on the screen: from row 2, under the status line, down
+// to the row above the key bar (row 24 of the PC's 25).
 constexpr int TEXT_TOP = 2;
-constexpr int TEXT_BOTTOM = 24;
-constexpr int TEXT_ROWS = TEXT_BOTTOM - TEXT_TOP + 1;
+int text_bottom();
+
+// The window takes a new size, cols up to a line's 160 columns. The cursor's
+// line stays in view, on its row or on the new last one, and the window is
+// shifted sideways from its left end just as far as shows the cursor's column.
+void window_resize(int cols, int rows);
 
 // The cursor goes to the next line (the previous one for up), a row down
 // (up); on the window's last (first) row the window follows it. True when
@@ -35,5 +41,7 @@ int cursor_index();
 
 // Puts the cursor on text index `index` (0 to 159) of its line. A window that
 // does not show that index shifts sideways by 8 columns at a time, as few
-// times as bring it into view. True when the window shifted.
+// times as bring it into view (a window narrower than 160 columns but not a
+// multiple of 8 wide may then show blank columns past 160). True when the
+// window shifted.
 bool window_to_column(int index);

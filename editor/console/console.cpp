@@ -15,20 +15,36 @@ namespace {
 
 std::chrono::steady_clock::time_point last_present;
 
-void power_on(ConsoleHost host) {
+void blank_screen() {
     for (auto& row : console.cells)
         for (auto& cell : row) cell = Cell{' ', 0x07};
     console.cursor_x = 0;
     console.cursor_y = 0;
-    console.cursor_shape = CURSOR_OVERWRITE;  // the usual underline
     console.win_left = 1;
     console.win_top = 1;
-    console.win_right = SCREEN_COLS;
-    console.win_bottom = SCREEN_ROWS;
+    console.win_right = console.cols;
+    console.win_bottom = console.rows;
+}
+
+void check_host_size() {
+    console.small_screen = console.host_cols < console.min_cols || console.host_rows < console.min_rows;
+}
+
+void power_on(ConsoleHost host) {
+    console.cols = SCREEN_COLS;
+    console.rows = SCREEN_ROWS;
+    blank_screen();
+    console.cursor_shape = CURSOR_OVERWRITE;  // the usual underline
     console.attr = 0x07;
     console.keys.clear();
     console.host = host;
     console.input_closed = false;
+    console.host_cols = SCREEN_COLS;
+    console.host_rows = SCREEN_ROWS;
+    console.min_cols = SCREEN_COLS;
+    console.min_rows = SCREEN_ROWS;
+    console.follows_host = false;
+    console.host_resized = false;
     console.small_screen = false;
     console.end_seen = false;
 }
@@ -88,6 +104,32 @@ void console_close() {
     console.host = ConsoleHost::Queue;
 }
 
+void console_resize(int cols, int rows) {
+    console.cols = cols < 1 ? 1 : cols > MAX_SCREEN_COLS ? MAX_SCREEN_COLS : cols;
+    console.rows = rows < 1 ? 1 : rows > MAX_SCREEN_ROWS ? MAX_SCREEN_ROWS : rows;
+    blank_screen();
+}
+
+void console_follow_host(int min_cols, int min_rows) {
+    console.follows_host = true;
+    console.min_cols = min_cols;
+    console.min_rows = min_rows;
+    check_host_size();
+}
+
+void console_host_resized(int cols, int rows) {
+    console.host_cols = cols;
+    console.host_rows = rows;
+    console.host_resized = true;
+    check_host_size();
+}
+
+bool console_take_resize() {
+    bool resized = console.host_resized;
+    console.host_resized = false;
+    return resized;
+}
+
 void set_colors(int foreground, int background) {
     console.attr = static_cast<uint8_t>(((background & 15) << 4) | (foreground & 15));
 }
@@ -105,7 +147,7 @@ void clear_to_eol() {
 }
 
 void text_window(int left, int top, int right, int bottom) {
-    if (left < 1 || top < 1 || right > SCREEN_COLS || bottom > SCREEN_ROWS || left > right ||
+    if (left < 1 || top < 1 || right > console.cols || bottom > console.rows || left > right ||
         top > bottom)
         return;
     console.win_left = left;
@@ -140,16 +182,16 @@ void put_colored(int foreground, int background, const char* text) {
     uint8_t attr = static_cast<uint8_t>(((background & 15) << 4) | (foreground & 15));
     int x = console.cursor_x;
     int y = console.cursor_y;
-    for (const char* p = text; *p && y < SCREEN_ROWS; ++p) {
+    for (const char* p = text; *p && y < console.rows; ++p) {
         console.cells[y][x] = Cell{static_cast<uint8_t>(*p), attr};
-        if (++x == SCREEN_COLS) {
+        if (++x == console.cols) {
             x = 0;
             ++y;
         }
     }
-    if (y >= SCREEN_ROWS) {  // the cursor cannot stand below the screen
-        y = SCREEN_ROWS - 1;
-        x = SCREEN_COLS - 1;
+    if (y >= console.rows) {  // the cursor cannot stand below the screen
+        y = console.rows - 1;
+        x = console.cols - 1;
     }
     console.cursor_x = x;
     console.cursor_y = y;
@@ -162,8 +204,8 @@ uint16_t set_cursor_shape(uint16_t shape) {
     return shape;
 }
 
-void scroll_rows_up() { scroll_region(0, 1, SCREEN_COLS - 1, SCREEN_ROWS - 2, 1, 0x03); }
-void scroll_rows_down() { scroll_region(0, 1, SCREEN_COLS - 1, SCREEN_ROWS - 2, -1, 0x03); }
+void scroll_rows_up() { scroll_region(0, 1, console.cols - 1, console.rows - 2, 1, 0x03); }
+void scroll_rows_down() { scroll_region(0, 1, console.cols - 1, console.rows - 2, -1, 0x03); }
 
 bool input_ended() {
     if (!console.keys.empty()) return false;
@@ -175,9 +217,17 @@ bool wait_key_available() {
     console_present();
     while (console.keys.empty() && !input_ended()) poll_terminal(-1);
     if (!console.keys.empty()) return true;
-    if (!console.end_seen) std::memcpy(console.cells_at_end, console.cells, sizeof console.cells);
+    if (!console.end_seen)
+        std::memcpy(console.cells_at_end, console.cells, console.rows * sizeof console.cells[0]);
     console.end_seen = true;
     return false;
+}
+
+bool wait_key_or_resize() {
+    if (!console.keys.empty()) return true;
+    console_present();
+    while (console.keys.empty() && !input_ended() && !console.host_resized) poll_terminal(-1);
+    return !console.keys.empty() || input_ended();
 }
 
 uint8_t read_key() {

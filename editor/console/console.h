@@ -3,6 +3,8 @@
 // of PC key codes (an extended key is 0 followed by its scan code).
 // The editor sees only this; which host shows the cells and feeds the keys
 // (a terminal, or a test that fills the queue) is plain data in `console.host`.
+// A program may give the screen another size, up to 160 x 256, to follow its
+// host's; the host shows as much of the screen as fits.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,11 @@
 
 #include "console/key_codes.h"
 
+// The PC's screen, which the console has unless it is resized.
 constexpr int SCREEN_COLS = 80;
 constexpr int SCREEN_ROWS = 25;
+constexpr int MAX_SCREEN_COLS = 160;
+constexpr int MAX_SCREEN_ROWS = 256;
 
 constexpr uint16_t CURSOR_HIDDEN = 0x2000;
 constexpr uint16_t CURSOR_INSERT = 0x0207;
@@ -28,7 +33,8 @@ enum class ConsoleHost {
 };
 
 struct Console {
-    Cell cells[SCREEN_ROWS][SCREEN_COLS];
+    Cell cells[MAX_SCREEN_ROWS][MAX_SCREEN_COLS];  // rows x cols of them in use
+    int cols, rows;
     int cursor_x;  // 0-based, absolute
     int cursor_y;
     uint16_t cursor_shape;
@@ -37,12 +43,18 @@ struct Console {
     std::deque<uint8_t> keys;
     ConsoleHost host;
     bool input_closed;  // the terminal has gone (end of file on the keyboard)
-    // The host shows a notice instead of the screen (a terminal smaller than
-    // 80 x 25) and row 1 above it: only the keys that leave act.
+    // The host's own size (the terminal's; a test's for the queue), and the
+    // smallest it may have.
+    int host_cols, host_rows;
+    int min_cols, min_rows;  // 80 x 25, unless console_follow_host set them
+    bool follows_host;       // the program resizes the screen to the host's size
+    bool host_resized;       // since console_take_resize
+    // The host shows a notice instead of the screen (a host smaller than the
+    // smallest size) and row 1 above it: only the keys that leave act.
     bool small_screen;
     // The screen as it stood when a wait for a key first found the input
     // ended: what a user would have seen at that prompt or message.
-    Cell cells_at_end[SCREEN_ROWS][SCREEN_COLS];
+    Cell cells_at_end[MAX_SCREEN_ROWS][MAX_SCREEN_COLS];
     bool end_seen;
 };
 
@@ -54,6 +66,16 @@ void console_reset_queue();
 bool console_open_terminal();
 void console_close();
 
+// The screen's size. console_resize blanks it and sets the text window to the
+// whole of it. console_follow_host says that the program will resize it to
+// the host's size, and which host is too small for the screen.
+void console_resize(int cols, int rows);
+void console_follow_host(int min_cols, int min_rows);
+// The host's side: its size is now cols x rows.
+void console_host_resized(int cols, int rows);
+// True once after each change of the host's size.
+bool console_take_resize();
+
 // Screen operations.
 void set_colors(int foreground, int background);
 void clear_screen();
@@ -63,7 +85,7 @@ void move_cursor(int col, int row);  // window-relative, 1-based
 void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void put_colored(int foreground, int background, const char* text);
 uint16_t set_cursor_shape(uint16_t shape);  // 0 returns the current shape
-void scroll_rows_up();    // rows 2 to 24, freed row blank in cyan on black
+void scroll_rows_up();    // rows 2 to the last but one, freed row blank in cyan on black
 void scroll_rows_down();
 
 // Keyboard.
@@ -72,6 +94,9 @@ uint8_t read_key();        // waits; returns Esc once input has ended
 // 0 and its scan code) gives KEY_EXTENDED.
 uint8_t read_key_whole();
 bool wait_key_available(); // waits until a key is there; false when input has ended
+// As wait_key_available, but also returns when the host's size changed: false
+// then when no key is there (and the input has not ended).
+bool wait_key_or_resize();
 bool input_ended();
 void push_keys(const uint8_t* codes, int count);
 

@@ -54,3 +54,8 @@ constexpr uint8_t SCAN_ALT_LEFT_BRACKET = 26, SCAN_ALT_RIGHT_BRACKET = 27, SCAN_
 constexpr uint8_t SCAN_ALT_BACKSPACE = 14, SCAN_ALT_TAB = 165, SCAN_ALT_ENTER = 28;
 // Shift-Tab, and Ctrl-@, which the PC gives as an extended key.
 constexpr uint8_t SCAN_SHIFT_TAB = 15, SCAN_CTRL_AT = 3;
+
+// Not the PC's: the start and the end of a paste that the terminal marks as
+// one, as extended keys with scan codes that no PC key gives. Between them
+// come only characters, Tab, CR and LF.
+constexpr uint8_t SCAN_PASTE_BEGIN = 0xF0, SCAN_PASTE_END = 0xF1;

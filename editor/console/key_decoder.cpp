@@ -217,7 +217,10 @@ Step decode_csi(const uint8_t* p, int len, bool final) {
     read_params(p + 2, params_end - 2, first, second);
     if (params_end > 2 && p[2] >= 0x3C) return Step{consumed, NO_KEY};  // private: not a key
     switch (last) {
-    case '~': return Step{consumed, named_code(tilde_key(first), xterm_modifiers(second))};
+    case '~':
+        if (first == 200) return Step{consumed, extended(SCAN_PASTE_BEGIN)};
+        if (first == 201) return Step{consumed, extended(SCAN_PASTE_END)};
+        return Step{consumed, named_code(tilde_key(first), xterm_modifiers(second))};
     case '^': return Step{consumed, named_code(tilde_key(first), MOD_CTRL)};  // rxvt
     case '@': return Step{consumed, named_code(tilde_key(first), MOD_CTRL | MOD_SHIFT)};
     case '$': return Step{consumed, named_code(tilde_key(first), MOD_SHIFT)};
@@ -321,6 +324,28 @@ Step decode_one(const uint8_t* p, int len, bool final) {
     return Step{inner.consumed + 1, NO_KEY};
 }
 
+// Inside a paste: the end of the paste, or the pasted text's characters.
+// Control bytes but for Tab, CR and LF go: as keys they would run commands.
+Step decode_pasted(const uint8_t* p, int len, bool final) {
+    static const uint8_t paste_end[] = {ESC, '[', '2', '0', '1', '~'};
+    constexpr int END_LENGTH = sizeof paste_end;
+    uint8_t b = p[0];
+    if (b == ESC) {
+        int n = len < END_LENGTH ? len : END_LENGTH;
+        if (std::memcmp(p, paste_end, n) != 0) return Step{1, NO_KEY};
+        if (n == END_LENGTH) return Step{END_LENGTH, extended(SCAN_PASTE_END)};
+        return final ? Step{1, NO_KEY} : need_more;
+    }
+    if (b >= 0x80) {
+        Step step = decode_utf8(p, len, final);
+        if (step.key != NO_KEY && (step.key & 0xFF) == 0) step.key = NO_KEY;  // no Alt keys in a paste
+        return step;
+    }
+    if (b == KEY_TAB || b == KEY_ENTER || b == '\n') return Step{1, b};
+    if (b < 0x20 || b == 127) return Step{1, NO_KEY};
+    return Step{1, b};
+}
+
 void emit(PcKey key, std::deque<uint8_t>& out) {
     if (key == NO_KEY) return;
     uint8_t ch = key & 0xFF;
@@ -334,12 +359,15 @@ void emit(PcKey key, std::deque<uint8_t>& out) {
 
 void drain(KeyDecoder& decoder, bool final, std::deque<uint8_t>& out) {
     while (decoder.pending_count > 0) {
-        Step step = decode_one(decoder.pending, decoder.pending_count, final);
+        Step step = decoder.pasting ? decode_pasted(decoder.pending, decoder.pending_count, final)
+                                    : decode_one(decoder.pending, decoder.pending_count, final);
         if (step.consumed == 0 && decoder.pending_count == KEY_DECODER_MAX_PENDING)
             step = too_long;
         if (step.consumed == 0) return;
         if (step.overflow) decoder.skipping = true;
         emit(step.key, out);
+        if (step.key == extended(SCAN_PASTE_BEGIN)) decoder.pasting = true;
+        if (step.key == extended(SCAN_PASTE_END)) decoder.pasting = false;
         decoder.pending_count -= step.consumed;
         std::memmove(decoder.pending, decoder.pending + step.consumed, decoder.pending_count);
     }
@@ -350,6 +378,7 @@ void drain(KeyDecoder& decoder, bool final, std::deque<uint8_t>& out) {
 void key_decoder_reset(KeyDecoder& decoder) {
     decoder.pending_count = 0;
     decoder.skipping = false;
+    decoder.pasting = false;
 }
 
 void key_decoder_feed(KeyDecoder& decoder, const uint8_t* bytes, int count,

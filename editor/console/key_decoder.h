@@ -2,6 +2,8 @@
 // character code, an extended key 0 followed by its scan code. Pure code, no
 // clock and no terminal: the caller says when a pause ended a sequence.
 // A sequence that means no PC key is dropped whole, never typed as text.
+// A marked paste (bracketed paste) comes between SCAN_PASTE_BEGIN and
+// SCAN_PASTE_END as its text alone: no byte of it is read as a key sequence.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@ struct KeyDecoder {
     uint8_t pending[KEY_DECODER_MAX_PENDING];  // bytes of a key not yet complete
     int pending_count;
     bool skipping;  // inside a sequence too long to be a key, until its end
+    bool pasting;   // inside a marked paste, until its end
 };
 
 void key_decoder_reset(KeyDecoder& decoder);

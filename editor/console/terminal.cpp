@@ -148,8 +148,9 @@ void remove_handlers() {
 // While the terminal is too small it shows a notice instead of the screen,
 // and the editor takes only the keys that leave.
 void read_size() {
-    screen_read_size();
-    console.small_screen = screen_too_small();
+    int cols = 0, rows = 0;
+    screen_read_size(&cols, &rows);
+    console_host_resized(cols, rows);
 }
 
 void append_restore(const std::string& text) {
@@ -239,15 +240,18 @@ void act_on_quit() {
     tty.input_closed = true;
 }
 
-void act_on_signals() {
+// True when the terminal's size was read again.
+bool act_on_signals() {
     if (tty.wake[0] >= 0) {
         char drain[64];
         while (read(tty.wake[0], drain, sizeof drain) > 0) {
         }
     }
     if (quit_signal) act_on_quit();
+    bool resized = stop_pending || resize_pending;
     if (stop_pending) act_on_stop();
     if (resize_pending) act_on_resize();
+    return resized;
 }
 
 void at_exit() { terminal_close(); }
@@ -346,7 +350,8 @@ bool terminal_poll_keys(int timeout_ms) {
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limited ? timeout_ms : 0);
     bool first = true;
     for (;;) {
-        act_on_signals();
+        // A program that follows the terminal's size lays its screen out anew.
+        if (act_on_signals() && console.follows_host) return true;
         int esc_left = -1;
         if (key_decoder_pending(tty.decoder)) {
             auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -374,8 +379,9 @@ bool terminal_poll_keys(int timeout_ms) {
         }
         // A resize that came with the keys decides which of them act.
         if (fds[0].revents & POLLIN) {
-            act_on_signals();
+            bool resized = act_on_signals();
             read_input();
+            if (resized && console.follows_host) return true;
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
             tty.input_closed = true;
     }

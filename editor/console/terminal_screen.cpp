@@ -21,7 +21,10 @@
 
 namespace {
 
-constexpr const char* SIZE_NOTICE = "qme needs a terminal of at least 80 x 25 characters.";
+// The size needed and the size there is; a screen of the PC's size says that
+// --fit takes a smaller terminal.
+constexpr const char* SIZE_NOTICE = "qme needs at least %d x %d characters; this terminal has %d x %d.";
+constexpr const char* FIT_NOTICE = "With --fit, qme fills any terminal of 80 x 24 or more.";
 constexpr const char* KEYS_NOTICE = "Esc, Alt-X and ^KQ still leave; other keys are ignored until then.";
 // Above the notice the terminal shows the screen's row 1, where the editor
 // asks its questions, when it has the rows for both.
@@ -32,9 +35,9 @@ constexpr int STYLE_BLOCK = 1;
 constexpr int STYLE_UNDERLINE = 3;
 constexpr int STYLE_HIDDEN = -1;
 
-// The rows that the console scrolls (the editor's text window).
+// The first row that the console scrolls (the editor's text window); the
+// last is the screen's last but one.
 constexpr int SCROLL_TOP = 1;
-constexpr int SCROLL_BOTTOM = SCREEN_ROWS - 2;
 
 constexpr int NO_WAY = 1 << 20;  // the cost of a move the terminal cannot make
 
@@ -44,22 +47,24 @@ struct Sequences {
     const char *civis, *cnorm, *cvvis, *set_style;
     const char *smcup, *rmcup, *clear, *csr, *ind, *ri, *sc, *rc, *smam, *rmam;
     const char *cr, *hpa, *vpa, *cuf, *cub, *cuu, *cud, *cuf1, *cub1;
+    const char *paste_on, *paste_off;  // bracketed paste, where terminfo names it
     bool am, xenl, bce;
 };
 
 struct TerminalScreen {
     Sequences seq;
     int rows, cols;
-    bool too_small;
     bool notice_shown;
     bool utf8;
     bool colors;
     bool bright;       // 16 colours: bright foregrounds without bold
     bool ansi_colors;  // setaf and setab are the plain ANSI ones, so one SGR sets both
     bool dec_save;     // sc and rc are DECSC and DECRC, which keep the colours too
-    // What the terminal shows, as far as it is known.
-    Cell shown[SCREEN_ROWS][SCREEN_COLS];
-    bool known[SCREEN_ROWS][SCREEN_COLS];
+    // What the terminal shows, as far as it is known: the screen's cells that
+    // fit into it, drawn_cols x drawn_rows of them.
+    Cell shown[MAX_SCREEN_ROWS][MAX_SCREEN_COLS];
+    bool known[MAX_SCREEN_ROWS][MAX_SCREEN_COLS];
+    int drawn_cols, drawn_rows;
     bool shown_valid;
     int shown_style;  // last cursor style sent; STYLE_HIDDEN, or 0 before the first
     int visible;      // 0 hidden, 1 normal, 2 very visible; -1 unknown
@@ -111,6 +116,8 @@ void read_sequences() {
     s.cud = capability("cud");
     s.cuf1 = capability("cuf1");
     s.cub1 = capability("cub1");
+    s.paste_on = capability("BE");
+    s.paste_off = capability("BD");
     s.am = tigetflag("am") > 0;
     s.xenl = tigetflag("xenl") > 0;
     s.bce = tigetflag("bce") > 0;
@@ -162,13 +169,14 @@ bool plain_ansi(const char* cap, int base, int count) {
 // DECSCUSR 0 asks the terminal for the style its user configured.
 std::string style_reset() { return with(scr.seq.set_style, 0); }
 
-// Colours off, cursor shown in the user's style, on the last row, and the
-// main screen back. Where a terminal keeps one saved cursor for both
+// Pastes no longer marked, colours off, cursor shown in the user's style, on
+// the last row, and the main screen back. Where a terminal keeps one saved cursor for both
 // screens, the main screen would take the position our last DECSC saved:
 // the last row, saved just before, is the position to come back to.
 std::string leave_sequence() {
     const Sequences& s = scr.seq;
     std::string text;
+    put_cap(s.paste_off, text);
     put_cap(s.sgr0, text);
     put_cap(s.op, text);
     put_cap(s.cnorm, text);
@@ -296,8 +304,8 @@ void forget_redefined_cells() {
     static char32_t drawn[256];
     if (seen_generation == charset.generation) return;
     seen_generation = charset.generation;
-    for (int y = 0; y < SCREEN_ROWS; ++y)
-        for (int x = 0; x < SCREEN_COLS; ++x)
+    for (int y = 0; y < scr.drawn_rows; ++y)
+        for (int x = 0; x < scr.drawn_cols; ++x)
             if (drawn[scr.shown[y][x].ch] != charset.glyph[scr.shown[y][x].ch]) scr.known[y][x] = false;
     std::memcpy(drawn, charset.glyph, sizeof drawn);
 }
@@ -393,8 +401,8 @@ void save_if_coming_back(const Console& screen, int park_x, int park_y) {
     if (!scr.dec_save || scr.at_x < 0 || scr.at_y < 0 || scr.pen < 0) return;
     bool first = true;
     bool back = park_x == scr.at_x && park_y == scr.at_y;
-    for (int y = 0; y < SCREEN_ROWS; ++y) {
-        for (int x = 0; x < SCREEN_COLS; ++x) {
+    for (int y = 0; y < scr.drawn_rows; ++y) {
+        for (int x = 0; x < scr.drawn_cols; ++x) {
             if (!changed(screen, y, x)) continue;
             bool here = x == scr.at_x && y == scr.at_y;
             if (first && here) return;  // it starts here: nothing to come back to
@@ -412,20 +420,22 @@ void save_if_coming_back(const Console& screen, int park_x, int park_y) {
 // ---- scrolling ------------------------------------------------------------------
 
 bool row_is(const Cell* cells, int shown_row) {
-    for (int x = 0; x < SCREEN_COLS; ++x)
+    for (int x = 0; x < scr.drawn_cols; ++x)
         if (!scr.known[shown_row][x] || !same_cell(scr.shown[shown_row][x], cells[x])) return false;
     return true;
 }
 
 // When the text window moved by one row, the terminal moves it too and only
-// the row that came in is drawn: one scroll instead of 23 rows.
+// the row that came in is drawn: one scroll instead of a window of rows.
 void scroll_if_moved(const Console& screen) {
     const Sequences& s = scr.seq;
     if (!s.csr || !s.cup) return;
+    if (screen.rows > scr.rows) return;  // the terminal shows the window only in part
+    int bottom = screen.rows - 2;
     int stay = 0, up = 0, down = 0;
-    for (int y = SCROLL_TOP; y <= SCROLL_BOTTOM; ++y) {
+    for (int y = SCROLL_TOP; y <= bottom; ++y) {
         if (row_is(screen.cells[y], y)) ++stay;
-        if (y < SCROLL_BOTTOM && row_is(screen.cells[y], y + 1)) ++up;
+        if (y < bottom && row_is(screen.cells[y], y + 1)) ++up;
         if (y > SCROLL_TOP && row_is(screen.cells[y], y - 1)) ++down;
     }
     int direction = 0;
@@ -433,31 +443,39 @@ void scroll_if_moved(const Console& screen) {
     if (down >= stay + 3 && down > up && s.ri) direction = -1;
     if (direction == 0) return;
 
-    int fresh = direction > 0 ? SCROLL_BOTTOM : SCROLL_TOP;
+    int fresh = direction > 0 ? bottom : SCROLL_TOP;
     // With background colour erase the row that comes in takes the pen's
     // colour: the colour the row's end will have saves drawing its blanks.
-    int blank = screen.cells[fresh][SCREEN_COLS - 1].attr;
-    scr.out += with(s.csr, SCROLL_TOP, SCROLL_BOTTOM);
+    // Not in a terminal wider than the screen, whose columns beyond it would
+    // take that colour too.
+    bool erase_in_colour = s.bce && scr.drawn_cols == scr.cols;
+    int blank = screen.cells[fresh][scr.drawn_cols - 1].attr;
+    scr.out += with(s.csr, SCROLL_TOP, bottom);
     forget_position();  // setting the margins homes the cursor
     move_to(screen, 0, fresh, -1);
-    if (s.bce) set_pen(blank);
+    if (erase_in_colour) {
+        set_pen(blank);
+    } else if (s.bce) {
+        emit(s.sgr0);
+        scr.pen = -1;
+    }
     emit(direction > 0 ? s.ind : s.ri);
     scr.out += with(s.csr, 0, scr.rows - 1);
     forget_position();
     if (direction > 0) {
         std::memmove(&scr.shown[SCROLL_TOP], &scr.shown[SCROLL_TOP + 1],
-                     sizeof scr.shown[0] * (SCROLL_BOTTOM - SCROLL_TOP));
+                     sizeof scr.shown[0] * (bottom - SCROLL_TOP));
         std::memmove(&scr.known[SCROLL_TOP], &scr.known[SCROLL_TOP + 1],
-                     sizeof scr.known[0] * (SCROLL_BOTTOM - SCROLL_TOP));
+                     sizeof scr.known[0] * (bottom - SCROLL_TOP));
     } else {
         std::memmove(&scr.shown[SCROLL_TOP + 1], &scr.shown[SCROLL_TOP],
-                     sizeof scr.shown[0] * (SCROLL_BOTTOM - SCROLL_TOP));
+                     sizeof scr.shown[0] * (bottom - SCROLL_TOP));
         std::memmove(&scr.known[SCROLL_TOP + 1], &scr.known[SCROLL_TOP],
-                     sizeof scr.known[0] * (SCROLL_BOTTOM - SCROLL_TOP));
+                     sizeof scr.known[0] * (bottom - SCROLL_TOP));
     }
-    for (int x = 0; x < SCREEN_COLS; ++x) {
+    for (int x = 0; x < scr.drawn_cols; ++x) {
         scr.shown[fresh][x] = Cell{' ', static_cast<uint8_t>(blank)};
-        scr.known[fresh][x] = s.bce;
+        scr.known[fresh][x] = erase_in_colour;
     }
     // The saved place still names the same screen position; the cells
     // under it moved, which the drawing after this takes care of.
@@ -514,7 +532,6 @@ void read_size() {
         scr.rows = tigetnum("lines") > 0 ? tigetnum("lines") : SCREEN_ROWS;
         scr.cols = tigetnum("cols") > 0 ? tigetnum("cols") : SCREEN_COLS;
     }
-    scr.too_small = scr.rows < SCREEN_ROWS || scr.cols < SCREEN_COLS;
     scr.notice_shown = false;
 }
 
@@ -531,13 +548,26 @@ void clear_terminal() {
     scr.saved_x = -1;
 }
 
+// The part of the screen that the terminal has room for.
+void fit_drawn_size(const Console& screen) {
+    int cols = screen.cols < scr.cols ? screen.cols : scr.cols;
+    int rows = screen.rows < scr.rows ? screen.rows : scr.rows;
+    if (cols != scr.drawn_cols || rows != scr.drawn_rows) scr.shown_valid = false;
+    scr.drawn_cols = cols;
+    scr.drawn_rows = rows;
+}
+
 bool notice_under_row_1() { return scr.rows >= NOTICE_ROW + 2; }
 
-void show_size_notice() {
+void show_size_notice(const Console& screen) {
     clear_terminal();
     if (notice_under_row_1()) scr.out += with(scr.seq.cup, NOTICE_ROW, 0);
-    // On the next row, also where the first line wrapped in a narrow terminal.
-    scr.out += std::string(SIZE_NOTICE) + "\r\n" + KEYS_NOTICE;
+    char size[160];
+    std::snprintf(size, sizeof size, SIZE_NOTICE, screen.min_cols, screen.min_rows, scr.cols, scr.rows);
+    // Each on the next row, also where the one before wrapped in a narrow terminal.
+    scr.out += size;
+    if (!screen.follows_host) scr.out += std::string("\r\n") + FIT_NOTICE;
+    scr.out += std::string("\r\n") + KEYS_NOTICE;
     forget_position();
     scr.shown_style = STYLE_HIDDEN;
     set_visibility(0);
@@ -563,8 +593,8 @@ bool write_last_cell(int x, int y, Cell cell) {
 }
 
 void draw_changes(const Console& screen) {
-    for (int y = 0; y < SCREEN_ROWS; ++y) {
-        for (int x = 0; x < SCREEN_COLS; ++x) {
+    for (int y = 0; y < scr.drawn_rows; ++y) {
+        for (int x = 0; x < scr.drawn_cols; ++x) {
             if (!changed(screen, y, x)) continue;
             Cell cell = screen.cells[y][x];
             if (scr.at_x != x || scr.at_y != y) move_to(screen, x, y, cell.attr);
@@ -577,10 +607,10 @@ void draw_changes(const Console& screen) {
 // The notice, and row 1 above it as far as the terminal is wide, with the
 // cursor where it stands on that row (at a question's answer), else hidden.
 void render_notice(const Console& screen) {
-    if (!scr.notice_shown) show_size_notice();
+    if (!scr.notice_shown) show_size_notice(screen);
     scr.shown_valid = false;
     if (!notice_under_row_1()) return;
-    int width = scr.cols < SCREEN_COLS ? scr.cols : SCREEN_COLS;
+    int width = scr.cols < screen.cols ? scr.cols : screen.cols;
     for (int x = 0; x < width; ++x) {
         if (!changed(screen, 0, x)) continue;
         if (scr.at_x != x || scr.at_y != 0) move_to(screen, x, 0, screen.cells[0][x].attr);
@@ -594,11 +624,15 @@ void render_notice(const Console& screen) {
 }
 
 void render(const Console& screen) {
-    if (scr.too_small) {
+    if (screen.small_screen) {
         render_notice(screen);
         return;
     }
+    scr.notice_shown = false;
+    fit_drawn_size(screen);
     int style = style_of_shape(screen.cursor_shape);
+    // A cursor that the terminal has no room for is not shown.
+    if (screen.cursor_x >= scr.drawn_cols || screen.cursor_y >= scr.drawn_rows) style = STYLE_HIDDEN;
     forget_redefined_cells();
     if (!scr.shown_valid) {
         clear_terminal();
@@ -647,13 +681,16 @@ void screen_release() {
     if (cur_term) del_curterm(cur_term);
 }
 
-void screen_read_size() {
+void screen_read_size(int* cols, int* rows) {
     read_size();
     scr.shown_valid = false;
+    *cols = scr.cols;
+    *rows = scr.rows;
 }
 
 void screen_enter() {
     emit(scr.seq.smcup);
+    emit(scr.seq.paste_on);  // a paste comes marked as one, not as typed keys
     scr.out += with(scr.seq.csr, 0, scr.rows - 1);
     scr.shown_valid = false;
     scr.shown_style = 0;
@@ -672,8 +709,6 @@ void screen_leave() {
 }
 
 void screen_render(const Console& screen) { render(screen); }
-
-bool screen_too_small() { return scr.too_small; }
 
 bool screen_cursor_hidden(const Console& screen) {
     return style_of_shape(screen.cursor_shape) == STYLE_HIDDEN;

@@ -14,16 +14,16 @@
 TerminalFault screen_setup(bool utf8);
 void screen_release();
 // Reads the terminal's size; what it shows is drawn anew at the next render.
-void screen_read_size();
-// The alternate screen with full-height margins; nothing on it is known yet.
+void screen_read_size(int* cols, int* rows);
+// The alternate screen with full-height margins, pastes marked as such;
+// nothing on it is known yet.
 void screen_enter();
-// Colours off, the cursor shown in the user's style on the last row, and the
-// main screen back; also what the fatal-signal path writes.
+// Pastes unmarked, colours off, the cursor shown in the user's style on the
+// last row, and the main screen back; also what the fatal-signal path writes.
 std::string screen_leave_sequence();
 void screen_leave();
-// Sends the cells that changed since the last render, then the cursor and its
-// style, in one write; a too small terminal gets a notice instead.
+// Sends the cells that changed since the last render and fit into the
+// terminal, then the cursor and its style, in one write; a screen that is
+// `small_screen` gets a notice instead.
 void screen_render(const Console& screen);
 bool screen_cursor_hidden(const Console& screen);
-// The terminal is smaller than the screen: it shows the size notice instead.
-bool screen_too_small();

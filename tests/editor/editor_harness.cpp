@@ -19,6 +19,7 @@
 #include "console/key_decoder.h"
 #include "console/utf8.h"
 #include "editor_main.h"
+#include "window.h"
 
 Keys text_keys(const std::string& text) { return Keys(text.begin(), text.end()); }
 Keys operator+(Keys a, const Keys& b) {
@@ -31,7 +32,12 @@ std::vector<std::string> saved_args;
 }
 
 int run_editor(const std::vector<std::string>& args, const Keys& keys) {
+    return run_editor_sized(SCREEN_COLS, SCREEN_ROWS, args, keys);
+}
+
+int run_editor_sized(int cols, int rows, const std::vector<std::string>& args, const Keys& keys) {
     console_reset_queue();
+    console_host_resized(cols, rows);
     push_keys(keys.data(), static_cast<int>(keys.size()));
     saved_args = args;
     saved_args.insert(saved_args.begin(), "qme");
@@ -45,6 +51,11 @@ void more_keys(const Keys& keys) {
     push_keys(keys.data(), static_cast<int>(keys.size()));
     extern void dispatch_key(uint8_t);
     while (!editor.exit_requested && !input_ended()) dispatch_key(read_key());
+}
+
+void resize_host(int cols, int rows) {
+    console_host_resized(cols, rows);
+    follow_host_size();
 }
 
 void more_keys_with_size_limit(const Keys& keys, long bytes) {
@@ -61,16 +72,16 @@ void more_keys_with_size_limit(const Keys& keys, long bytes) {
 
 std::string screen_text(int row, int col, int length) {
     std::string s;
-    for (int i = 0; i < length && col - 1 + i < SCREEN_COLS; ++i)
+    for (int i = 0; i < length && col - 1 + i < console.cols; ++i)
         s += static_cast<char>(console.cells[row - 1][col - 1 + i].ch);
     return s;
 }
 std::string row_at_end(int row) {
     std::string s;
-    for (int i = 0; i < SCREEN_COLS; ++i) s += static_cast<char>(console.cells_at_end[row - 1][i].ch);
+    for (int i = 0; i < console.cols; ++i) s += static_cast<char>(console.cells_at_end[row - 1][i].ch);
     return s;
 }
-std::string screen_row(int row) { return screen_text(row, 1, SCREEN_COLS); }
+std::string screen_row(int row) { return screen_text(row, 1, console.cols); }
 uint8_t attr_at(int col, int row) { return console.cells[row - 1][col - 1].attr; }
 int cursor_col_on_screen() { return console.cursor_x + 1; }
 int cursor_row_on_screen() { return console.cursor_y + 1; }
@@ -270,12 +281,17 @@ std::string check_invariants() {
         err << "top_line_index " << editor.top_line_index << " but top_line is " << top_index << "; ";
     if (current_index - top_index != editor.cursor_row - 2)
         err << "current_line is not cursor_row - 2 after top_line; ";
-    if (editor.cursor_row < 2 || editor.cursor_row > 24) err << "cursor_row " << editor.cursor_row << "; ";
-    if (editor.cursor_col < 1 || editor.cursor_col > 80) err << "cursor_col " << editor.cursor_col << "; ";
+    if (editor.cursor_row < 2 || editor.cursor_row > text_bottom()) err << "cursor_row " << editor.cursor_row << "; ";
+    if (editor.cursor_col < 1 || editor.cursor_col > editor.text_cols) err << "cursor_col " << editor.cursor_col << "; ";
     int text_col = editor.cursor_col + editor.scroll_col;
     if (text_col < 1 || text_col > 160) err << "text column " << text_col << "; ";
-    if (editor.scroll_col % 8 != 0 || editor.scroll_col < 0 || editor.scroll_col > 80)
+    // As far as shows column 160 in steps of 8: 80 on the PC's screen.
+    int widest_scroll = (LINE_WIDTH - editor.text_cols + 7) / 8 * 8;
+    if (editor.scroll_col % 8 != 0 || editor.scroll_col < 0 || editor.scroll_col > widest_scroll)
         err << "scroll_col " << editor.scroll_col << "; ";
+    if (editor.fit_window && (console.cols != editor.text_cols || console.rows != editor.text_rows + 2))
+        err << "a screen of " << console.cols << " x " << console.rows << " for a window of "
+            << editor.text_cols << " x " << editor.text_rows << "; ";
     return err.str();
 }
 
@@ -299,11 +315,12 @@ std::string check_window() {
     LineSpot spot = spot_of(editor.top_line);
     bool more = true;
     uint8_t scratch[LINE_WIDTH];
-    for (int row = 2; row <= 24; ++row) {
+    for (int row = 2; row <= text_bottom(); ++row) {
         const uint8_t* text = more ? spot_text(spot, scratch) : nullptr;
         uint8_t attr = more && spot_in_block(spot) ? 0x20 : 0x03;
-        for (int col = 1; col <= SCREEN_COLS; ++col) {
-            uint8_t ch = text ? text[editor.scroll_col + col - 1] : ' ';
+        for (int col = 1; col <= editor.text_cols; ++col) {
+            int index = editor.scroll_col + col - 1;
+            uint8_t ch = text && index < LINE_WIDTH ? text[index] : ' ';
             const Cell& cell = console.cells[row - 1][col - 1];
             if (cell.ch != ch || cell.attr != attr) {
                 err << "row " << row << " col " << col << " shows " << int(cell.ch) << "/" << int(cell.attr)

@@ -36,6 +36,10 @@ inline Keys ctrl(char letter) { return {ctrl_key(letter)}; }
 // `more_keys` goes on from where the run stopped.
 int run_editor(const std::vector<std::string>& args, const Keys& keys);
 void more_keys(const Keys& keys);
+// run_editor on a host (the terminal) of cols x rows, the size that --fit takes.
+int run_editor_sized(int cols, int rows, const std::vector<std::string>& args, const Keys& keys);
+// The host takes a new size, and the editor lays the screen out as it does between two keys.
+void resize_host(int cols, int rows);
 // more_keys while no file may grow past `bytes` (a full disk): a write past
 // it fails instead of raising its signal.
 void more_keys_with_size_limit(const Keys& keys, long bytes);
@@ -110,7 +114,7 @@ Keys repeat_keys(const Keys& keys, int n);
 Keys decoded_keys(const std::string& bytes);
 // A character in UTF-8, as a terminal sends it and a Linux file holds it.
 std::string utf8_char(char32_t c);
-// Checks that the screen shows the state: rows 2 to 24 hold the lines from
+// Checks that the screen shows the state: the window's rows hold the lines from
 // top_line at scroll_col in their colours (blank cyan rows after the end), the
 // position field reads the cursor, and the console cursor stands on it.
 // Returns "" or what is wrong.

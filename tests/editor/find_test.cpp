@@ -251,7 +251,7 @@ TEST(Find, NotFoundRestoresEveryPositionAndTheScreen) {
     editor.scroll_col = 16;
     editor.cursor_col = 14;
     redraw_window();
-    Cell before[SCREEN_ROWS][SCREEN_COLS];
+    decltype(console.cells) before;
     std::memcpy(before, console.cells, sizeof before);
     TextLine* line = editor.current_line;
     TextLine* top = editor.top_line;

@@ -80,7 +80,7 @@ TEST(Help, GivesTheWindowBackAsItWas) {
     more_keys(key::F6);
     draw_status(1);
     ASSERT_EQ(editor.block_marked, 1);
-    Cell before[SCREEN_ROWS][SCREEN_COLS];
+    decltype(console.cells) before;
     std::memcpy(before, console.cells, sizeof before);
     int col = cursor_col_on_screen(), row = cursor_row_on_screen();
     uint16_t shape = console.cursor_shape;

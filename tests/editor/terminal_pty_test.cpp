@@ -167,16 +167,17 @@ TEST(TerminalKeys, RawTerminalDeliversEveryKeyAsItsPcCode) {
 TEST(TerminalScreen, SmallTerminalShowsNoticeUntilResized) {
     PtyRun run;
     ASSERT_TRUE(pty_start(run, {probe}, sized(70, 20)));
-    ASSERT_TRUE(pty_wait_text(run, "qme needs a terminal of at least 80 x 25 characters"))
-        << pty_screen(run);
+    ASSERT_TRUE(pty_wait_text(run, "still leave")) << pty_screen(run);
     // Row 1 of the screen stays above the notice, as far as the terminal is
     // wide, in its colours.
     EXPECT_EQ(pty_row(run, 1), "PROBE");
     for (int col : {1, 69, 70}) EXPECT_EQ(pty_cell(run, 1, col).bg, 1) << col;
     EXPECT_EQ(pty_row(run, 2), "");
-    EXPECT_EQ(pty_row(run, 3), "qme needs a terminal of at least 80 x 25 characters.");
-    EXPECT_EQ(pty_row(run, 4), "Esc, Alt-X and ^KQ still leave; other keys are ignored until then.");
-    EXPECT_EQ(pty_row(run, 5), "");
+    // The size it needs, the size it has, and the option that takes less.
+    EXPECT_EQ(pty_row(run, 3), "qme needs at least 80 x 25 characters; this terminal has 70 x 20.");
+    EXPECT_EQ(pty_row(run, 4), "With --fit, qme fills any terminal of 80 x 24 or more.");
+    EXPECT_EQ(pty_row(run, 5), "Esc, Alt-X and ^KQ still leave; other keys are ignored until then.");
+    EXPECT_EQ(pty_row(run, 6), "");
     EXPECT_FALSE(pty_cursor(run).visible);
 
     pty_resize(run, 80, 25);
@@ -189,7 +190,7 @@ TEST(TerminalScreen, SmallTerminalShowsNoticeUntilResized) {
 
     // Smaller again, then larger: each resize draws the whole screen anew.
     pty_resize(run, 80, 24);
-    ASSERT_TRUE(pty_wait_text(run, "qme needs a terminal")) << pty_screen(run);
+    ASSERT_TRUE(pty_wait_text(run, "this terminal has 80 x 24")) << pty_screen(run);
     pty_resize(run, 90, 30);
     ASSERT_TRUE(pty_wait_text(run, "PROBE")) << pty_screen(run);
     EXPECT_EQ(pty_row(run, 2), " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼");

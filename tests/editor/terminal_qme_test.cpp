@@ -119,7 +119,7 @@ TEST(QmeTerminal, AtTheSizeNoticeOnlyTheLeavingKeysAct) {
         EXPECT_EQ(pty_row(run, 1), " QM Editor   2:1                  Chng a.txt") << c.name;
         pty_send(run, c.leave);
         ASSERT_TRUE(pty_wait_row(run, 1, " File changed. Save? (Y,n,ESC):")) << c.name << pty_screen(run);
-        EXPECT_EQ(pty_row(run, 3), "qme needs a terminal of at least 80 x 25 characters.") << c.name;
+        EXPECT_EQ(pty_row(run, 3), "qme needs at least 80 x 25 characters; this terminal has 80 x 24.") << c.name;
         EXPECT_TRUE(pty_cursor(run).visible) << c.name;
         EXPECT_EQ(pty_cursor(run).row, 1) << c.name;
         pty_send(run, c.answer);
