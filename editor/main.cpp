@@ -15,7 +15,7 @@ namespace {
 
 void print_usage() {
     std::printf(
-        "Usage: qme [--unix] [--utf8] [FILE]\n"
+        "Usage: qme [--unix] [--utf8] [--fit] [FILE]\n"
         "Full-screen 80 x 25 editor for DOS text files (CR LF line ends, tabs every 8 columns).\n"
         "Without FILE it asks for a name. A file that does not exist is created, and removed\n"
         "again when it is left unsaved. F1 inside the editor lists the keys.\n"
@@ -27,14 +27,18 @@ void print_usage() {
         "              as itself and saved as UTF-8 again. A file that is not valid UTF-8,\n"
         "              or holds a wide character, a control or over 127 kinds of character\n"
         "              beyond ASCII, opens read-only.\n"
+        "  -f, --fit   the screen fills the terminal (from 80 x 24 on) and follows its resizes:\n"
+        "              up to 160 text columns, so that every line shows whole from 160 on,\n"
+        "              and the page keys move by the window's height.\n"
         "  --help      show this text and exit\n"
         "  --version   show the version and exit\n"
         "\n"
-        "With either option a 0 byte, 0xFF or a CR alone opens the file read-only, as a\n"
-        "save would change them. Block writes, block reads and the emergency copy follow\n"
+        "With --unix or --utf8 a 0 byte, 0xFF or a CR alone opens the file read-only, as\n"
+        "a save would change them. Block writes, block reads and the emergency copy follow\n"
         "the same options.\n"
-        "For the usual Linux text files, make both the default with a shell alias:\n"
-        "  alias qme='qme --unix --utf8'    (in ~/.bashrc; \\qme FILE then runs it plain)\n"
+        "For the usual Linux text files in the whole terminal, make all three the default\n"
+        "with a shell alias (in ~/.bashrc; \\qme FILE then runs it plain):\n"
+        "  alias qme='qme --unix --utf8 --fit'\n"
         "\n"
         "One file at a time; options may also follow it. A file named like an option\n"
         "opens as: qme ./--help (or qme -- --help)\n");

@@ -153,6 +153,9 @@ TEST(CursorMoves, PagesAndTheEndsOfTheFile) {
         {"page up near the start moves the cursor up", repeat_keys(key::Down, 5) + key::PgUp, 0, 2},
         {"page up from row 5 of a shifted list", key::PgDn + repeat_keys(key::Down, 3) + key::PgUp, 0, 5},
         {"start of file", key::PgDn + key::PgDn + key::End + key::CtrlPgUp, 0, 2},
+        // The terminal's keys for the same.
+        {"Ctrl-End: end of file", key::Down + key::CtrlEnd, 99, 2},
+        {"Ctrl-Home: start of file", key::PgDn + key::PgDn + key::End + key::CtrlHome, 0, 2},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -173,6 +176,10 @@ TEST(CursorMoves, EndOfFileShowsTheLastLineAlone) {
     more_keys(key::CtrlPgUp);
     EXPECT_EQ(screen_text(1, 12, 8), "  1:1   ");
     EXPECT_EQ(screen_text(2, 1, 7), "line 1 ");
+    more_keys(key::End + key::CtrlEnd);
+    EXPECT_EQ(screen_text(1, 12, 8), "  7:100 ");
+    more_keys(key::CtrlHome);
+    EXPECT_EQ(screen_text(1, 12, 8), "  1:1   ");
 }
 
 TEST(CursorMoves, PagesSnapOntoTabs) {

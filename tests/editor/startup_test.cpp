@@ -122,11 +122,11 @@ TEST(Startup, HelpAndVersionOptions) {
     int status = -1;
     std::string help = run_output(std::string(QME_BINARY) + " --help", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(help.find("Usage: qme [--unix] [--utf8] [FILE]"), std::string::npos);
+    EXPECT_NE(help.find("Usage: qme [--unix] [--utf8] [--fit] [FILE]"), std::string::npos);
     EXPECT_NE(help.find("./--help"), std::string::npos);
-    EXPECT_NE(help.find("alias qme='qme --unix --utf8'"), std::string::npos);
-    // The file options may come first, as an alias puts them.
-    EXPECT_EQ(run_output(std::string(QME_BINARY) + " -u --utf8 --help", &status), help);
+    EXPECT_NE(help.find("alias qme='qme --unix --utf8 --fit'"), std::string::npos);
+    // The options may come first, as an alias puts them.
+    EXPECT_EQ(run_output(std::string(QME_BINARY) + " -u --utf8 -f --help", &status), help);
     EXPECT_EQ(status, 0);
     std::string version = run_output(std::string(QME_BINARY) + " --version", &status);
     EXPECT_EQ(status, 0);

@@ -67,6 +67,11 @@ const std::vector<KeyCase> key_cases = {
     {"Ctrl-PgDn rxvt", "\x1b[6^", {KEY_EXTENDED, SCAN_CTRL_PGDN}},
     {"Shift-PgUp rxvt", "\x1b[5$", {KEY_EXTENDED, SCAN_PGUP}},
     {"Shift-Tab", "\x1b[Z", {KEY_EXTENDED, SCAN_SHIFT_TAB}},
+    // Ctrl-Home and Ctrl-End, which go to the start and the end of the file too.
+    {"Ctrl-Home", "\x1b[1;5H", {KEY_EXTENDED, SCAN_CTRL_HOME}},
+    {"Ctrl-End", "\x1b[1;5F", {KEY_EXTENDED, SCAN_CTRL_END}},
+    {"Ctrl-Home rxvt", "\x1b[7^", {KEY_EXTENDED, SCAN_CTRL_HOME}},
+    {"Ctrl-End rxvt", "\x1b[8^", {KEY_EXTENDED, SCAN_CTRL_END}},
     // Alt-letters by Esc prefix, in either case, and by the meta bit.
     {"Alt-W", "\x1bw", {KEY_EXTENDED, SCAN_ALT_W}},
     {"Alt-R", "\x1br", {KEY_EXTENDED, SCAN_ALT_R}},
@@ -123,6 +128,16 @@ const std::vector<KeyCase> key_cases = {
     {"overlong UTF-8", "\xe0\x80\xafx", {'x'}},
     {"surrogate", "\xed\xa0\x80x", {'x'}},
     {"sequence cut by Esc", "\x1b[1;\x1b[A", {KEY_EXTENDED, SCAN_UP}},
+    // A marked paste is its text between its two marks: no key sequence, no
+    // Esc and no control code inside it but Tab, CR and LF; characters as typed.
+    {"paste", "\x1b[200~a\tb\r\nc\x1b[201~x",
+     {KEY_EXTENDED, SCAN_PASTE_BEGIN, 'a', KEY_TAB, 'b', KEY_ENTER, '\n', 'c', KEY_EXTENDED, SCAN_PASTE_END, 'x'}},
+    {"keys inside a paste are text", "\x1b[200~\x1b[A\x1bx\x19\x0b\x7f\x1b[201~\x1b[A",
+     {KEY_EXTENDED, SCAN_PASTE_BEGIN, '[', 'A', 'x', KEY_EXTENDED, SCAN_PASTE_END, KEY_EXTENDED, SCAN_UP}},
+    {"characters inside a paste", "\x1b[200~\xc3\xa9\xe2\x82\xac\xc2\xa7\xf8\x1b[201~",
+     {KEY_EXTENDED, SCAN_PASTE_BEGIN, 0x82, KEY_EXTENDED, SCAN_PASTE_END}},
+    {"an Esc just before the paste's end", "\x1b[200~a\x1b\x1b[201~b",
+     {KEY_EXTENDED, SCAN_PASTE_BEGIN, 'a', KEY_EXTENDED, SCAN_PASTE_END, 'b'}},
 };
 
 TEST(KeyDecoder, TerminalSequencesBecomePcCodes) {
