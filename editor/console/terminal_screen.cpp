@@ -170,9 +170,9 @@ bool plain_ansi(const char* cap, int base, int count) {
 std::string style_reset() { return with(scr.seq.set_style, 0); }
 
 // Pastes no longer marked, colours off, cursor shown in the user's style, on
-// the last row, and the main screen back. Where a terminal keeps one saved cursor for both
-// screens, the main screen would take the position our last DECSC saved:
-// the last row, saved just before, is the position to come back to.
+// the last row, and the main screen back. Where a terminal keeps one saved
+// cursor for both screens, the main screen would take the position our last
+// DECSC saved: the last row, saved just before, is the position to come back to.
 std::string leave_sequence() {
     const Sequences& s = scr.seq;
     std::string text;
