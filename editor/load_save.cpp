@@ -24,7 +24,10 @@ void lower_case(char* name) {
 }
 
 // The empty file that the load made for a new name, while new_file is set.
-FileId made_file;
+FileStamp made_file;
+// The file as the load read it or the last save wrote it: a save that finds
+// it otherwise would overwrite another writer's work.
+FileStamp known_file;
 
 void fail_to_open() {
     clear_screen();
@@ -135,10 +138,12 @@ void load_file() {
             return;
         }
         editor.new_file = 1;
+        known_file = made_file;
         editor.lf_line_ends = editor.final_line_end = linux_names;
         LineNode* last = nullptr;
         append_line(&last, new_blank_line(true));
     } else {
+        known_file = reader.file.stamp;
         show_message_now("Reading file...");
         // The first line is a record, as the window's lines are.
         LineNode* last = nullptr;
@@ -180,15 +185,37 @@ void load_file() {
     take_undo_copy();
 }
 
+namespace {
+
+// Another program wrote the file, or put another in its place, since the
+// editor last read or wrote it: its work is overwritten only on a yes. A file
+// that is gone is simply made again.
+bool may_overwrite() {
+    FileStamp now = stamp_of(editor.disk_name);
+    if (!now.exists || same_stamp(now, known_file)) return true;
+    // The keyboard gone before an answer reads as Esc: no.
+    uint8_t answer = ask("File changed on disk since it was read. Save anyway? (y,N): ",
+                         {'Y', 'N', KEY_ENTER, KEY_ESC});
+    if (answer == 'Y') return true;
+    press_any_key("Not saved. Press any key...");
+    return false;
+}
+
+}  // namespace
+
 int save_file() {
     if (editor.read_only) return 1;
+    if (!may_overwrite()) return 1;
     static SafeWriter writer;
     if (!safe_writer_open(&writer, editor.disk_name)) {
         press_any_key("Unable to open file for save. Press any key...");
         return 1;
     }
     write_text(&writer);
-    if (!safe_writer_commit(&writer)) {
+    bool written = safe_writer_commit(&writer);
+    // What the editor wrote, or put back, is its own: only a later change is another's.
+    if (writer.stamp.exists) known_file = writer.stamp;
+    if (!written) {
         press_any_key("Unable to write file for save. Press any key...");
         return 1;
     }
@@ -210,7 +237,7 @@ int ask_save_changes() {
         }
         if (answer != 'N') return save_file() == 0 ? 1 : 0;  // Y or Enter; a failed save stays
     }
-    if (editor.new_file) remove_made_file(editor.disk_name, made_file);
+    if (editor.new_file) remove_made_file(editor.disk_name, made_file.id);
     return 1;
 }
 
@@ -266,6 +293,6 @@ int emergency_save() {
     }
     // Left without a save: the empty file that the load made goes, as it does
     // when the user leaves.
-    if (!error && editor.new_file) remove_made_file(editor.disk_name, made_file);
+    if (!error && editor.new_file) remove_made_file(editor.disk_name, made_file.id);
     return error ? 1 : 0;
 }

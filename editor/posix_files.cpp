@@ -21,8 +21,40 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+FileStamp stamp_from(const struct stat& info) {
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.id = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    stamp.size = static_cast<int64_t>(info.st_size);
+    stamp.modified_s = static_cast<int64_t>(info.st_mtim.tv_sec);
+    stamp.modified_ns = static_cast<int64_t>(info.st_mtim.tv_nsec);
+    return stamp;
+}
+
+// The file behind an open descriptor: what the editor itself has just read or
+// written, with no other writer's change between.
+FileStamp stamp_of_fd(int fd) {
+    struct stat info;
+    return fstat(fd, &info) == 0 ? stamp_from(info) : FileStamp{};
+}
+
+}  // namespace
+
+bool same_stamp(const FileStamp& a, const FileStamp& b) {
+    return a.exists == b.exists && a.id.device == b.id.device && a.id.inode == b.id.inode && a.size == b.size &&
+           a.modified_s == b.modified_s && a.modified_ns == b.modified_ns;
+}
+
+FileStamp stamp_of(const char* name) {
+    struct stat info;
+    return stat(name, &info) == 0 ? stamp_from(info) : FileStamp{};
+}
+
 bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode) {
     stream->failed = false;
+    stream->stamp = {};
     struct stat info;
     if (mode == OpenMode::Update) {
         // Root may open anything for writing; the file's own bits decide.
@@ -42,6 +74,7 @@ bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode) {
         errno = error;
         return false;
     }
+    stream->stamp = stamp_from(info);
     return true;
 }
 
@@ -64,16 +97,14 @@ namespace {
 bool link_target(const char* name, char* out, size_t size);
 }
 
-bool create_empty_file(const char* name, FileId* made) {
+bool create_empty_file(const char* name, FileStamp* made) {
     // A symbolic link to a file that does not exist yet makes that file.
     char target[PATH_MAX];
     if (!link_target(name, target, sizeof target)) return false;
     int fd = open(target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    struct stat info;
-    bool known = fstat(fd, &info) == 0;
+    *made = stamp_of_fd(fd);
     close(fd);
-    *made = {known ? static_cast<uint64_t>(info.st_dev) : 0, known ? static_cast<uint64_t>(info.st_ino) : 0};
     return true;
 }
 
@@ -308,6 +339,7 @@ namespace {
 bool open_writer(SafeWriter* writer, const char* name, mode_t new_mode) {
     writer->copy[0] = 0;
     writer->fd = -1;
+    writer->stamp = {};
     writer->failed = false;
     writer->error = 0;
     writer->used = writer->written = 0;
@@ -430,6 +462,7 @@ bool commit_in_place(SafeWriter* writer) {
     if (!writer->failed && fsync(writer->fd) != 0) note_failure(writer, errno);
     // A file that could not be made whole again keeps its copy.
     bool whole = !writer->failed || put_back_old_text(writer);
+    writer->stamp = stamp_of_fd(writer->fd);
     if (close(writer->fd) != 0) note_failure(writer, errno);
     writer->fd = -1;
     release_texts(writer);
@@ -453,6 +486,8 @@ bool safe_writer_commit(SafeWriter* writer) {
         if (!named) note_failure(writer, writer->error);
     }
     if (!writer->failed) step_done(SaveStep::Named);
+    // The new file is the target once renamed; until then the old one is.
+    FileStamp stamp = stamp_of_fd(writer->fd);
     if (close(writer->fd) != 0) note_failure(writer, errno);
     writer->fd = -1;
     if (!writer->failed && rename(writer->temp, writer->target) != 0) note_failure(writer, errno);
@@ -460,6 +495,7 @@ bool safe_writer_commit(SafeWriter* writer) {
         if (named) unlink(writer->temp);
         return false;
     }
+    writer->stamp = stamp;
     sync_folder(writer->target);
     return true;
 }

@@ -8,10 +8,31 @@
 #include <cstddef>
 #include <cstdint>
 
+// Which file a name reached when it was made: device and inode.
+struct FileId {
+    uint64_t device;
+    uint64_t inode;
+};
+// A file as the editor last read or wrote it: which file, its size and its
+// modification time to the nanosecond. Any of them changed tells that
+// another program wrote the file, or put another one in its place.
+struct FileStamp {
+    bool exists = false;
+    FileId id{};
+    int64_t size = 0;
+    int64_t modified_s = 0;
+    int64_t modified_ns = 0;
+};
+bool same_stamp(const FileStamp& a, const FileStamp& b);
+// The file that a name reaches now (through its links); exists is false when
+// none can be seen there.
+FileStamp stamp_of(const char* name);
+
 // A file open for reading; the reader keeps the bytes where it wants them.
 struct ReadStream {
     int fd = -1;
     bool failed = false;  // a read error, as opposed to the end of the file
+    FileStamp stamp;      // the file as it was opened
 };
 
 enum class OpenMode { Update, ReadOnly };
@@ -19,14 +40,9 @@ enum class OpenMode { Update, ReadOnly };
 // Opens an existing file. Update succeeds only where the file may be written:
 // a file without write permission bits is read-only for every user.
 bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode);
-// Which file a name reached when it was made: device and inode.
-struct FileId {
-    uint64_t device;
-    uint64_t inode;
-};
 // Creates an empty file that does not exist yet; never truncates one that
 // does. *made tells the new file from any that later takes its name.
-bool create_empty_file(const char* name, FileId* made);
+bool create_empty_file(const char* name, FileStamp* made);
 // Removes the file that create_empty_file made, only while the name still
 // reaches that file and it is still empty: what another program or another
 // editor has written there since, or put there in its place, stays.
@@ -63,6 +79,9 @@ struct SafeWriter {
     char target[4096];
     char temp[4200];
     char copy[4200];  // the copy an in-place save keeps; empty when none
+    // The target as the commit left it, written or put back; exists is false
+    // when the commit did not touch it.
+    FileStamp stamp;
     uint8_t buffer[1 << 16];
 };
 
