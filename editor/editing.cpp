@@ -370,6 +370,19 @@ void delete_line() {
     take_undo_copy();
 }
 
+bool replace_in_text(uint8_t* text, int at, int count, const uint8_t* with, int length) {
+    int run = find_run(text, at + count);
+    WideText wide = widen(text);
+    remove_bytes(wide.text, WIDE, at, count);
+    insert_bytes(wide.text, WIDE, at, length, ' ');
+    std::memcpy(wide.text + at, with, static_cast<size_t>(length));
+    if (run >= 0) realign_in(wide.text, WIDE, run - count + length, run_width(run));
+    for (int i = LINE_WIDTH - 1; i < WIDE; ++i)
+        if (wide.text[i] != ' ' && wide.text[i] != TAB_FILL) return false;
+    std::memcpy(text, wide.text, LINE_WIDTH);
+    return true;
+}
+
 void undo_line() {
     if (editor.read_only) return;
     std::memcpy(editor.current_line->text, editor.undo_text, LINE_WIDTH + 1);

@@ -26,3 +26,8 @@ void split_line();
 void insert_line();
 void delete_line();
 void undo_line();
+// Replace's edit of one line's 160 columns: the `count` bytes at `at` (text,
+// no tab fill) become the `length` bytes of `with`, and the first tab run
+// behind them keeps its column as it does for typing. False, and the text
+// unchanged, when the line would reach column 160 (typing stops at 159).
+bool replace_in_text(uint8_t* text, int at, int count, const uint8_t* with, int length);

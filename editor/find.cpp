@@ -51,47 +51,69 @@ int find_in_line(const uint8_t* text, int from, const uint8_t* pattern, int n) {
     return -1;
 }
 
-// Places the window so that the match ends at or before screen column 79,
-// paints it black on cyan and leaves the cursor just behind it. A match that
-// ends at text column 160 has no column behind it: the window shows the
-// line's last 80 columns and the cursor stays on the match's last character.
+// The column the cursor takes behind a match; a match that ends at text
+// column 160 has none behind it, and the cursor stays on its last character.
+int column_behind(int i, int n) { return i + n < LINE_WIDTH ? i + n : LINE_WIDTH - 1; }
+
+}  // namespace
+
+// From its left end the window shifts only as far as the column behind the
+// match needs; the match's first character is then in view as well.
+void scroll_to_match(int i, int n) {
+    window_to_column(0);
+    window_to_column(column_behind(i, n));
+    window_to_column(i);
+}
+
 void show_match(int i, int n) {
     draw_status(1);
-    int behind = i + n < LINE_WIDTH ? i + n : LINE_WIDTH - 1;
-    // From its left end the window shifts only as far as the column behind
-    // the match needs; the match's first character is then in view as well.
-    window_to_column(0);
-    window_to_column(behind);
-    window_to_column(i);
+    scroll_to_match(i, n);
     redraw_window();
     highlight_at_cursor(editor.current_line->text + i, n);
-    window_to_column(behind);
+}
+
+void cursor_behind_match(int i, int n) {
+    window_to_column(column_behind(i, n));
     if (i + n >= LINE_WIDTH) {
         stopped_at_line_end = editor.current_line;
         stopped_line_number = cursor_line_number();
     }
-    draw_status(1);
-
-    // The key that ends the highlight is left for the key loop to carry out.
-    wait_key_available();
-    redraw_cursor_line();
-    take_undo_copy();
-    show_position();
 }
 
-}  // namespace
+int next_match(LineSpot* spot, long* index, int from, const uint8_t* pattern, int n) {
+    uint8_t scratch[LINE_WIDTH];
+    for (;;) {
+        // A run of packed lines is searched at once; only a line that may
+        // hold the string is looked at whole. Where none does the search
+        // goes on after the run's last line.
+        bool may_hold = true;
+        long passed = spot_search_run(spot, pattern, n, &may_hold);
+        if (passed > 0) from = 0;
+        *index += passed;
+        if (!may_hold) from = LINE_WIDTH;
+        int i = from < LINE_WIDTH ? find_in_line(spot_text(*spot, scratch), from, pattern, n) : -1;
+        if (i >= 0) return i;
+        if (!spot_next(spot)) return -1;
+        ++*index;
+        from = 0;
+    }
+}
 
-void find_prompt() {
+bool ask_find_text() {
     prompt_reply("Enter find string: ", editor.find_text, sizeof editor.find_text);
     if (!editor.find_text[0]) {
         draw_status(1);
-        return;
+        return false;
     }
     for (char* p = editor.find_text; *p; ++p) {
         *p = static_cast<char>(upper(static_cast<uint8_t>(*p)));
         charset_keep(static_cast<uint8_t>(*p));  // its byte keeps its character
     }
-    find_next();
+    return true;
+}
+
+void find_prompt() {
+    if (ask_find_text()) find_next();
 }
 
 void find_next() {
@@ -112,25 +134,21 @@ void find_next() {
     stopped_at_line_end = nullptr;
     LineSpot spot = spot_of(editor.current_line);
     long index = cursor_line_number() - 1;
-    uint8_t scratch[LINE_WIDTH];
-    for (;;) {
-        // A run of packed lines is searched at once; only a line that may
-        // hold the string is looked at whole. Where none does the search
-        // goes on after the run's last line.
-        bool may_hold = true;
-        index += spot_search_run(&spot, pattern, n, &may_hold);
-        if (!may_hold) from = LINE_WIDTH;
-        int i = from < LINE_WIDTH ? find_in_line(spot_text(spot, scratch), from, pattern, n) : -1;
-        if (i >= 0) {
-            // The window moves with the cursor line, so the match lands on
-            // the cursor's screen row.
-            window_place(spot_record(spot), index, editor.cursor_row);
-            show_match(i, n);
-            return;
-        }
-        if (!spot_next(&spot)) break;
-        ++index;
-        from = 0;
+    int i = next_match(&spot, &index, from, pattern, n);
+    if (i < 0) {
+        press_any_key("String not found. Press any key...");
+        return;
     }
-    press_any_key("String not found. Press any key...");
+    // The window moves with the cursor line, so the match lands on the
+    // cursor's screen row.
+    window_place(spot_record(spot), index, editor.cursor_row);
+    show_match(i, n);
+    cursor_behind_match(i, n);
+    draw_status(1);
+
+    // The key that ends the highlight is left for the key loop to carry out.
+    wait_key_available();
+    redraw_cursor_line();
+    take_undo_copy();
+    show_position();
 }

@@ -14,6 +14,7 @@
 #include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
+#include "replace.h"
 #include "screen.h"
 
 namespace {
@@ -122,6 +123,7 @@ const KeyBinding ctrl_q_keys[] = {
     {'2', [](uint8_t) { goto_marker(1); }, false},
     {'3', [](uint8_t) { goto_marker(2); }, false},
     {'4', [](uint8_t) { goto_marker(3); }, false},
+    {'A', [](uint8_t) { replace_prompt(); }, true},
     {'F', [](uint8_t) { find_prompt(); }, false},
     {'I', [](uint8_t) { goto_line_prompt(); }, false},
     {'Y', [](uint8_t) { delete_to_eol(); }, false},

@@ -287,11 +287,12 @@ void mark_changed() {
     show_position();
 }
 
-void prompt_reply(const char* prompt, char* buffer, int size) {
+bool prompt_reply(const char* prompt, char* buffer, int size) {
     show_message(prompt);
     set_colors(WHITE, BLUE);  // the echo follows the prompt in its colours
-    read_reply(buffer, size);
+    bool entered = read_reply(buffer, size);
     restore_colours();
+    return entered;
 }
 
 uint8_t read_answer_key() {

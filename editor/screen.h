@@ -59,8 +59,9 @@ void scroll_up_one();
 void scroll_down_one();
 // The change mark of a command that changes only the current line.
 void mark_changed();
-// Shows the prompt and reads the reply into buffer (size bytes with the terminator).
-void prompt_reply(const char* prompt, char* buffer, int size);
+// Shows the prompt and reads the reply into buffer (size bytes with the
+// terminator); true when Enter ended it, false when it was given up.
+bool prompt_reply(const char* prompt, char* buffer, int size);
 // Shows a message ending in "Press any key...", takes one key whole, redraws the status line.
 void press_any_key(const char* message);
 // One key as an answer: read whole, letters a to z upper-cased; an extended

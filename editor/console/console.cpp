@@ -248,7 +248,7 @@ void push_keys(const uint8_t* codes, int count) {
     console.end_seen = false;
 }
 
-void read_reply(char* buffer, int size) {
+bool read_reply(char* buffer, int size) {
     int start_x = console.cursor_x;
     int y = console.cursor_y;
     int visible = SCREEN_COLS - 1 - start_x;  // keep the last column for the cursor
@@ -269,7 +269,7 @@ void read_reply(char* buffer, int size) {
     for (;;) {
         if (!wait_key_available()) {
             buffer[0] = 0;
-            return;
+            return false;
         }
         uint8_t key = read_key_whole();
         if (key == KEY_EXTENDED) continue;  // an extended key has no meaning here
@@ -279,7 +279,7 @@ void read_reply(char* buffer, int size) {
             len = 0;
             buffer[0] = 0;
             echo();
-            break;
+            return false;
         }
         if (key == KEY_BACKSPACE || key == 127) {
             if (len > 0) buffer[--len] = 0;
@@ -290,6 +290,7 @@ void read_reply(char* buffer, int size) {
         echo();
     }
     buffer[len] = 0;
+    return true;
 }
 
 void console_present() {

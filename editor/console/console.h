@@ -102,7 +102,8 @@ void push_keys(const uint8_t* codes, int count);
 
 // Reads a reply at the cursor with echo; Backspace edits, Enter ends, Esc
 // gives the reply up. Stores at most size - 1 bytes and the terminator.
-void read_reply(char* buffer, int size);
+// True when Enter ended it; an Esc or the end of input leaves it empty.
+bool read_reply(char* buffer, int size);
 
 // Presents the screen to the host now (before a wait), or at most every 20 ms
 // while the program draws.

@@ -1,0 +1,146 @@
+// The whole change a replace makes is the one call replace_matches, and each
+// line it changes is put back through put_line alone, so that the command is
+// one piece of work for the text. Lines are read through LineSpot: only a
+// line that changes, or that a question shows, becomes a record, and runs of
+// packed lines without a match are passed whole.
+#include "replace.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/character_set.h"
+#include "console/console.h"
+#include "console/key_codes.h"
+#include "cursor.h"
+#include "editing.h"
+#include "editor_state.h"
+#include "find.h"
+#include "line_store.h"
+#include "screen.h"
+#include "window.h"
+
+namespace {
+
+struct Replacement {
+    const uint8_t* pattern;  // find_text
+    int n;
+    uint8_t with[REPLY_SIZE];
+    int m;
+    long replaced;
+    long too_long;
+};
+
+// The last match shown or replaced: the cursor ends behind it.
+struct Place {
+    TextLine* line;
+    long index;  // 0-based line number
+    int at;
+    int length;
+};
+
+// A find string of blanks matches the blanks behind a line too, where there
+// is no text to replace; and one holding a tab-fill byte (it cannot be typed
+// from a terminal) would cut a tab in two. Neither is replaced.
+bool replaceable(const uint8_t* text, int i, int n) {
+    return i < text_length(text) && !std::memchr(text + i, TAB_FILL, static_cast<size_t>(n));
+}
+
+// The spot's line gets `text` (160 columns); it is made a record only now.
+TextLine* put_line(LineSpot* spot, const uint8_t* text) {
+    TextLine* line = spot_record(*spot);
+    *spot = spot_of(line);
+    std::memcpy(line->text, text, LINE_WIDTH);
+    return line;
+}
+
+// Shows the match on its line, which becomes the cursor line on the
+// cursor's row, and asks about it: Y (or Enter), N, A, Esc, or 0 when the
+// keyboard has gone.
+uint8_t ask_about(LineSpot* spot, long index, int i, int n) {
+    TextLine* line = spot_record(*spot);
+    *spot = spot_of(line);
+    window_place(line, index, editor.cursor_row);
+    show_match(i, n);
+    uint8_t answer = ask("Replace? (Y,n,A,ESC): ", {'Y', 'N', 'A', KEY_ENTER, KEY_ESC}, true);
+    redraw_cursor_line();
+    return answer;
+}
+
+// From the cursor to the last line; ends behind the last match shown or
+// replaced, or where it started when there was none.
+Place replace_matches(Replacement& r) {
+    Place last{nullptr, 0, 0, 0};
+    bool ask_each = true;
+    LineSpot spot = spot_of(editor.current_line);
+    long index = cursor_line_number() - 1;
+    int from = cursor_index();
+    uint8_t scratch[LINE_WIDTH];
+    uint8_t edited[LINE_WIDTH];
+    // Packed lines made records once memory has run out come from a small
+    // reserve: the replace stops, and the key loop ends the editor.
+    while (!records_ran_out()) {
+        int i = next_match(&spot, &index, from, r.pattern, r.n);
+        if (i < 0) break;
+        from = i + r.n;
+        std::memcpy(edited, spot_text(spot, scratch), LINE_WIDTH);
+        if (!replaceable(edited, i, r.n)) continue;
+        if (!replace_in_text(edited, i, r.n, r.with, r.m)) {
+            ++r.too_long;
+            continue;
+        }
+        if (ask_each) {
+            uint8_t answer = ask_about(&spot, index, i, r.n);
+            last = {editor.current_line, index, i, r.n};
+            if (answer == 0 || answer == KEY_ESC) break;
+            if (answer == 'N') continue;
+            if (answer == 'A') {
+                ask_each = false;
+                show_message_now("Searching...");
+            }
+        }
+        last = {put_line(&spot, edited), index, i, r.m};
+        ++r.replaced;
+        from = i + r.m;
+    }
+    return last;
+}
+
+}  // namespace
+
+void replace_prompt() {
+    if (!ask_find_text()) return;
+    char reply[REPLY_SIZE];
+    if (!prompt_reply("Replace with: ", reply, sizeof reply)) {
+        draw_status(1);
+        return;
+    }
+    Replacement r{reinterpret_cast<const uint8_t*>(editor.find_text),
+                  static_cast<int>(std::strlen(editor.find_text)), {}, 0, 0, 0};
+    // Stored as typing stores characters: a tab-fill byte is never typed.
+    for (const char* p = reply; *p; ++p) {
+        auto byte = static_cast<uint8_t>(*p);
+        if (byte == TAB_FILL) continue;
+        charset_keep(byte);  // its byte keeps its character
+        r.with[r.m++] = byte;
+    }
+
+    show_message_now("Searching...");
+    Place last = replace_matches(r);
+    if (last.line) {
+        window_place(last.line, last.index, editor.cursor_row);
+        scroll_to_match(last.at, last.length);
+        cursor_behind_match(last.at, last.length);
+    }
+    if (r.replaced > 0) set_changed(true);
+    redraw_window();
+
+    char message[80];
+    if (r.too_long > 0)
+        std::snprintf(message, sizeof message, "%ld replaced, %ld too long. Press any key...", r.replaced,
+                      r.too_long);
+    else
+        std::snprintf(message, sizeof message, "%ld replaced. Press any key...", r.replaced);
+    press_any_key(message);
+    take_undo_copy();
+    show_position();
+}
