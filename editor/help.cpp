@@ -1,6 +1,10 @@
 // The table stands as its screen rows, two commands to a row.
 #include "help.h"
 
+#include <cstddef>
+
+#include "console/console.h"
+#include "console/key_codes.h"
 #include "screen.h"
 
 namespace {
@@ -32,11 +36,28 @@ const char* const help_lines[] = {
     "                   ^QF                                  ^KW",
 };
 
+// The keys that the first page leaves out, in the same columns, one command
+// to a line and in the order of their names.
+const char* const more_help_lines[] = {
+    "Find and replace . ^QA",
+};
+
+template <size_t N>
+void show_page(const char* const (&lines)[N]) {
+    clear_text_rows(BLACK, LIGHT_GREY);
+    draw_panel(lines, N, HELP_COL, HELP_FIRST_ROW);
+    show_message("Press any key...");
+}
+
 }  // namespace
 
 void show_help() {
-    clear_text_rows(BLACK, LIGHT_GREY);
-    draw_panel(help_lines, sizeof help_lines / sizeof help_lines[0], HELP_COL, HELP_FIRST_ROW);
-    press_any_key("Press any key...");
+    show_page(help_lines);
+    // Any key closes a page, read whole; PgDn on the first turns to the second.
+    if (read_key() == KEY_EXTENDED && read_key() == SCAN_PGDN) {
+        show_page(more_help_lines);
+        read_key_whole();
+    }
+    draw_status(1);
     redraw_window();
 }

@@ -54,14 +54,14 @@ TextLine* put_line(LineSpot* spot, const uint8_t* text) {
 }
 
 // Shows the match on its line, which becomes the cursor line on the
-// cursor's row, and asks about it: Y (or Enter), N, A, Esc, or 0 when the
-// keyboard has gone.
+// cursor's row, and asks about it: Y (or Enter), N, A or Esc; Esc too once
+// the keyboard has gone.
 uint8_t ask_about(LineSpot* spot, long index, int i, int n) {
     TextLine* line = spot_record(*spot);
     *spot = spot_of(line);
     window_place(line, index, editor.cursor_row);
     show_match(i, n);
-    uint8_t answer = ask("Replace? (Y,n,A,ESC): ", {'Y', 'N', 'A', KEY_ENTER, KEY_ESC}, true);
+    uint8_t answer = ask("Replace? (Y,n,A,ESC): ", {'Y', 'N', 'A', KEY_ENTER, KEY_ESC});
     redraw_cursor_line();
     return answer;
 }
@@ -91,7 +91,7 @@ Place replace_matches(Replacement& r) {
         if (ask_each) {
             uint8_t answer = ask_about(&spot, index, i, r.n);
             last = {editor.current_line, index, i, r.n};
-            if (answer == 0 || answer == KEY_ESC) break;
+            if (answer == KEY_ESC) break;
             if (answer == 'N') continue;
             if (answer == 'A') {
                 ask_each = false;

@@ -115,6 +115,20 @@ TEST(Help, TheClosingKeyDoesNothingElse) {
     EXPECT_FALSE(editor.exit_requested);
 }
 
+TEST(Help, PgDnTurnsToTheSecondPageAndTheNextKeyCloses) {
+    TempDir dir;
+    write_file(dir.file("h.txt"), numbered(40, "line "));
+    run_editor({dir.file("h.txt")}, key::F1 + key::PgDn);
+    EXPECT_EQ(row_at_end(3), "         Find and replace . ^QA" + std::string(49, ' '));
+    EXPECT_EQ(row_at_end(4), std::string(80, ' '));
+    EXPECT_EQ(console.cells_at_end[3][0].attr, attr(BLACK, LIGHT_GREY));
+    EXPECT_EQ(row_at_end(1).substr(0, 17), " Press any key...");
+    // PgDn on the second page closes it and does nothing else.
+    run_editor({dir.file("h.txt")}, key::F1 + key::PgDn + key::PgDn);
+    EXPECT_EQ(cursor_line_number(), 1);
+    EXPECT_EQ(check_window(), "");
+}
+
 // As a user sees it in a real terminal.
 TEST(Help, InARealTerminal) {
     TempDir dir;
