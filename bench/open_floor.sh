@@ -9,22 +9,9 @@
 # Run by hand, never as a test:
 #   bench/open_floor.sh [QME [RUNS [LINES]]]    (build/qme, 11 runs, 1000000 lines)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-qme=${1:-build/qme}
-runs=${2:-11}
-lines=${3:-1000000}
-[ -x "$qme" ] || { echo "$0: no program at $qme" >&2; exit 2; }
-qme=$(realpath "$qme")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+default_runs=11
+. "$(dirname "$0")/pty_setup.sh"
 cc -O2 -o "$work/read_floor" bench/read_floor.c
-cc -O2 -o "$work/pty_run" bench/pty_run.c -lutil
-awk -v n="$lines" 'BEGIN {
-  for (i = 1; i <= n; i++)
-    printf "Line %07d\tof the generated text, with a tab and a few words%s\r\n", i, i == n ? " and the QZXJ mark" : ""
-}' >"$work/big.txt"
 echo "$(wc -c <"$work/big.txt") bytes, $lines lines; $runs runs of each, taking turns"
 cat "$work/big.txt" >/dev/null  # into the page cache
 
@@ -41,7 +28,6 @@ if grep -q failed floor.txt open.txt start.txt; then
   exit 1
 fi
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 f=$(awk '{ print $1 }' floor.txt | median)
 o=$(awk '{ print $1 }' open.txt | median)
 s=$(awk '{ print $1 }' start.txt | median)

@@ -9,21 +9,8 @@
 # each result must equal the other byte for byte. Run by hand, never as a test:
 #   bench/replace_vs_sed.sh [QME [RUNS [LINES]]]    (build/qme, 7 runs, 1000000 lines)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-qme=${1:-build/qme}
-runs=${2:-7}
-lines=${3:-1000000}
-[ -x "$qme" ] || { echo "$0: no program at $qme" >&2; exit 2; }
-qme=$(realpath "$qme")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cc -O2 -o "$work/pty_run" bench/pty_run.c -lutil
-awk -v n="$lines" 'BEGIN {
-  for (i = 1; i <= n; i++)
-    printf "Line %07d\tof the generated text, with a tab and a few words%s\r\n", i, i == n ? " and the QZXJ mark" : ""
-}' >"$work/big.txt"
+default_runs=7
+. "$(dirname "$0")/pty_setup.sh"
 echo "$(wc -c <"$work/big.txt") bytes, $lines lines; $runs runs of each, taking turns"
 
 # Ctrl-Q A, the find string, its replacement, A for all, a key for the count, Ctrl-K X.
@@ -47,7 +34,6 @@ if grep -q failed qme_runs.txt; then
   exit 1
 fi
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 s=$(median <sed_ms.txt)
 q=$(awk '{ print $1 }' qme_runs.txt | median)
 qk=$(awk '{ print $3 }' qme_runs.txt | median)
