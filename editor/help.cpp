@@ -40,6 +40,8 @@ const char* const help_lines[] = {
 // to a line and in the order of their names.
 const char* const more_help_lines[] = {
     "Find and replace . ^QA",
+    "Goto beg file .... ^Home",
+    "Goto end file .... ^End",
 };
 
 template <size_t N>
