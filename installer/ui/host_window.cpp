@@ -6,6 +6,9 @@
 #include "ui/host_window.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <dlfcn.h>
 
 #include <cctype>
 #include <cstring>
@@ -171,6 +174,34 @@ bool take(const SDL_Event& e) {
     }
 }
 
+// SDL wakes its event wait by sending an event to the window through a second
+// display connection. When the window is closed, the server may take our
+// destruction of the window before that event, and Xlib's default answer to
+// the error, read when SDL closes that connection, is to end the process:
+// before the stop message and --last-dir are written. An event for a window
+// that is gone is harmless, so that one error is let pass; every other goes
+// on to Xlib's default handler, as before.
+XErrorHandler xlib_default_handler;
+
+int let_stale_window_pass(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return xlib_default_handler ? xlib_default_handler(display, error) : 0;
+}
+
+// Installed before SDL starts, so that SDL's own handler passes errors on to
+// this one and puts it back when it stops. SDL loads Xlib itself: the setter
+// is looked up, not linked, and Xlib stays loaded once it has been.
+void guard_x11_errors() {
+    static bool guarded;
+    if (guarded) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY);
+    if (!xlib) return;
+    auto set_handler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
+    if (!set_handler) return;
+    xlib_default_handler = set_handler(let_stale_window_pass);
+    guarded = true;
+}
+
 // Starts SDL's video on a real display. Left to itself SDL would fall back to
 // its off-screen driver, and the program would wait for a user who cannot see
 // it; so unless SDL_VIDEODRIVER names a driver, only a display named by the
@@ -178,6 +209,7 @@ bool take(const SDL_Event& e) {
 bool start_video() {
     const char* forced = SDL_getenv("SDL_VIDEODRIVER");
     if (forced && *forced) {
+        if (std::strcmp(forced, "x11") == 0) guard_x11_errors();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         failure = std::string("no display was found for SDL_VIDEODRIVER=") + forced;
         return false;
@@ -191,6 +223,7 @@ bool start_video() {
     if (n == 0) candidates[n++] = "KMSDRM";
     for (int i = 0; i < n; ++i) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[i]);
+        if (std::strcmp(candidates[i], "x11") == 0) guard_x11_errors();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     }
     if (x11 && *x11) failure = std::string("no display was found at DISPLAY=") + x11;

@@ -238,7 +238,7 @@ TEST_F(Window, ClosingTheWindowDuringTheCopyEndsWithCodeOne)
     EXPECT_EQ(wait_process(program, 20000), 1) << tree.read("err");
     program = -1;
     EXPECT_EQ(tree.read("out"), "");
-    EXPECT_NE(tree.read("err").find("the window was closed"), std::string::npos);
+    EXPECT_NE(tree.read("err").find("the window was closed"), std::string::npos) << tree.read("err");
     static const char* const names[9] = {"QUILLMAR.EXE", "QMINST.EXE", "QUILLMAR.DOC", "QME.EXE", "ZOBIX.EXE",
                                          "VEXT.EXE",     "INFONOTE",   "ORDERFRM",     "ORDERFRM.DOD"};
     int copied = 0;
