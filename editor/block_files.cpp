@@ -12,6 +12,7 @@
 #include "posix_files.h"
 #include "screen.h"
 #include "text_encoding.h"
+#include "undo_history.h"
 #include "window.h"
 
 namespace {
@@ -109,6 +110,7 @@ void read_in_file() {
         last = line;
         if (end == LineEnd::EndOfFile) break;
     }
+    if (first) undo_lines_added(first, last);
     bool read_failed = stream.file.failed;
     close_text_reader(&stream);
     // What was read stays in; the user is told that the file was not read whole.

@@ -11,6 +11,7 @@
 #include "editor_state.h"
 #include "line_store.h"
 #include "screen.h"
+#include "undo_history.h"
 #include "window.h"
 
 namespace {
@@ -96,6 +97,7 @@ void delete_block() {
         // The block is the whole text: its first record stays as the one
         // blank line that the list must keep.
         TextLine* kept = editor.block_begin;
+        undo_line_changes(kept);
         std::memset(kept->text, ' ', LINE_WIDTH);
         kept->terminator = 0;
         kept->in_block = 0;
@@ -109,11 +111,11 @@ void delete_block() {
         }
         first = kept->next;
     }
-    detach_run(first, last);
+    // The history keeps the lines, for an undo to put back.
+    undo_remove_lines(first, last);
     // From the first line the cursor goes to the line that followed the
     // block, now the first line.
     if (cursor_in_block && has_after) window_place(editor.first_line, 0, TEXT_TOP);
-    release_run(first, last);
     editor.block_begin = editor.block_end = nullptr;
     redraw_window();
     draw_status(1);
@@ -151,6 +153,7 @@ void copy_block() {
     if (first_copy) {
         splice_run_before(target, first_copy, last_copy);
         window_recount(first_copy);  // it took the cursor line's place
+        undo_lines_added(first_copy, last_copy);
     }
     if (out_of_memory) {
         press_any_key("* Not enough memory to Copy entire Block * - Press any key...");
@@ -177,9 +180,11 @@ void move_block() {
     TextLine* last = editor.block_end;
     if (target->in_block || target == last->next) return;
     bool block_above = block_at_or_before_cursor();
+    long from = line_index(first);
 
     detach_run(first, last);
     splice_run_before(target, first, last);
+    undo_lines_moved(first, last, from);
     if (block_above) {
         // Lines above the cursor have gone: the block's first line is counted
         // from the top and stays on the cursor's row if it can.
@@ -191,6 +196,14 @@ void move_block() {
     draw_status(0);
     redraw_window();
     take_undo_copy();
+}
+
+void restore_block(TextLine* begin, TextLine* end, int marked) {
+    clear_block_flags();
+    editor.block_begin = begin;
+    editor.block_end = end;
+    editor.block_marked = marked && begin && end ? 1 : 0;
+    if (editor.block_marked) flag_run(begin, end);
 }
 
 void forget_block() {

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "cursor.h"
 #include "screen.h"
+#include "undo_history.h"
 #include "window.h"
 
 namespace {
@@ -104,6 +105,7 @@ void insert_typed(TextLine* line, int index, uint8_t ch) {
     insert_bytes(wide.text, WIDE, index, count, byte);
     if (run >= 0) realign_in(wide.text, WIDE, run + count, run_width(run));
     if (drops_text(wide)) return;
+    undo_line_changes(line);
     narrow(wide, line);
     advance_cursor(count);
     redraw_cursor_line();
@@ -111,6 +113,7 @@ void insert_typed(TextLine* line, int index, uint8_t ch) {
 }
 
 void overwrite_typed(TextLine* line, int index, uint8_t ch) {
+    undo_line_changes(line);
     if (line->text[index] == TAB_FILL) {
         // The character takes the whole tab's place; the text behind the tab
         // closes up, and the next tab keeps what follows it in its column.
@@ -137,9 +140,10 @@ void join_next_line(TextLine* line, int index) {
     std::memcpy(wide.text + index, next->text, LINE_WIDTH);
     if (run >= 0) realign_in(wide.text, WIDE, index + run, run_width(run));
     if (drops_text(wide)) return;  // the lines do not fit into one
+    undo_line_changes(line);
     narrow(wide, line);
     block_loses_line(next);
-    unlink_line(next);
+    undo_remove_lines(next, next);
     set_changed(true);
     draw_status(0);
     redraw_window();
@@ -153,6 +157,7 @@ void delete_at_cursor(TextLine* line, int index) {
     WideText wide = widen(line->text);
     remove_bytes(wide.text, WIDE, index, count);
     if (run >= 0) realign_in(wide.text, WIDE, run - count, run_width(run));
+    undo_line_changes(line);
     narrow(wide, line);
     redraw_cursor_line();
     mark_changed();
@@ -191,9 +196,11 @@ void split_at_cursor(TextLine* line, int index) {
     // can grow, so nothing falls off here.
     if (run >= 0) realign_in(wide.text, WIDE, run - index, run_width(run));
     narrow(wide, fresh);
+    undo_line_changes(line);
     std::memset(line->text + index, ' ', LINE_WIDTH - index);
     link_after(line, fresh);
     adopt_block_flag(fresh);
+    undo_lines_added(fresh, fresh);
     enter_new_line();
 }
 
@@ -301,6 +308,7 @@ void delete_to_eol() {
     settle_cursor();
     TextLine* line = editor.current_line;
     int index = cursor_index();
+    undo_line_changes(line);
     std::memset(line->text + index, ' ', LINE_WIDTH - index);
     clear_cursor_line_rest();
     mark_changed();
@@ -320,6 +328,7 @@ void split_line() {
         }
         link_after(line, fresh);
         fresh->in_block = 0;
+        undo_lines_added(fresh, fresh);
         enter_new_line();
     } else {
         take_undo_copy();
@@ -337,6 +346,7 @@ void insert_line() {
     link_before(editor.current_line, fresh);
     adopt_block_flag(fresh);
     window_recount(fresh);  // on the cursor's row; the old line moves one down
+    undo_lines_added(fresh, fresh);
     set_changed(true);
     draw_status(0);
     redraw_window();
@@ -349,9 +359,10 @@ void delete_line() {
     if (line->next) {
         TextLine* next = next_line(line);
         block_loses_line(line);
-        unlink_line(line);
+        undo_remove_lines(line, line);
         window_recount(next);  // the next line moves up onto the cursor's row
     } else if (!line->prev) {
+        undo_line_changes(line);
         std::memset(line->text, ' ', LINE_WIDTH);
         line->terminator = 0;
         line->in_block = 0;
@@ -361,7 +372,7 @@ void delete_line() {
     } else {
         window_line_up();  // the window is repainted below
         block_loses_line(line);
-        unlink_line(line);
+        undo_remove_lines(line, line);
     }
     set_changed(true);
     snap_to_tab_start();
@@ -385,6 +396,7 @@ bool replace_in_text(uint8_t* text, int at, int count, const uint8_t* with, int 
 
 void undo_line() {
     if (editor.read_only) return;
+    undo_line_changes(editor.current_line);
     std::memcpy(editor.current_line->text, editor.undo_text, LINE_WIDTH + 1);
     // The restored line may have a tab where the cursor stands.
     snap_to_tab_start();

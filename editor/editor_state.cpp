@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "undo_history.h"
 #include "window.h"
 
 EditorState editor;
 
 void editor_state_reset() {
+    undo_forget();
     release_all_lines();
     std::memset(&editor, 0, sizeof editor);
     editor.text_rows = SCREEN_ROWS - 2;

@@ -16,6 +16,7 @@
 #include "load_save.h"
 #include "replace.h"
 #include "screen.h"
+#include "undo_history.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ const KeyBinding extended_keys[] = {
     // The terminal's conventions, which the PC's keys leave free.
     {SCAN_CTRL_END, [](uint8_t) { end_of_file(); }, false},
     {SCAN_CTRL_HOME, [](uint8_t) { start_of_file(); }, false},
+    {SCAN_ALT_U, [](uint8_t) { undo_step(); }, true},
+    {SCAN_ALT_Y, [](uint8_t) { redo_step(); }, true},
     {SCAN_PASTE_BEGIN, [](uint8_t) { paste(); }, false},  // takes its text whole, also when read-only
 };
 
@@ -139,7 +142,10 @@ const KeyBinding* find_binding(const KeyBinding (&table)[N], uint8_t code) {
 void run(const KeyBinding* binding, uint8_t key) {
     if (!binding) return;
     if (binding->refused_read_only && editor.read_only) return;
+    // Whatever the command changes in the text is one step of the history.
+    undo_step_begin(binding == &typing);
     binding->command(key);
+    undo_step_end();
 }
 
 // While the terminal shows its size notice instead of the screen, only the

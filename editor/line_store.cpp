@@ -398,6 +398,37 @@ void release_run(LineNode* first, LineNode* last) {
     }
 }
 
+void splice_run_after(TextLine* at, LineNode* first, LineNode* last) {
+    last->next = at->next;
+    if (at->next) at->next->prev = last;
+    at->next = first;
+    first->prev = at;
+}
+
+long run_line_count(const LineNode* first, const LineNode* last, long* nodes) {
+    long lines = 0;
+    *nodes = 0;
+    for (const LineNode* node = first;; node = node->next) {
+        lines += node_lines(node);
+        ++*nodes;
+        if (node == last) break;
+    }
+    return lines;
+}
+
+long set_aside_run(LineNode* first, LineNode* last, long* nodes) {
+    long lines = run_line_count(first, last, nodes);
+    live -= lines;
+    return lines;
+}
+
+void take_back_run(long lines) { live += lines; }
+
+void release_set_aside_run(LineNode* first, LineNode* last, long lines) {
+    live += lines;  // release_run counts them out again
+    release_run(first, last);
+}
+
 TextLine* next_line(TextLine* line) { return first_record(line->next); }
 TextLine* prev_line(TextLine* line) { return last_record(line->prev); }
 
@@ -558,7 +589,7 @@ TextLine* step_lines(TextLine* line, long count, long* moved) {
     return spot_record(spot);
 }
 
-long line_index(const TextLine* line) {
+long line_index(const LineNode* line) {
     long index = 0;
     for (const LineNode* node = editor.first_line; node != line; node = node->next) index += node_lines(node);
     return index;

@@ -71,6 +71,17 @@ void release_list();
 void detach_run(LineNode* first, LineNode* last);
 void splice_run_before(TextLine* at, LineNode* first, LineNode* last);
 void release_run(LineNode* first, LineNode* last);
+// The same after `at`, which may be the last line.
+void splice_run_after(TextLine* at, LineNode* first, LineNode* last);
+// The lines of the run first .. last, and in *nodes its nodes.
+long run_line_count(const LineNode* first, const LineNode* last, long* nodes);
+// A detached run that the undo history keeps, to put back: its lines stop
+// counting toward the record limit while it is out (set_aside_run), count
+// again when it goes back (take_back_run), and release_set_aside_run frees
+// it. set_aside_run gives the run's lines and, in *nodes, its nodes.
+long set_aside_run(LineNode* first, LineNode* last, long* nodes);
+void take_back_run(long lines);
+void release_set_aside_run(LineNode* first, LineNode* last, long lines);
 
 // The next (previous) line's record, made from its packed bytes when it has
 // none yet; null at the end (start) of the list.
@@ -141,7 +152,7 @@ void fail_new_record_chunks(bool fail);
 // how many lines were passed. Runs of packed lines are passed whole.
 TextLine* step_lines(TextLine* line, long count, long* moved);
 // 0-based number of a line in the list, counted from first_line.
-long line_index(const TextLine* line);
+long line_index(const LineNode* line);
 
 // Index just after the last byte that is neither a blank nor tab fill.
 inline int line_length(const TextLine* line) { return text_length(line->text); }

@@ -14,6 +14,7 @@
 #include "console/key_codes.h"
 #include "cursor.h"
 #include "screen.h"
+#include "undo_history.h"
 #include "window.h"
 
 namespace {
@@ -110,6 +111,7 @@ void tell_of_save_leftover() {
 }  // namespace
 
 void load_file() {
+    undo_forget();
     if (editor.file_loaded) release_list();
     editor.new_file = editor.long_lines = editor.read_only = 0;
     set_changed(false);
@@ -221,6 +223,7 @@ int save_file() {
     }
     editor.new_file = 0;
     set_changed(false);
+    undo_note_saved();
     draw_status(1);
     return 0;
 }

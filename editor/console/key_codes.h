@@ -44,7 +44,8 @@ constexpr uint8_t LETTER_SCAN[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37,
 constexpr uint8_t alt_letter_scan(char letter) { return LETTER_SCAN[(letter | 0x20) - 'a']; }
 constexpr uint8_t SCAN_ALT_F = alt_letter_scan('F'), SCAN_ALT_N = alt_letter_scan('N'),
                   SCAN_ALT_R = alt_letter_scan('R'), SCAN_ALT_S = alt_letter_scan('S'),
-                  SCAN_ALT_W = alt_letter_scan('W'), SCAN_ALT_X = alt_letter_scan('X');
+                  SCAN_ALT_W = alt_letter_scan('W'), SCAN_ALT_X = alt_letter_scan('X'),
+                  SCAN_ALT_U = alt_letter_scan('U'), SCAN_ALT_Y = alt_letter_scan('Y');
 // Alt with the other keys the PC gives a code for: Alt-1 to Alt-9 run on,
 // Alt-0 follows them; punctuation gives its key's scan code.
 constexpr uint8_t SCAN_ALT_1 = 120, SCAN_ALT_0 = 129, SCAN_ALT_MINUS = 130, SCAN_ALT_EQUALS = 131;

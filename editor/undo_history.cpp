@@ -1,0 +1,437 @@
+// A step is a list of changes (a line's text, lines added, removed or moved),
+// taken back in reverse order and done again in order. A run of lines is
+// held by the change whose undoing or doing took it out of the text, and
+// freed when its step goes while it is out. The block is kept as line
+// numbers before and after a step; the cursor too.
+#include "undo_history.h"
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "blocks.h"
+#include "cursor.h"
+#include "editor_state.h"
+#include "screen.h"
+#include "window.h"
+
+namespace {
+
+enum class ChangeKind : uint8_t { Text, Added, Removed, Moved };
+
+struct Change {
+    ChangeKind kind;
+    long at;     // the line, or the first line of the run (before a move)
+    long to;     // Moved: the run's first line after the move
+    long lines;  // of the run
+    LineNode* first = nullptr;  // the run while it is out of the text
+    LineNode* last = nullptr;
+    TextLine* changing = nullptr;  // Text: the line, until its new text is taken
+    uint8_t old_text[LINE_WIDTH];
+    uint8_t new_text[LINE_WIDTH];
+};
+
+constexpr long NO_LINE = -1;
+
+struct BlockPlace {
+    long begin = NO_LINE;
+    long end = NO_LINE;
+    int marked = 0;
+    bool operator==(const BlockPlace&) const = default;
+};
+
+struct CursorPlace {
+    long line;
+    int column;
+    bool operator==(const CursorPlace&) const = default;
+};
+
+struct Step {
+    std::vector<Change> changes;
+    CursorPlace cursor_before, cursor_after;
+    bool has_block = false;  // steps that leave the block alone do not keep it
+    BlockPlace block_before, block_after;
+    bool typing = false;
+    long command = 0;
+    size_t bytes = 0;
+};
+
+struct History {
+    std::deque<Step> steps;
+    long done = 0;      // steps[0 .. done) are in the text
+    long saved = 0;     // the step count the file on disk has; NO_LINE: none
+    size_t bytes = 0;
+    bool told_full = false;
+    long max_steps = UNDO_MAX_STEPS;
+    size_t max_bytes = UNDO_MAX_BYTES;
+    // The step being recorded.
+    int depth = 0;
+    long command = 0;
+    Step pending;
+    TextLine* block_begin_was = nullptr;
+    TextLine* block_end_was = nullptr;
+    int block_marked_was = 0;
+};
+
+History history;
+
+long index_or_none(const TextLine* line) { return line ? line_index(line) : NO_LINE; }
+
+// A line's number, cheaply for the lines at the cursor, whose number the window knows.
+long number_of(const LineNode* line) {
+    if (line == editor.current_line) return cursor_line_number() - 1;
+    if (line->prev == editor.current_line) return cursor_line_number();
+    return line_index(line);
+}
+
+BlockPlace block_now() {
+    return {index_or_none(editor.block_begin), index_or_none(editor.block_end), editor.block_marked};
+}
+
+CursorPlace cursor_now() { return {cursor_line_number() - 1, cursor_index()}; }
+
+TextLine* line_numbered(long index) {
+    long moved = 0;
+    return step_lines(editor.first_line, index, &moved);
+}
+
+// The new text of a changed line is taken when the next change comes, or at the end.
+void take_new_text() {
+    if (history.pending.changes.empty()) return;
+    Change& last = history.pending.changes.back();
+    if (last.kind != ChangeKind::Text || !last.changing) return;
+    std::memcpy(last.new_text, last.changing->text, LINE_WIDTH);
+    last.changing = nullptr;
+}
+
+// Before the first change of the structure the block is still as the command found it.
+void keep_block_before() {
+    if (history.pending.has_block) return;
+    history.pending.has_block = true;
+    history.pending.block_before = {index_or_none(history.block_begin_was), index_or_none(history.block_end_was),
+                                    history.block_marked_was};
+}
+
+void note_run_change(ChangeKind kind, long at, long to, long lines, long nodes) {
+    take_new_text();
+    Change change;
+    change.kind = kind;
+    change.at = at;
+    change.to = to;
+    change.lines = lines;
+    history.pending.changes.push_back(change);
+    history.pending.bytes += sizeof(Change) + static_cast<size_t>(nodes) * sizeof(TextLine);
+}
+
+// Runs out of the text and back, by line numbers.
+void take_out(long at, long lines, LineNode** first, LineNode** last) {
+    TextLine* head = line_numbered(at);
+    long moved = 0;
+    TextLine* tail = lines == 1 ? head : step_lines(head, lines - 1, &moved);
+    detach_run(head, tail);
+    *first = head;
+    *last = tail;
+}
+
+void put_in(long at, LineNode* first, LineNode* last) {
+    if (at == 0)
+        splice_run_before(editor.first_line, first, last);
+    else
+        splice_run_after(line_numbered(at - 1), first, last);
+}
+
+void hold(Change* change, long at) {
+    take_out(at, change->lines, &change->first, &change->last);
+    long nodes = 0;
+    set_aside_run(change->first, change->last, &nodes);
+}
+
+void give_back(Change* change, long at) {
+    take_back_run(change->lines);
+    put_in(at, change->first, change->last);
+    change->first = change->last = nullptr;
+}
+
+void move_run(long from, long to, long lines) {
+    LineNode* first = nullptr;
+    LineNode* last = nullptr;
+    take_out(from, lines, &first, &last);
+    put_in(to, first, last);
+}
+
+void apply(Change* change, bool forward) {
+    switch (change->kind) {
+    case ChangeKind::Text:
+        std::memcpy(line_numbered(change->at)->text, forward ? change->new_text : change->old_text, LINE_WIDTH);
+        break;
+    case ChangeKind::Added:
+        if (forward)
+            give_back(change, change->at);
+        else
+            hold(change, change->at);
+        break;
+    case ChangeKind::Removed:
+        if (forward)
+            hold(change, change->at);
+        else
+            give_back(change, change->at);
+        break;
+    case ChangeKind::Moved:
+        if (forward)
+            move_run(change->at, change->to, change->lines);
+        else
+            move_run(change->to, change->at, change->lines);
+        break;
+    }
+}
+
+// A block marked or hidden since the step was made follows its lines, as a
+// command's changes move it.
+void follow_added(BlockPlace* block, long at, long lines) {
+    if (block->begin >= at) block->begin += lines;
+    if (block->end >= at) block->end += lines;
+}
+
+void follow_removed(BlockPlace* block, long at, long lines) {
+    auto inside = [&](long line) { return line >= at && line < at + lines; };
+    if (inside(block->begin) && inside(block->end)) {
+        *block = BlockPlace{};
+        return;
+    }
+    if (inside(block->begin))
+        block->begin = at;
+    else if (block->begin >= at + lines)
+        block->begin -= lines;
+    if (inside(block->end))
+        block->end = at - 1;
+    else if (block->end >= at + lines)
+        block->end -= lines;
+    if (block->marked && block->begin > block->end) block->marked = 0;
+}
+
+void follow(BlockPlace* block, const Change& change, bool forward) {
+    bool adds = (change.kind == ChangeKind::Added) == forward;
+    long from = forward ? change.at : change.to;
+    long to = forward ? change.to : change.at;
+    switch (change.kind) {
+    case ChangeKind::Text:
+        break;
+    case ChangeKind::Added:
+    case ChangeKind::Removed:
+        if (adds)
+            follow_added(block, change.at, change.lines);
+        else
+            follow_removed(block, change.at, change.lines);
+        break;
+    case ChangeKind::Moved:
+        follow_removed(block, from, change.lines);
+        follow_added(block, to, change.lines);
+        break;
+    }
+}
+
+void set_block(const BlockPlace& block) {
+    restore_block(block.begin == NO_LINE ? nullptr : line_numbered(block.begin),
+                  block.end == NO_LINE ? nullptr : line_numbered(block.end), block.marked);
+}
+
+// The step's changes, taken back or done again; the window and the screen follow.
+void replay(Step* step, bool forward) {
+    BlockPlace block;
+    bool block_moved_since = false;
+    if (step->has_block) {
+        block = block_now();
+        block_moved_since = block != (forward ? step->block_before : step->block_after);
+    }
+    long count = static_cast<long>(step->changes.size());
+    for (long k = 0; k < count; ++k) {
+        Change& change = step->changes[static_cast<size_t>(forward ? k : count - 1 - k)];
+        apply(&change, forward);
+        if (block_moved_since) follow(&block, change, forward);
+    }
+    if (step->has_block) set_block(block_moved_since ? block : forward ? step->block_after : step->block_before);
+    history.done += forward ? 1 : -1;
+    set_changed(history.done != history.saved);
+
+    const CursorPlace& cursor = forward ? step->cursor_after : step->cursor_before;
+    window_to_column(0);
+    window_place(line_numbered(cursor.line), cursor.line, editor.cursor_row);
+    window_to_column(cursor.column);
+    snap_to_tab_start();
+    draw_status(1);
+    redraw_window();
+    take_undo_copy();
+}
+
+// Frees the runs a step holds out of the text.
+void release_step(Step* step) {
+    for (Change& change : step->changes)
+        if (change.first) release_set_aside_run(change.first, change.last, change.lines);
+    history.bytes -= step->bytes;
+}
+
+void drop_undone_steps() {
+    while (static_cast<long>(history.steps.size()) > history.done) {
+        release_step(&history.steps.back());
+        history.steps.pop_back();
+    }
+    if (history.saved > history.done) history.saved = NO_LINE;
+}
+
+// The newest step always stays, however large.
+bool over_limits() {
+    return history.steps.size() > 1 &&
+           (static_cast<long>(history.steps.size()) > history.max_steps || history.bytes > history.max_bytes);
+}
+
+void drop_oldest_steps() {
+    bool dropped = false;
+    while (over_limits()) {
+        release_step(&history.steps.front());
+        history.steps.pop_front();
+        --history.done;
+        history.saved = history.saved > 0 ? history.saved - 1 : NO_LINE;
+        dropped = true;
+    }
+    if (dropped && !history.told_full) {
+        history.told_full = true;
+        show_message("Undo history full: its oldest steps are dropped");
+        place_cursor();
+    }
+}
+
+// A typed character on the line and at the place where the typing step
+// just before it ended joins that step.
+bool joins_last_step(const Step& step) {
+    if (!step.typing || history.steps.empty() || history.done != static_cast<long>(history.steps.size())) return false;
+    const Step& last = history.steps.back();
+    return last.typing && last.command == step.command - 1 && history.saved != history.done &&
+           last.changes.size() == 1 && step.changes.size() == 1 && last.changes[0].kind == ChangeKind::Text &&
+           step.changes[0].kind == ChangeKind::Text && last.changes[0].at == step.changes[0].at &&
+           last.cursor_after == step.cursor_before;
+}
+
+void push_step(Step* step) {
+    if (joins_last_step(*step)) {
+        Step& last = history.steps.back();
+        std::memcpy(last.changes[0].new_text, step->changes[0].new_text, LINE_WIDTH);
+        last.cursor_after = step->cursor_after;
+        last.command = step->command;
+        return;
+    }
+    drop_undone_steps();
+    history.bytes += step->bytes;
+    history.steps.push_back(std::move(*step));
+    ++history.done;
+    drop_oldest_steps();
+}
+
+bool recording() { return history.depth > 0; }
+
+}  // namespace
+
+void undo_step_begin(bool typing) {
+    if (history.depth++ > 0) return;
+    ++history.command;
+    history.pending = Step{};
+    history.pending.typing = typing;
+    history.pending.command = history.command;
+    history.pending.cursor_before = cursor_now();
+    history.block_begin_was = editor.block_begin;
+    history.block_end_was = editor.block_end;
+    history.block_marked_was = editor.block_marked;
+}
+
+void undo_step_end() {
+    if (history.depth == 0 || --history.depth > 0) return;
+    Step& step = history.pending;
+    if (step.changes.empty()) return;
+    take_new_text();
+    // Only the structure's changes can release a line the block named, so a
+    // step of line texts alone can still count its block's lines as they were.
+    bool block_changed = editor.block_begin != history.block_begin_was ||
+                         editor.block_end != history.block_end_was ||
+                         editor.block_marked != history.block_marked_was;
+    if (block_changed) keep_block_before();
+    if (step.has_block) step.block_after = block_now();
+    step.cursor_after = cursor_now();
+    push_step(&step);
+}
+
+void undo_line_changes(TextLine* line) {
+    if (!recording()) return;
+    std::vector<Change>& changes = history.pending.changes;
+    if (!changes.empty() && changes.back().kind == ChangeKind::Text && changes.back().changing == line) return;
+    take_new_text();
+    Change change;
+    change.kind = ChangeKind::Text;
+    change.at = number_of(line);
+    change.to = change.lines = 0;
+    change.changing = line;
+    std::memcpy(change.old_text, line->text, LINE_WIDTH);
+    changes.push_back(change);
+    history.pending.bytes += sizeof(Change);
+}
+
+void undo_lines_added(TextLine* first, TextLine* last) {
+    if (!recording()) return;
+    keep_block_before();
+    long nodes = 0;
+    long lines = run_line_count(first, last, &nodes);
+    note_run_change(ChangeKind::Added, number_of(first), 0, lines, nodes);
+}
+
+void undo_remove_lines(LineNode* first, LineNode* last) {
+    if (!recording()) {  // no step to keep them in
+        detach_run(first, last);
+        release_run(first, last);
+        return;
+    }
+    keep_block_before();
+    long at = number_of(first);
+    detach_run(first, last);
+    long nodes = 0;
+    long lines = set_aside_run(first, last, &nodes);
+    note_run_change(ChangeKind::Removed, at, 0, lines, nodes);
+    Change& change = history.pending.changes.back();
+    change.first = first;
+    change.last = last;
+}
+
+void undo_lines_moved(TextLine* first, TextLine* last, long from) {
+    if (!recording()) return;
+    keep_block_before();
+    long nodes = 0;
+    long lines = run_line_count(first, last, &nodes);
+    note_run_change(ChangeKind::Moved, from, line_index(first), lines, 0);
+}
+
+void undo_step() {
+    if (history.done == 0) return;
+    replay(&history.steps[static_cast<size_t>(history.done - 1)], false);
+}
+
+void redo_step() {
+    if (history.done == static_cast<long>(history.steps.size())) return;
+    replay(&history.steps[static_cast<size_t>(history.done)], true);
+}
+
+void undo_note_saved() { history.saved = history.done; }
+
+void undo_forget() {
+    history.done = 0;  // every step is undone-side now, as far as releasing goes
+    for (Step& step : history.steps) release_step(&step);
+    history.steps.clear();
+    history.bytes = 0;
+    history.saved = 0;
+    history.told_full = false;
+    history.depth = 0;
+    history.pending = Step{};
+}
+
+void set_undo_limits(long steps, size_t bytes) {
+    history.max_steps = steps > 0 ? steps : UNDO_MAX_STEPS;
+    history.max_bytes = bytes > 0 ? bytes : UNDO_MAX_BYTES;
+}
+
+long undo_steps_held() { return static_cast<long>(history.steps.size()); }

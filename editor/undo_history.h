@@ -1,0 +1,53 @@
+// The undo history: the steps that changed the text, each holding what it
+// removed and where, never a copy of the text. A command is one step,
+// however many changes it makes (the key loop frames it); a run of typed
+// characters on one line is one step too. Lines a step takes out of the text
+// are kept as they were detached, packed runs packed. Alt-U takes the text
+// back one step, Alt-Y does it again; a new step drops the undone ones. The
+// history holds at most UNDO_MAX_STEPS steps and about UNDO_MAX_BYTES: past
+// either, the oldest steps go. Lines are named by their 0-based number, so
+// that a step stays right whatever records are made and released later.
+#pragma once
+
+#include <cstddef>
+
+#include "line_store.h"
+
+constexpr long UNDO_MAX_STEPS = 100000;
+constexpr size_t UNDO_MAX_BYTES = size_t{64} << 20;
+
+// The frame of one step, around a command: what it records between them is
+// one step. Frames nest, and only the outermost counts, so that a command
+// that makes a compound change (a replace of every match) may frame it
+// itself. `typing`: the command types one character, which may join the
+// typing step just before it on the same line.
+void undo_step_begin(bool typing = false);
+void undo_step_end();
+
+// What a command records, always within a frame:
+// - before a line's text changes in place;
+void undo_line_changes(TextLine* line);
+// - after the lines first .. last were linked into the text (one run);
+void undo_lines_added(TextLine* first, TextLine* last);
+// - instead of taking lines out of the text: detaches first .. last (as
+//   detach_run does) and keeps them for an undo;
+void undo_remove_lines(LineNode* first, LineNode* last);
+// - after first .. last, which began at line `from`, were moved to where
+//   they stand now.
+void undo_lines_moved(TextLine* first, TextLine* last, long from);
+
+// Alt-U and Alt-Y: the text as before (after) the step, the cursor where it
+// was then, the window placed as a jump places it. Nothing to do: nothing
+// happens.
+void undo_step();
+void redo_step();
+
+// The text is as the file on disk now (a save): going back or forth to this
+// step clears `changed`, away from it sets it.
+void undo_note_saved();
+// A new text (a load, F3, the start): every step and what it kept is dropped.
+void undo_forget();
+
+// Smaller limits, for tests; 0 restores the defaults.
+void set_undo_limits(long steps, size_t bytes);
+long undo_steps_held();
