@@ -180,11 +180,8 @@ void move_block() {
     TextLine* last = editor.block_end;
     if (target->in_block || target == last->next) return;
     bool block_above = block_at_or_before_cursor();
-    long from = line_index(first);
 
-    detach_run(first, last);
-    splice_run_before(target, first, last);
-    undo_lines_moved(first, last, from);
+    undo_move_lines(first, last, target);
     if (block_above) {
         // Lines above the cursor have gone: the block's first line is counted
         // from the top and stays on the cursor's row if it can.
@@ -198,12 +195,12 @@ void move_block() {
     take_undo_copy();
 }
 
-void restore_block(TextLine* begin, TextLine* end, int marked) {
+void restore_block(TextLine* begin, TextLine* end, int flagged, int marked) {
     clear_block_flags();
     editor.block_begin = begin;
     editor.block_end = end;
     editor.block_marked = marked && begin && end ? 1 : 0;
-    if (editor.block_marked) flag_run(begin, end);
+    if (flagged && begin && end) flag_run(begin, end);
 }
 
 void forget_block() {

@@ -18,8 +18,8 @@ void copy_block();
 void move_block();
 
 // The block as an undo or redo puts it back: the ends, and the flags of the
-// lines between them when marked.
-void restore_block(TextLine* begin, TextLine* end, int marked);
+// lines between them when `flagged` (also unmarked, as a read-in leaves them).
+void restore_block(TextLine* begin, TextLine* end, int flagged, int marked);
 // No block marked, no ends remembered: the lines they named are going (a load).
 void forget_block();
 // The ends to remember for a block that is not marked (a read-in's lines).

@@ -37,6 +37,7 @@ struct BlockPlace {
     long begin = NO_LINE;
     long end = NO_LINE;
     int marked = 0;
+    int flagged = 0;  // a read-in's lines carry the flag of a block not marked
     bool operator==(const BlockPlace&) const = default;
 };
 
@@ -71,6 +72,7 @@ struct History {
     TextLine* block_begin_was = nullptr;
     TextLine* block_end_was = nullptr;
     int block_marked_was = 0;
+    int block_flagged_was = 0;
 };
 
 History history;
@@ -84,8 +86,15 @@ long number_of(const LineNode* line) {
     return line_index(line);
 }
 
+int flagged(const TextLine* begin, const TextLine* end) { return begin && end && begin->in_block ? 1 : 0; }
+
+BlockPlace block_place(const TextLine* begin, const TextLine* end, int marked, int flags) {
+    return {index_or_none(begin), index_or_none(end), marked, flags};
+}
+
 BlockPlace block_now() {
-    return {index_or_none(editor.block_begin), index_or_none(editor.block_end), editor.block_marked};
+    return block_place(editor.block_begin, editor.block_end, editor.block_marked,
+                       flagged(editor.block_begin, editor.block_end));
 }
 
 CursorPlace cursor_now() { return {cursor_line_number() - 1, cursor_index()}; }
@@ -104,12 +113,16 @@ void take_new_text() {
     last.changing = nullptr;
 }
 
-// Before the first change of the structure the block is still as the command found it.
-void keep_block_before() {
+// The block as the command found it, counted before the first change of the
+// structure, or just after it added `lines` lines at `at`, which no end named.
+void keep_block_before(long at = 0, long lines = 0) {
     if (history.pending.has_block) return;
     history.pending.has_block = true;
-    history.pending.block_before = {index_or_none(history.block_begin_was), index_or_none(history.block_end_was),
-                                    history.block_marked_was};
+    BlockPlace& block = history.pending.block_before;
+    block = block_place(history.block_begin_was, history.block_end_was, history.block_marked_was,
+                        history.block_flagged_was);
+    if (block.begin >= at + lines) block.begin -= lines;
+    if (block.end >= at + lines) block.end -= lines;
 }
 
 void note_run_change(ChangeKind kind, long at, long to, long lines, long nodes) {
@@ -232,7 +245,8 @@ void follow(BlockPlace* block, const Change& change, bool forward) {
 
 void set_block(const BlockPlace& block) {
     restore_block(block.begin == NO_LINE ? nullptr : line_numbered(block.begin),
-                  block.end == NO_LINE ? nullptr : line_numbered(block.end), block.marked);
+                  block.end == NO_LINE ? nullptr : line_numbered(block.end), block.marked || block.flagged,
+                  block.marked);
 }
 
 // The step's changes, taken back or done again; the window and the screen follow.
@@ -340,6 +354,7 @@ void undo_step_begin(bool typing) {
     history.block_begin_was = editor.block_begin;
     history.block_end_was = editor.block_end;
     history.block_marked_was = editor.block_marked;
+    history.block_flagged_was = flagged(editor.block_begin, editor.block_end);
 }
 
 void undo_step_end() {
@@ -351,7 +366,8 @@ void undo_step_end() {
     // step of line texts alone can still count its block's lines as they were.
     bool block_changed = editor.block_begin != history.block_begin_was ||
                          editor.block_end != history.block_end_was ||
-                         editor.block_marked != history.block_marked_was;
+                         editor.block_marked != history.block_marked_was ||
+                         flagged(editor.block_begin, editor.block_end) != history.block_flagged_was;
     if (block_changed) keep_block_before();
     if (step.has_block) step.block_after = block_now();
     step.cursor_after = cursor_now();
@@ -375,10 +391,11 @@ void undo_line_changes(TextLine* line) {
 
 void undo_lines_added(TextLine* first, TextLine* last) {
     if (!recording()) return;
-    keep_block_before();
     long nodes = 0;
     long lines = run_line_count(first, last, &nodes);
-    note_run_change(ChangeKind::Added, number_of(first), 0, lines, nodes);
+    long at = number_of(first);
+    keep_block_before(at, lines);
+    note_run_change(ChangeKind::Added, at, 0, lines, nodes);
 }
 
 void undo_remove_lines(LineNode* first, LineNode* last) {
@@ -398,9 +415,15 @@ void undo_remove_lines(LineNode* first, LineNode* last) {
     change.last = last;
 }
 
-void undo_lines_moved(TextLine* first, TextLine* last, long from) {
+void undo_move_lines(TextLine* first, TextLine* last, TextLine* before) {
+    long from = 0;
+    if (recording()) {
+        keep_block_before();
+        from = line_index(first);
+    }
+    detach_run(first, last);
+    splice_run_before(before, first, last);
     if (!recording()) return;
-    keep_block_before();
     long nodes = 0;
     long lines = run_line_count(first, last, &nodes);
     note_run_change(ChangeKind::Moved, from, line_index(first), lines, 0);

@@ -32,9 +32,9 @@ void undo_lines_added(TextLine* first, TextLine* last);
 // - instead of taking lines out of the text: detaches first .. last (as
 //   detach_run does) and keeps them for an undo;
 void undo_remove_lines(LineNode* first, LineNode* last);
-// - after first .. last, which began at line `from`, were moved to where
-//   they stand now.
-void undo_lines_moved(TextLine* first, TextLine* last, long from);
+// - instead of moving lines: takes first .. last out and puts them back
+//   before `before`.
+void undo_move_lines(TextLine* first, TextLine* last, TextLine* before);
 
 // Alt-U and Alt-Y: the text as before (after) the step, the cursor where it
 // was then, the window placed as a jump places it. Nothing to do: nothing

@@ -28,6 +28,7 @@ inline const Keys F1 = ext(SCAN_F1), F2 = ext(SCAN_F2), F3 = ext(SCAN_F3), F4 = 
                   CtrlHome = ext(SCAN_CTRL_HOME), CtrlEnd = ext(SCAN_CTRL_END),
                   AltF = ext(SCAN_ALT_F), AltN = ext(SCAN_ALT_N), AltR = ext(SCAN_ALT_R),
                   AltS = ext(SCAN_ALT_S), AltW = ext(SCAN_ALT_W), AltX = ext(SCAN_ALT_X),
+                  AltU = ext(SCAN_ALT_U), AltY = ext(SCAN_ALT_Y),
                   Esc = {KEY_ESC}, Enter = {KEY_ENTER}, Tab = {KEY_TAB}, Backspace = {KEY_BACKSPACE};
 inline Keys ctrl(char letter) { return {ctrl_key(letter)}; }
 }  // namespace key

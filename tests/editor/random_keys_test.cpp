@@ -9,6 +9,7 @@
 #include "editor_state.h"
 #include "editor_harness.h"
 #include "load_save.h"
+#include "undo_history.h"
 
 namespace {
 
@@ -149,6 +150,46 @@ TEST(RandomKeys, LongLinesNearColumn160) {
                        std::string(140, 'e') + "\tx\r\n" + std::string(100, 'f') + "\t\t\t\t\t\tg\r\n" +
                        std::string(159, 'h') + "\r\n";
     EXPECT_EQ(run_random_keys(text, 7, 3000, 14), "");
+}
+
+// Alt-U as long as it changes anything takes a random run back to the file
+// as loaded; Alt-Y as long as it changes anything gives the run's text again.
+// Each step is undone and redone with the invariants kept.
+std::string undo_and_redo_all(const std::vector<std::string>& loaded) {
+    std::vector<std::string> edited = all_lines();
+    int edited_changed = editor.changed;
+    long steps = undo_steps_held();
+    std::string fault;
+    auto walk = [&](const Keys& keys, const char* name) {
+        for (long k = 0; k <= steps && fault.empty(); ++k) {
+            more_keys(keys);
+            fault = check_invariants() + check_window();
+            if (!fault.empty()) fault = std::string(name) + " " + std::to_string(k) + ": " + fault;
+        }
+    };
+    walk(key::AltU, "undo");
+    if (fault.empty() && all_lines() != loaded) fault = "the undos do not give the text as loaded";
+    if (fault.empty() && editor.changed) fault = "changed after undoing everything";
+    walk(key::AltY, "redo");
+    if (fault.empty() && all_lines() != edited) fault = "the redos do not give the edited text";
+    if (fault.empty() && editor.changed != edited_changed) fault = "changed differs after redoing everything";
+    return fault;
+}
+
+TEST(RandomKeys, UndoingEverythingGivesTheLoadedTextAndRedoingItTheEditedOne) {
+    std::string text;
+    for (int i = 1; i <= 120; ++i)
+        text += (i % 3 ? "row " : "\tbe row ") + std::to_string(i) + (i % 4 ? "\tx\r\n" : "  \r\n");
+    for (unsigned seed : {3u, 4u, 5u, 6u}) {
+        static TempDir dir;
+        write_file(dir.file("loaded.txt"), text);
+        run_editor({dir.file("loaded.txt")}, {});
+        std::vector<std::string> loaded = all_lines();
+        // With a line limit, so that the refused and partial commands are among the steps.
+        EXPECT_EQ(run_random_keys(text, seed, 600, seed % 2 ? 130 : 0), "") << seed;
+        EXPECT_GT(undo_steps_held(), 20) << seed;
+        EXPECT_EQ(undo_and_redo_all(loaded), "") << seed;
+    }
 }
 
 // The screen, the lines, the cursor and what a save writes, after the run.

@@ -1,0 +1,191 @@
+// The undo history: every changing command, then Alt-U, leaves the text,
+// cursor, block and change flag as before it, and Alt-Y as after it; the
+// saved step, the limits, a new load, the block of a later mark, and packed
+// lines kept packed.
+#include <gtest/gtest.h>
+
+#include "editor_state.h"
+#include "editor_harness.h"
+#include "undo_history.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct State {
+    Lines lines;
+    long line;
+    int col;
+    std::string flags;
+    long begin, end;
+    int marked, changed;
+    bool operator==(const State&) const = default;
+};
+
+State state_now() {
+    return {all_lines(), cursor_line_number(), text_col(), block_flags(), number_of(editor.block_begin),
+            number_of(editor.block_end), editor.block_marked, editor.changed};
+}
+
+std::string shown(const State& s) {
+    std::string out;
+    for (const std::string& line : s.lines) out += line + "|";
+    return out + " cursor " + std::to_string(s.line) + ":" + std::to_string(s.col) + " flags " + s.flags +
+           " block " + std::to_string(s.begin) + "-" + std::to_string(s.end) + " marked " +
+           std::to_string(s.marked) + " changed " + std::to_string(s.changed);
+}
+
+const std::string FIVE = crlf({"one two", "\tthree", "four", "five", "six"});
+
+Keys right(int n) { return repeat_keys(key::Right, n); }
+Keys block(long from, long to) { return go(from) + key::F5 + go(to) + key::F6; }
+const Keys yes = text_keys("y");
+
+struct Command {
+    const char* name;
+    std::string bytes;
+    Keys setup;
+    Keys keys;
+};
+
+TEST(UndoHistory, EachChangingCommandIsUndoneAndRedone) {
+    const std::vector<Command> commands = {
+        {"a run of typing", FIVE, key::Ins + go(1) + key::End, text_keys("xyz")},
+        {"typing in a tab's place", FIVE, key::Ins + go(2), text_keys("Q")},
+        {"typing over", FIVE, go(1), text_keys("Q")},
+        {"typing over a tab", FIVE, go(2), text_keys("Q")},
+        {"Tab", FIVE, key::Ins + go(2), key::Tab},
+        {"Ctrl-P", FIVE, go(1), key::ctrl('P') + Keys{1}},
+        {"Del", FIVE, go(1), key::Del},
+        {"Del on a tab", FIVE, go(2), key::Del},
+        {"Del joining", FIVE, go(1) + key::End, key::Del},
+        {"Backspace", FIVE, go(1) + right(2), key::Backspace},
+        {"Backspace joining", FIVE, go(3), key::Backspace},
+        {"Enter splitting", FIVE, key::Ins + go(1) + right(3), key::Enter},
+        {"Enter appending in overwrite", FIVE, key::Ins + go(5), key::Enter},
+        {"Ctrl-N", FIVE, go(3), key::ctrl('N')},
+        {"Ctrl-N in a block", FIVE, block(2, 4) + go(3), key::ctrl('N')},
+        {"Ctrl-Y", FIVE, go(3), key::ctrl('Y')},
+        {"Ctrl-Y on a block's end", FIVE, block(2, 3) + go(3), key::ctrl('Y')},
+        {"Ctrl-Y on the last line", FIVE, go(5), key::ctrl('Y')},
+        {"Ctrl-Y on the only line", "only", {}, key::ctrl('Y')},
+        {"Ctrl-E", FIVE, go(1) + right(3), key::ctrl('E')},
+        {"Ctrl-Q Y", FIVE, go(2), key::ctrl('Q') + text_keys("Y")},
+        {"Ctrl-U", FIVE, go(1) + text_keys("abc") + key::Home, key::ctrl('U')},
+        {"block copy", FIVE, block(2, 3) + go(5), key::F9},
+        {"block move down", FIVE, block(2, 3) + go(5), key::F10},
+        {"block move up", FIVE, block(4, 5) + go(1), key::F10},
+        {"block delete", FIVE, block(2, 3), key::F8 + yes},
+        {"block delete from below", FIVE, block(2, 3) + go(5), key::F8 + yes},
+        {"block delete of the whole text", FIVE, block(1, 5), key::F8 + yes},
+        {"block delete of the only line", "only", key::F5 + key::F6, key::F8 + yes},
+    };
+    for (const Command& c : commands) {
+        TempDir dir;
+        open_text(dir, c.bytes, c.setup);
+        State before = state_now();
+        more_keys(c.keys);
+        State after = state_now();
+        ASSERT_NE(shown(before), shown(after)) << c.name << ": the command changed nothing";
+        more_keys(key::AltU);
+        EXPECT_EQ(shown(state_now()), shown(before)) << c.name << ", undone";
+        EXPECT_EQ(check_invariants() + check_window(), "") << c.name << ", undone";
+        more_keys(key::AltY);
+        EXPECT_EQ(shown(state_now()), shown(after)) << c.name << ", redone";
+        EXPECT_EQ(check_invariants() + check_window(), "") << c.name << ", redone";
+    }
+}
+
+TEST(UndoHistory, AReadInIsOneStep) {
+    TempDir dir;
+    write_file(dir.file("r.txt"), "in 1\r\nin 2\r\n");
+    open_text(dir, FIVE, block(1, 2) + go(3));
+    State before = state_now();
+    more_keys(key::AltR + text_keys(dir.file("r.txt")) + key::Enter);
+    State after = state_now();
+    ASSERT_EQ(after.lines.size(), 8u);
+    more_keys(key::AltU);
+    EXPECT_EQ(shown(state_now()), shown(before));
+    more_keys(key::AltY);
+    EXPECT_EQ(shown(state_now()), shown(after));
+}
+
+TEST(UndoHistory, TheSavedStepIsUnchangedAndEveryOtherChanged) {
+    TempDir dir;
+    open_text(dir, FIVE, text_keys("a") + key::F2 + key::ctrl('N'));
+    ASSERT_EQ(editor.changed, 1);
+    // Undone to the text on disk, back past it, and forth again.
+    for (auto [keys, changed] : std::vector<std::pair<Keys, int>>{
+             {key::AltU, 0}, {key::AltU, 1}, {key::AltY, 0}, {key::AltY, 1}}) {
+        more_keys(keys);
+        EXPECT_EQ(editor.changed, changed);
+        EXPECT_EQ(screen_text(1, 1, 80).find("Chng") != std::string::npos, changed == 1) << screen_row(1);
+    }
+}
+
+TEST(UndoHistory, ANewChangeDropsTheUndoneStepsAndNothingToUndoDoesNothing) {
+    TempDir dir;
+    open_text(dir, FIVE, text_keys("a") + key::Down + text_keys("b"));
+    more_keys(key::AltU + key::AltU + text_keys("c"));
+    Lines now = all_lines();
+    more_keys(key::AltY);
+    EXPECT_EQ(all_lines(), now);
+    more_keys(key::AltU + key::AltU);
+    EXPECT_EQ(all_lines(), Lines({"one two", "~~~~~~~~three", "four", "five", "six"}));
+    std::string row = screen_row(1);
+    more_keys(key::AltU);
+    EXPECT_EQ(all_lines(), Lines({"one two", "~~~~~~~~three", "four", "five", "six"}));
+    EXPECT_EQ(screen_row(1), row);
+}
+
+TEST(UndoHistory, ALoadStartsANewHistory) {
+    TempDir dir;
+    write_file(dir.file("other.txt"), "other");
+    open_text(dir, FIVE, text_keys("a") + key::F3 + text_keys("n") + text_keys(dir.file("other.txt")) + key::Enter);
+    ASSERT_EQ(all_lines(), Lines({"other"}));
+    more_keys(key::AltU);
+    EXPECT_EQ(all_lines(), Lines({"other"}));
+    EXPECT_EQ(undo_steps_held(), 0);
+}
+
+TEST(UndoHistory, PastItsLimitTheOldestStepsGoAndRowOneSaysSoOnce) {
+    TempDir dir;
+    open_text(dir, FIVE, {});
+    set_undo_limits(3, 0);
+    more_keys(key::ctrl('N') + key::ctrl('N') + key::ctrl('N'));
+    EXPECT_EQ(screen_row(1).find("Undo history full"), std::string::npos);
+    more_keys(key::ctrl('N'));
+    EXPECT_NE(screen_row(1).find("Undo history full"), std::string::npos) << screen_row(1);
+    more_keys(key::F2 + key::ctrl('N'));
+    EXPECT_EQ(screen_row(1).find("Undo history full"), std::string::npos) << screen_row(1);
+    more_keys(repeat_keys(key::AltU, 5));
+    EXPECT_EQ(all_lines().size(), 7u);  // two of the five insertions stay
+    set_undo_limits(0, 0);
+}
+
+TEST(UndoHistory, ABlockMarkedAfterAStepFollowsItsLines) {
+    TempDir dir;
+    open_text(dir, FIVE, key::ctrl('Y') + block(2, 3));
+    ASSERT_EQ(block_flags(), "0110");
+    more_keys(key::AltU);
+    EXPECT_EQ(block_flags(), "00110");  // still on "four" and "five"
+    EXPECT_EQ(number_of(editor.block_begin), 3);
+    more_keys(key::AltY);
+    EXPECT_EQ(block_flags(), "0110");
+}
+
+TEST(UndoHistory, ADeletedBlockOfPackedLinesComesBackPacked) {
+    TempDir dir;
+    open_text(dir, numbered(3000, "line "), {});
+    Lines loaded = all_lines();
+    long packed = packed_line_count();
+    more_keys(block(5, 2990) + key::F8 + yes);
+    ASSERT_EQ(all_lines().size(), 14u);
+    more_keys(key::AltU);
+    EXPECT_EQ(all_lines(), loaded);
+    EXPECT_GE(packed_line_count(), packed - 8);  // only the lines the commands stood on were made records
+    more_keys(key::AltY + key::AltU);
+    EXPECT_EQ(all_lines(), loaded);
+}
+
+}  // namespace
