@@ -42,6 +42,8 @@ const char* const more_help_lines[] = {
     "Find and replace . ^QA",
     "Goto beg file .... ^Home",
     "Goto end file .... ^End",
+    "Redo ............. Alt-Y",
+    "Undo ............. Alt-U",
 };
 
 template <size_t N>

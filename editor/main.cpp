@@ -19,7 +19,7 @@ void print_usage() {
         "Full-screen 80 x 25 editor for DOS text files (CR LF line ends, tabs every 8 columns).\n"
         "Without FILE it asks for a name. A file that does not exist is created, and removed\n"
         "again when it is left unsaved. F1 inside the editor lists the keys, and PgDn there\n"
-        "more of them (Ctrl-Q A: find and replace).\n"
+        "more of them (Ctrl-Q A: find and replace; Alt-U: undo, Alt-Y: redo).\n"
         "\n"
         "  -u, --unix  LF alone ends a line, as CR LF does. A file is saved with the line\n"
         "              end it has (a new file gets LF), after its last line too if it had\n"

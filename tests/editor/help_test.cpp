@@ -119,11 +119,12 @@ TEST(Help, PgDnTurnsToTheSecondPageAndTheNextKeyCloses) {
     TempDir dir;
     write_file(dir.file("h.txt"), numbered(40, "line "));
     run_editor({dir.file("h.txt")}, key::F1 + key::PgDn);
-    const std::string second[] = {"Find and replace . ^QA", "Goto beg file .... ^Home", "Goto end file .... ^End"};
-    for (int i = 0; i < 3; ++i) {
+    const std::string second[] = {"Find and replace . ^QA", "Goto beg file .... ^Home", "Goto end file .... ^End",
+                                  "Redo ............. Alt-Y", "Undo ............. Alt-U"};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(row_at_end(3 + i), "         " + second[i] + std::string(71 - second[i].size(), ' '));
     }
-    EXPECT_EQ(row_at_end(6), std::string(80, ' '));
+    EXPECT_EQ(row_at_end(8), std::string(80, ' '));
     EXPECT_EQ(console.cells_at_end[3][0].attr, attr(BLACK, LIGHT_GREY));
     EXPECT_EQ(row_at_end(1).substr(0, 17), " Press any key...");
     // PgDn on the second page closes it and does nothing else.
