@@ -178,22 +178,15 @@ void apply(Change* change, bool forward) {
         std::memcpy(line_numbered(change->at)->text, forward ? change->new_text : change->old_text, LINE_WIDTH);
         break;
     case ChangeKind::Added:
-        if (forward)
-            give_back(change, change->at);
-        else
-            hold(change, change->at);
-        break;
     case ChangeKind::Removed:
-        if (forward)
-            hold(change, change->at);
-        else
+        // Doing an addition and undoing a removal put the run in.
+        if ((change->kind == ChangeKind::Added) == forward)
             give_back(change, change->at);
+        else
+            hold(change, change->at);
         break;
     case ChangeKind::Moved:
-        if (forward)
-            move_run(change->at, change->to, change->lines);
-        else
-            move_run(change->to, change->at, change->lines);
+        move_run(forward ? change->at : change->to, forward ? change->to : change->at, change->lines);
         break;
     }
 }
@@ -211,14 +204,10 @@ void follow_removed(BlockPlace* block, long at, long lines) {
         *block = BlockPlace{};
         return;
     }
-    if (inside(block->begin))
-        block->begin = at;
-    else if (block->begin >= at + lines)
-        block->begin -= lines;
-    if (inside(block->end))
-        block->end = at - 1;
-    else if (block->end >= at + lines)
-        block->end -= lines;
+    // An end on a removed line goes to the nearest line left inside the block.
+    auto moved = [&](long line, long instead) { return inside(line) ? instead : line >= at + lines ? line - lines : line; };
+    block->begin = moved(block->begin, at);
+    block->end = moved(block->end, at - 1);
     if (block->marked && block->begin > block->end) block->marked = 0;
 }
 

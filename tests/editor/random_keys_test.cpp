@@ -152,6 +152,14 @@ TEST(RandomKeys, LongLinesNearColumn160) {
     EXPECT_EQ(run_random_keys(text, 7, 3000, 14), "");
 }
 
+// Rows with tabs and blanks at their ends, enough of them that runs of packed lines reach past the window.
+std::string tabbed_rows(int n) {
+    std::string text;
+    for (int i = 1; i <= n; ++i)
+        text += (i % 3 ? "row " : "\tbe row ") + std::to_string(i) + (i % 4 ? "\tx\r\n" : "  \r\n");
+    return text;
+}
+
 // Alt-U as long as it changes anything takes a random run back to the file
 // as loaded; Alt-Y as long as it changes anything gives the run's text again.
 // Each step is undone and redone with the invariants kept.
@@ -177,9 +185,7 @@ std::string undo_and_redo_all(const std::vector<std::string>& loaded) {
 }
 
 TEST(RandomKeys, UndoingEverythingGivesTheLoadedTextAndRedoingItTheEditedOne) {
-    std::string text;
-    for (int i = 1; i <= 120; ++i)
-        text += (i % 3 ? "row " : "\tbe row ") + std::to_string(i) + (i % 4 ? "\tx\r\n" : "  \r\n");
+    std::string text = tabbed_rows(120);
     for (unsigned seed : {3u, 4u, 5u, 6u}) {
         static TempDir dir;
         write_file(dir.file("loaded.txt"), text);
@@ -207,10 +213,7 @@ std::string final_state() {
 }
 
 TEST(RandomKeys, PackedLinesAnswerAsRecordsDo) {
-    // Enough lines that runs of packed lines reach past the window.
-    std::string text;
-    for (int i = 1; i <= 400; ++i)
-        text += (i % 3 ? "row " : "\tbe row ") + std::to_string(i) + (i % 4 ? "\tx\r\n" : "  \r\n");
+    std::string text = tabbed_rows(400);
     for (unsigned seed : {11u, 12u, 13u, 15u}) {
         EXPECT_EQ(run_random_keys(text, seed, 300, 500), "") << seed;
         EXPECT_GT(packed_line_count(), 0) << seed << ": nothing was left packed to compare";
