@@ -17,6 +17,7 @@
 #include "find.h"
 #include "line_store.h"
 #include "screen.h"
+#include "undo_history.h"
 #include "window.h"
 
 namespace {
@@ -45,10 +46,12 @@ bool replaceable(const uint8_t* text, int i, int n) {
     return i < text_length(text) && !std::memchr(text + i, TAB_FILL, static_cast<size_t>(n));
 }
 
-// The spot's line gets `text` (160 columns); it is made a record only now.
-TextLine* put_line(LineSpot* spot, const uint8_t* text) {
+// The spot's line, number `index`, gets `text` (160 columns); it is made a
+// record only now. The history keeps what it had: the replace is one step.
+TextLine* put_line(LineSpot* spot, long index, const uint8_t* text) {
     TextLine* line = spot_record(*spot);
     *spot = spot_of(line);
+    undo_line_changes(line, index);
     std::memcpy(line->text, text, LINE_WIDTH);
     return line;
 }
@@ -98,7 +101,7 @@ Place replace_matches(Replacement& r) {
                 show_message_now("Searching...");
             }
         }
-        last = {put_line(&spot, edited), index, i, r.m};
+        last = {put_line(&spot, index, edited), index, i, r.m};
         ++r.replaced;
         from = i + r.m;
     }

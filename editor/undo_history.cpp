@@ -363,14 +363,14 @@ void undo_step_end() {
     push_step(&step);
 }
 
-void undo_line_changes(TextLine* line) {
+void undo_line_changes(TextLine* line, long index) {
     if (!recording()) return;
     std::vector<Change>& changes = history.pending.changes;
     if (!changes.empty() && changes.back().kind == ChangeKind::Text && changes.back().changing == line) return;
     take_new_text();
     Change change;
     change.kind = ChangeKind::Text;
-    change.at = number_of(line);
+    change.at = index >= 0 ? index : number_of(line);
     change.to = change.lines = 0;
     change.changing = line;
     std::memcpy(change.old_text, line->text, LINE_WIDTH);

@@ -25,8 +25,9 @@ void undo_step_begin(bool typing = false);
 void undo_step_end();
 
 // What a command records, always within a frame:
-// - before a line's text changes in place;
-void undo_line_changes(TextLine* line);
+// - before a line's text changes in place (`index`, its 0-based number, when
+//   the caller knows it, saves counting it);
+void undo_line_changes(TextLine* line, long index = -1);
 // - after the lines first .. last were linked into the text (one run);
 void undo_lines_added(TextLine* first, TextLine* last);
 // - instead of taking lines out of the text: detaches first .. last (as

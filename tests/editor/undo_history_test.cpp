@@ -79,6 +79,8 @@ TEST(UndoHistory, EachChangingCommandIsUndoneAndRedone) {
         {"block delete from below", FIVE, block(2, 3) + go(5), key::F8 + yes},
         {"block delete of the whole text", FIVE, block(1, 5), key::F8 + yes},
         {"block delete of the only line", "only", key::F5 + key::F6, key::F8 + yes},
+        {"replace all", FIVE, {}, key::ctrl('Q') + text_keys("AO\r0\rA ")},
+        {"replace, one of two", FIVE, {}, key::ctrl('Q') + text_keys("AO\r0\rNY") + key::Esc + text_keys(" ")},
     };
     for (const Command& c : commands) {
         TempDir dir;
