@@ -5,6 +5,7 @@
 // numbers before and after a step; the cursor too.
 #include "undo_history.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -26,9 +27,10 @@ struct Change {
     long lines;  // of the run
     LineNode* first = nullptr;  // the run while it is out of the text
     LineNode* last = nullptr;
-    TextLine* changing = nullptr;  // Text: the line, until its new text is taken
-    uint8_t old_text[LINE_WIDTH];
-    uint8_t new_text[LINE_WIDTH];
+    TextLine* changing = nullptr;  // Text: the line, while the step is recorded
+    // Text: the line's other text, swapped with the line's own by an undo and
+    // again by a redo: the text before the change while the change is done.
+    uint8_t other_text[LINE_WIDTH];
 };
 
 constexpr long NO_LINE = -1;
@@ -104,13 +106,11 @@ TextLine* line_numbered(long index) {
     return step_lines(editor.first_line, index, &moved);
 }
 
-// The new text of a changed line is taken when the next change comes, or at the end.
+// A changed line's later changes join its change until another change comes, or the end.
 void take_new_text() {
     if (history.pending.changes.empty()) return;
     Change& last = history.pending.changes.back();
-    if (last.kind != ChangeKind::Text || !last.changing) return;
-    std::memcpy(last.new_text, last.changing->text, LINE_WIDTH);
-    last.changing = nullptr;
+    if (last.kind == ChangeKind::Text) last.changing = nullptr;
 }
 
 // The block as the command found it, counted before the first change of the
@@ -175,7 +175,7 @@ void move_run(long from, long to, long lines) {
 void apply(Change* change, bool forward) {
     switch (change->kind) {
     case ChangeKind::Text:
-        std::memcpy(line_numbered(change->at)->text, forward ? change->new_text : change->old_text, LINE_WIDTH);
+        std::swap_ranges(change->other_text, change->other_text + LINE_WIDTH, line_numbered(change->at)->text);
         break;
     case ChangeKind::Added:
     case ChangeKind::Removed:
@@ -317,7 +317,7 @@ bool joins_last_step(const Step& step) {
 void push_step(Step* step) {
     if (joins_last_step(*step)) {
         Step& last = history.steps.back();
-        std::memcpy(last.changes[0].new_text, step->changes[0].new_text, LINE_WIDTH);
+        // The joined step's text before it is the text the last step made.
         last.cursor_after = step->cursor_after;
         last.command = step->command;
         return;
@@ -373,7 +373,7 @@ void undo_line_changes(TextLine* line, long index) {
     change.at = index >= 0 ? index : number_of(line);
     change.to = change.lines = 0;
     change.changing = line;
-    std::memcpy(change.old_text, line->text, LINE_WIDTH);
+    std::memcpy(change.other_text, line->text, LINE_WIDTH);
     changes.push_back(change);
     history.pending.bytes += sizeof(Change);
 }
