@@ -16,8 +16,6 @@
 
 namespace {
 
-uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
-
 // A match that ends at text column 160 leaves the cursor on its last
 // character, as there is no column behind it. The next search from that spot
 // starts on the following line, so that find next never finds it again.

@@ -262,8 +262,6 @@ void release_node(LineNode* node) {
     release_line(record_of(node));
 }
 
-uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
-
 // A pattern that can only match where a packed line's own bytes hold it: no
 // tab fill in it, and no blank at its end (which could match the blanks
 // behind a line's text).

@@ -114,6 +114,8 @@ int spot_saved_bytes(const LineSpot& spot, uint8_t* bytes);
 // it does for a pattern that a search of packed bytes could miss. The number
 // of lines passed.
 long spot_search_run(LineSpot* spot, const uint8_t* pattern, int n, bool* may_hold);
+// The search's one case rule: letters a to z match their capitals.
+inline uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 // The spot's line as a record, made now when it was packed.
 TextLine* spot_record(const LineSpot& spot);
 // The spot's record, or null for a packed line.
