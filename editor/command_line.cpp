@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "outside_text.h"
+
 CommandLine parse_command_line(int argc, char** argv) {
     CommandLine line;
     bool options_end = false;
@@ -27,13 +29,15 @@ CommandLine parse_command_line(int argc, char** argv) {
             return line;
         } else if (option) {
             line.action = CommandAction::UsageError;
+            std::string shown = shown_text(arg);
             std::snprintf(line.error, sizeof line.error,
-                          "unknown option '%.200s' (a file of that name opens as: qme ./%.200s)", arg, arg);
+                          "unknown option '%s' (a file of that name opens as: qme ./%s)", shown.c_str(),
+                          shown.c_str());
             return line;
         } else if (line.file) {
             line.action = CommandAction::UsageError;
-            std::snprintf(line.error, sizeof line.error, "one file at a time: '%.200s', then '%.200s'",
-                          line.file, arg);
+            std::snprintf(line.error, sizeof line.error, "one file at a time: '%s', then '%s'",
+                          shown_text(line.file).c_str(), shown_text(arg).c_str());
             return line;
         } else {
             line.file = arg;

@@ -12,7 +12,7 @@ struct CommandLine {
     TextFormat format = DOS_TEXT;  // --unix (-u) and --utf8 set its parts
     bool fit_window = false;       // --fit, -f
     const char* file = nullptr;  // null: the name is asked for
-    char error[512] = "";        // what was wrong, for standard error
+    char error[2048] = "";       // what was wrong, for standard error
 };
 
 CommandLine parse_command_line(int argc, char** argv);

@@ -4,6 +4,7 @@
 #include "editor_main.h"
 
 #include <cstdio>
+#include <string>
 
 #include "command_line.h"
 #include "console/console.h"
@@ -48,10 +49,10 @@ int qme_run(int argc, char** argv) {
     // kept, an unsaved new file goes.
     if (!editor.exit_requested && records_ran_out()) {
         emergency_save();
-        static char note[5 * NAME_SIZE + 32];  // room for the emergency save's note whole
-        std::snprintf(note, sizeof note, "out of memory for the text%s%s", editor.exit_note ? "; " : "",
-                      editor.exit_note ? editor.exit_note : "");
-        editor.exit_note = note;
+        static std::string note;
+        note = std::string("out of memory for the text") + (editor.exit_note ? "; " : "") +
+               (editor.exit_note ? editor.exit_note : "");
+        editor.exit_note = note.c_str();
         editor.exit_code = 1;
     } else if (!editor.exit_requested && console.input_closed) {
         emergency_save();

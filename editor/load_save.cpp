@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "blocks.h"
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "cursor.h"
+#include "outside_text.h"
 #include "screen.h"
 #include "undo_history.h"
 #include "window.h"
@@ -273,7 +275,7 @@ int write_copy(const char* base, char* path, size_t size) {
 int emergency_save() {
     static char beside[NAME_SIZE + 32], folder[NAME_SIZE], base[2 * NAME_SIZE];
     static char kept[2 * NAME_SIZE + 32];
-    static char note[5 * NAME_SIZE];
+    static std::string note;
     int error = 0;
     if (editor.changed) {
         error = write_copy(editor.disk_name, beside, sizeof beside);
@@ -285,14 +287,14 @@ int emergency_save() {
             int beside_error = error;
             error = folder_error ? folder_error : write_copy(base, kept, sizeof kept);
             if (error) {
-                std::snprintf(note, sizeof note,
-                              "unsaved changes lost: cannot write %s (%s), nor in %s (%s)",
-                              beside, std::strerror(beside_error), folder, std::strerror(error));
+                note = "unsaved changes lost: cannot write " + shown_text(beside, SHOWN_PATH_MAX) + " (" +
+                       std::strerror(beside_error) + "), nor in " + shown_text(folder, SHOWN_PATH_MAX) + " (" +
+                       std::strerror(error) + ")";
             }
             where = kept;
         }
-        if (!error) std::snprintf(note, sizeof note, "unsaved changes kept in %s", where);
-        editor.exit_note = note;
+        if (!error) note = "unsaved changes kept in " + shown_text(where, SHOWN_PATH_MAX);
+        editor.exit_note = note.c_str();
     }
     // Left without a save: the empty file that the load made goes, as it does
     // when the user leaves.

@@ -10,6 +10,7 @@
 #include "editor_main.h"
 #include "editor_state.h"
 #include "line_store.h"
+#include "outside_text.h"
 
 namespace {
 
@@ -56,10 +57,11 @@ void print_terminal_fault() {
                          term ? "empty" : "not set");
         else
             std::fprintf(stderr, "qme: the terminal type is unknown: TERM=%s has no terminfo entry\n",
-                         term);
+                         shown_text(term).c_str());
         break;
     case TerminalFault::CannotMoveCursor:
-        std::fprintf(stderr, "qme: the terminal type cannot address the cursor: TERM=%s\n", term ? term : "");
+        std::fprintf(stderr, "qme: the terminal type cannot address the cursor: TERM=%s\n",
+                     shown_text(term ? term : "").c_str());
         break;
     default: std::fprintf(stderr, "qme: needs a terminal on standard input and output\n"); break;
     }

@@ -10,6 +10,7 @@
 #include "file_copy.h"
 #include "installer_state.h"
 #include "locations.h"
+#include "outside_text.h"
 #include "start_files.h"
 #include "start_location.h"
 #include "ui/graphics.h"
@@ -72,7 +73,8 @@ void refuse_graphics()
 bool close_graphics()
 {
     if (graphics_close() == 0) return true;
-    std::fprintf(stderr, "qminst: cannot write the screenshot %s\n", host_screenshot_file());
+    std::fprintf(stderr, "qminst: cannot write the screenshot %s\n",
+                 shown_text(host_screenshot_file(), SHOWN_PATH_MAX).c_str());
     return false;
 }
 

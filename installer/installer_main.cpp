@@ -12,6 +12,8 @@
 #include "ui/host.h"
 #include "ui/host_signals.h"
 
+#include "outside_text.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -109,12 +111,12 @@ int installer_main(int argc, char** argv)
         std::string arg = argv[i];
         bool takes_value = arg == "--drive" || arg == "--cd" || arg == "--dos-path" || arg == "--last-dir" ||
                            arg == "--disk-free";
-        if (!takes_value) return complain("unknown option '" + arg + "'");
+        if (!takes_value) return complain("unknown option '" + shown_text(arg) + "'");
         if (i + 1 >= argc) return complain(arg + " needs a value");
         const char* value = argv[++i];
         if (arg == "--drive") {
             if (dos_map_option(value) != 0) {
-                return complain(std::string("--drive ") + value + ": give a letter, '=' and an existing folder");
+                return complain("--drive " + shown_text(value) + ": give a letter, '=' and an existing folder");
             }
         } else if (arg == "--cd") {
             options.start_dir = value;
@@ -133,19 +135,20 @@ int installer_main(int argc, char** argv)
     if (options.start_dir.empty()) {
         if (dos_start_from_host_cwd() != 0) return complain("the current directory cannot be a DOS directory");
     } else if (!dos_from_host_text(options.start_dir, &start_dir) || dos_start_in(start_dir.c_str()) != 0) {
-        return complain("--cd " + options.start_dir + ": no such directory on a mapped drive");
+        return complain("--cd " + shown_text(options.start_dir) + ": no such directory on a mapped drive");
     }
     if (!dos_from_host_text(options.dos_path, &dos_path)) {
-        return complain("--dos-path " + options.dos_path + ": a character that DOS does not have");
+        return complain("--dos-path " + shown_text(options.dos_path) + ": a character that DOS does not have");
     }
     for (const std::string& text : free_space) {
-        if (set_disk_free(text.c_str()) != 0) return complain("--disk-free " + text + ": give a letter, '=' and a byte count");
+        if (set_disk_free(text.c_str()) != 0)
+            return complain("--disk-free " + shown_text(text) + ": give a letter, '=' and a byte count");
     }
     dos_set_path(dos_path.c_str());
     host_catch_signals();
     int code = run_installer();
     if (!options.last_dir.empty() && dos_write_last_dir(options.last_dir.c_str()) != 0) {
-        std::fprintf(stderr, "qminst: cannot write %s\n", options.last_dir.c_str());
+        std::fprintf(stderr, "qminst: cannot write %s\n", shown_text(options.last_dir, SHOWN_PATH_MAX).c_str());
         // A shell that follows the installer there would find nothing to read.
         if (code == 0) code = 1;
     }

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "outside_text.h"
+
 #include "ui/graphics.h"
 #include "ui/host.h"
 #include "ui/key_queue.h"
@@ -211,7 +213,7 @@ bool start_video() {
     if (forced && *forced) {
         if (std::strcmp(forced, "x11") == 0) guard_x11_errors();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        failure = std::string("no display was found for SDL_VIDEODRIVER=") + forced;
+        failure = "no display was found for SDL_VIDEODRIVER=" + shown_text(forced);
         return false;
     }
     const char* candidates[3];
@@ -226,8 +228,8 @@ bool start_video() {
         if (std::strcmp(candidates[i], "x11") == 0) guard_x11_errors();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     }
-    if (x11 && *x11) failure = std::string("no display was found at DISPLAY=") + x11;
-    else if (wayland && *wayland) failure = std::string("no display was found at WAYLAND_DISPLAY=") + wayland;
+    if (x11 && *x11) failure = "no display was found at DISPLAY=" + shown_text(x11);
+    else if (wayland && *wayland) failure = "no display was found at WAYLAND_DISPLAY=" + shown_text(wayland);
     else failure = "no display was found (DISPLAY is not set)";
     return false;
 }
@@ -323,7 +325,7 @@ bool window_open(int* scale, bool aspect, int* display_w, int* display_h) {
     window = SDL_CreateWindow("qminst", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * *scale,
                               height * *scale, 0);
     if (!window || !SDL_GetWindowSurface(window)) {
-        failure = std::string("no window could be opened on the display: ") + SDL_GetError();
+        failure = "no window could be opened on the display: " + shown_text(SDL_GetError());
         window_close();
         return false;
     }

@@ -58,6 +58,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "outside_text.h"
+
 #include "ui/host.h"
 #include "ui/key_queue.h"
 #include "ui/mouse_driver.h"
@@ -139,7 +141,7 @@ bool mouse_args(const std::vector<std::string>& w, bool need_xy, ScriptCommand& 
     if (i < w.size()) {
         c.button = button_bit(w[i]);
         if (c.button < 0) {
-            why = "unknown button '" + w[i] + "'";
+            why = "unknown button '" + shown_text(w[i]) + "'";
             return false;
         }
         ++i;
@@ -178,7 +180,7 @@ bool parse_line(const std::string& raw, ScriptCommand& c, std::string& why) {
         }
         std::vector<uint8_t> one;
         if (!key_codes(w[1], one)) {
-            why = "unknown key '" + w[1] + "'";
+            why = "unknown key '" + shown_text(w[1]) + "'";
             return false;
         }
         c.op = ScriptOp::Keys;
@@ -190,7 +192,7 @@ bool parse_line(const std::string& raw, ScriptCommand& c, std::string& why) {
         for (size_t i = 1; i < w.size(); ++i) {
             int v;
             if (!to_int(w[i], v) || v < 0 || v > 255) {
-                why = "bad key code '" + w[i] + "'";
+                why = "bad key code '" + shown_text(w[i]) + "'";
                 return false;
             }
             c.keys.push_back(static_cast<uint8_t>(v));
@@ -230,7 +232,7 @@ bool parse_line(const std::string& raw, ScriptCommand& c, std::string& why) {
         c.path = w[1];
         return true;
     }
-    why = "unknown command '" + w[0] + "'";
+    why = "unknown command '" + shown_text(w[0]) + "'";
     return false;
 }
 
@@ -263,7 +265,7 @@ int script_parse(const std::string& text, Script& out, std::string& error) {
 int script_load(const char* path, std::string& error) {
     FILE* f = fopen(path, "rb");
     if (!f) {
-        error = std::string("cannot read script ") + path;
+        error = "cannot read script " + shown_text(path, SHOWN_PATH_MAX);
         return -1;
     }
     std::string text;
@@ -272,7 +274,7 @@ int script_load(const char* path, std::string& error) {
     fclose(f);
     std::string why;
     if (script_parse(text, script, why) != 0) {
-        error = std::string(path) + ": " + why;
+        error = shown_text(path, SHOWN_PATH_MAX) + ": " + why;
         return -1;
     }
     return 0;
@@ -304,7 +306,7 @@ bool script_step() {
             // A run that was asked for a picture and cannot make it must not
             // look like a success.
             if (host_screenshot(c.path.c_str()) != 0) {
-                host_end_input(("cannot write the screenshot " + c.path).c_str());
+                host_end_input(("cannot write the screenshot " + shown_text(c.path, SHOWN_PATH_MAX)).c_str());
                 return false;
             }
             continue;

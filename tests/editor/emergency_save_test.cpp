@@ -96,6 +96,32 @@ TEST(EmergencySave, EverySignalThatWouldEndItKeepsTheText) {
     }
 }
 
+// The closing line names the copy with the control bytes of its name
+// escaped: the terminal, restored, receives that line and nothing else.
+TEST(EmergencySave, ClosingLineShowsTheNameEscaped) {
+    struct Named {
+        std::string name, shown;
+    } cases[] = {
+        {"f\x1b]0;PWN\x07.txt", "f\\e]0;PWN\\x07.txt"},
+        {"n\xc2\x9b" "2J\x7f.txt", "n\\x9b2J\\x7f.txt"},
+    };
+    for (const Named& c : cases) {
+        TempDir dir;
+        write_file(dir.file(c.name), "abc");
+        PtyRun run;
+        ASSERT_TRUE(pty_start(run, {QME_BINARY, dir.file(c.name)})) << c.shown;
+        ASSERT_TRUE(pty_wait_text(run, "abc")) << c.shown;
+        pty_send(run, "X");
+        ASSERT_TRUE(pty_wait_text(run, "Chng")) << c.shown;
+        pty_signal(run, SIGTERM);
+        EXPECT_EQ(pty_wait_exit(run), 128 + SIGTERM) << c.shown;
+        EXPECT_EQ(read_file(dir.file(c.name + ".save")), "Xbc") << c.shown;
+        size_t note = run.output.rfind("qme: ");
+        ASSERT_NE(note, std::string::npos) << c.shown;
+        EXPECT_EQ(run.output.substr(note), "qme: unsaved changes kept in " + dir.path + "/" + c.shown + ".save\r\n");
+    }
+}
+
 // The SIGXFSZ of a write past the file-size limit is the kernel's, not a
 // request to end: the save fails with its message and the editor stays.
 TEST(EmergencySave, FileSizeLimitFailsTheSaveWithoutEndingTheEditor) {

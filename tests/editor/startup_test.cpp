@@ -163,6 +163,42 @@ TEST(Startup, UsageErrorsEndWithTwo) {
     }
 }
 
+// Outside text in the messages on standard error reaches the terminal with
+// its control bytes escaped and long values cut: the bytes the terminal gets
+// are the message and nothing that could steer it.
+TEST(Startup, OutsideTextInMessagesCannotSteerTheTerminal) {
+    const std::string long_term(100000, 'x');
+    struct Case {
+        std::vector<std::string> args;
+        std::string term;
+        std::string output;  // every byte the terminal receives
+        int code;
+    } cases[] = {
+        {{"--x\x1b]0;PWN\x07"}, "xterm",
+         "qme: unknown option '--x\\e]0;PWN\\x07' (a file of that name opens as: qme ./--x\\e]0;PWN\\x07)\r\n"
+         "Try 'qme --help' for more information.\r\n", 2},
+        {{"a.txt", "b\xc2\x9b" "2J\x9b\x7f"}, "xterm",
+         "qme: one file at a time: 'a.txt', then 'b\\x9b2J\\x9b\\x7f'\r\nTry 'qme --help' for more information.\r\n", 2},
+        {{"a.txt"}, "xterm\x1b]0;PWN\x07\x1b[2J",
+         "qme: the terminal type is unknown: TERM=xterm\\e]0;PWN\\x07\\e[2J has no terminfo entry\r\n", 1},
+        {{"a.txt"}, long_term,
+         "qme: the terminal type is unknown: TERM=" + long_term.substr(0, 200) + "... has no terminfo entry\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        PtyRun run;
+        PtyOptions options;
+        options.cwd = dir.path;
+        options.term = c.term;
+        std::vector<std::string> argv = {QME_BINARY};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ASSERT_TRUE(pty_start(run, argv, options));
+        EXPECT_EQ(pty_wait_exit(run), c.code) << c.output;
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(folder_entries(dir.path), std::vector<std::string>{});
+    }
+}
+
 // Names like options still open: after ./ or after --, and options may come
 // after the name too.
 TEST(Startup, NamesThatLookLikeOptionsOpen) {

@@ -315,6 +315,44 @@ TEST_F(Hostile, TargetNamesAreDosNames)
     }
 }
 
+// Outside text in a message on standard error (an option's value, a script's
+// name or word) has its control bytes escaped, a 0 byte included, and a long
+// value is cut: the message is all that reaches the terminal.
+TEST_F(Hostile, OutsideTextInMessagesCannotSteerTheTerminal)
+{
+    using namespace std::string_literals;
+    const std::string script = tree.path("run/s");
+    const std::string try_help = "\nTry 'qminst --help' for more information.\n";
+    const std::string hostile = "\x1b]0;PWN\x07\0\x1b[2J\xc2\x9b"s;
+    const std::string shown = "\\e]0;PWN\\x07\\x00\\e[2J\\x9b";
+    struct Case {
+        std::string script_text;  // written to run/s when not empty
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"key I\n" + hostile + " x\n", {"--headless", "--script", script},
+         "qminst: " + script + ": line 2: unknown command '" + shown + "'" + try_help},
+        {"key " + hostile + "\n", {"--headless", "--script", script},
+         "qminst: " + script + ": line 1: unknown key '" + shown + "'" + try_help},
+        {"click 1 2 " + hostile + "\n", {"--headless", "--script", script},
+         "qminst: " + script + ": line 1: unknown button '" + shown + "'" + try_help},
+        {"", {"--headless", "--script", tree.path("run/\x1b]0;PWN\x07")},
+         "qminst: cannot read script " + tree.path("run/\\e]0;PWN\\x07") + try_help},
+        {"", {"--drive", "C=\x1b[2J\x7f"}, "qminst: --drive C=\\e[2J\\x7f: give a letter, '=' and an existing folder" + try_help},
+        {"", {"--drive", "C=" + std::string(100000, 'x')},
+         "qminst: --drive C=" + std::string(198, 'x') + "...: give a letter, '=' and an existing folder" + try_help},
+        {"", {"--\x9b" "2J"}, "qminst: unknown option '--\\x9b2J'" + try_help},
+        {"", {"--cd", "C:\\\x1b[2J"}, "qminst: --cd C:\\\\e[2J: no such directory on a mapped drive" + try_help},
+    };
+    for (const Case& c : cases) {
+        if (!c.script_text.empty()) tree.write("run/s", c.script_text);
+        RunResult r = run_qminst(c.args);
+        EXPECT_EQ(r.code, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 // A distribution file that cannot be read ends the copy on its row, and one
 // that lies outside the drive is never read.
 TEST_F(Hostile, UnreadableSourcesEndTheCopy)
