@@ -6,6 +6,7 @@
 #include "undo_history.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -101,9 +102,24 @@ BlockPlace block_now() {
 
 CursorPlace cursor_now() { return {cursor_line_number() - 1, cursor_index()}; }
 
+// Where the replay stands: a line in the text and its number. A step's
+// changes lie near one another, so each is reached from the one before it,
+// not from the first line; a change that takes lines out leaves it on a
+// line that stays.
+struct Finger {
+    TextLine* line;
+    long index;
+};
+Finger finger;
+
+void finger_at_cursor() { finger = {editor.current_line, cursor_line_number() - 1}; }
+
 TextLine* line_numbered(long index) {
+    Finger from = index < std::labs(index - finger.index) ? Finger{editor.first_line, 0} : finger;
     long moved = 0;
-    return step_lines(editor.first_line, index, &moved);
+    TextLine* line = step_lines(from.line, index - from.index, &moved);
+    finger = {line, from.index + (index < from.index ? -moved : moved)};
+    return line;
 }
 
 // A changed line's later changes join its change until another change comes, or the end.
@@ -136,21 +152,25 @@ void note_run_change(ChangeKind kind, long at, long to, long lines, long nodes) 
     history.pending.bytes += sizeof(Change) + static_cast<size_t>(nodes) * sizeof(TextLine);
 }
 
-// Runs out of the text and back, by line numbers.
+// Runs out of the text and back, by line numbers. The finger stays on the
+// line before them, or goes to the first line.
 void take_out(long at, long lines, LineNode** first, LineNode** last) {
-    TextLine* head = line_numbered(at);
+    TextLine* head = at == 0 ? editor.first_line : next_line(line_numbered(at - 1));
     long moved = 0;
     TextLine* tail = lines == 1 ? head : step_lines(head, lines - 1, &moved);
     detach_run(head, tail);
     *first = head;
     *last = tail;
+    if (at == 0) finger = {editor.first_line, 0};
 }
 
 void put_in(long at, LineNode* first, LineNode* last) {
-    if (at == 0)
+    if (at == 0) {
         splice_run_before(editor.first_line, first, last);
-    else
+        finger = {editor.first_line, 0};
+    } else {
         splice_run_after(line_numbered(at - 1), first, last);
+    }
 }
 
 void hold(Change* change, long at) {
@@ -240,6 +260,7 @@ void set_block(const BlockPlace& block) {
 
 // The step's changes, taken back or done again; the window and the screen follow.
 void replay(Step* step, bool forward) {
+    finger_at_cursor();
     BlockPlace block;
     bool block_moved_since = false;
     if (step->has_block) {
