@@ -6,7 +6,6 @@
 // Run by hand: build/qme_undo_block [lines] [block]
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,13 +15,10 @@
 #include "goto_marker.h"
 #include "line_store.h"
 #include "load_save.h"
+#include "step_timing.h"
 #include "undo_history.h"
 
 namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 long resident_kib() {
     long pages = 0, resident = 0;
@@ -39,15 +35,6 @@ bool make_file(char* path, long lines) {
     FILE* out = fdopen(fd, "wb");
     for (long i = 1; i <= lines; ++i) std::fprintf(out, "Line %07ld of the benchmark text\twith a tab\r\n", i);
     return std::fclose(out) == 0;
-}
-
-template <typename F>
-double timed(F f) {
-    auto start = std::chrono::steady_clock::now();
-    undo_step_begin();
-    f();
-    undo_step_end();
-    return seconds_since(start);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,13 +19,10 @@
 #include "line_store.h"
 #include "load_save.h"
 #include "replace.h"
+#include "step_timing.h"
 #include "undo_history.h"
 
 namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The peak resident set so far, in KiB.
 long peak_kib() {
@@ -48,15 +44,6 @@ bool make_file(char* path, long lines, long* bytes) {
         std::fprintf(out, "%07ld: the quick brown fox\tjumps over the lazy dog%s", i, i < lines ? "\r\n" : "");
     *bytes = std::ftell(out);
     return std::fclose(out) == 0;
-}
-
-template <typename F>
-double timed(F f) {
-    auto start = std::chrono::steady_clock::now();
-    undo_step_begin();
-    f();
-    undo_step_end();
-    return seconds_since(start);
 }
 
 // A digest of the text (FNV-1a over every line's 160 columns), and in *lines
