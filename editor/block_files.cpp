@@ -58,10 +58,20 @@ void read_in_file() {
     if (editor.read_only) return;
     static char name[NAME_SIZE];
     if (!ask_name("Enter name of file to read in: ", name, sizeof name)) return;
-    // With the Linux options a file that a save would not give back as it
-    // is stays out whole, for the reason that makes it read-only as a load.
+    // A file that the load would open read-only stays out whole, for the
+    // reason the load would give: in every mode a line of 160 columns or
+    // more (an edit never makes one), and with the Linux options a byte that
+    // a save would not give back as it is.
     TextScan check;
-    if (editor.format != DOS_TEXT && scan_text_file(name, editor.format, &check)) {
+    bool scanned = scan_text_file(name, editor.format, &check);
+    if (scanned && check.long_line) {
+        static char text[REPLY_SIZE];
+        std::snprintf(text, sizeof text, "Line %ld col %d: longer than %d columns, not read in. Press any key...",
+                      check.long_line, LINE_WIDTH, LINE_WIDTH - 1);
+        press_any_key(text);
+        return;
+    }
+    if (scanned && editor.format != DOS_TEXT) {
         if (check.problem != TextProblem::None) {
             press_any_key(text_problem_message(check, ", not read in. Press any key..."));
             return;

@@ -3,7 +3,9 @@
 #include "editor_state.h"
 #include "editing.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "blocks.h"
 #include "console/character_set.h"
@@ -30,15 +32,36 @@ WideText widen(const uint8_t* text) {
     return wide;
 }
 
-// True when a character (not a blank, not tab fill) stands past column 160.
-bool drops_text(const WideText& wide) {
-    for (int i = LINE_WIDTH; i < WIDE; ++i)
-        if (wide.text[i] != ' ' && wide.text[i] != TAB_FILL) return true;
-    return false;
-}
-
 // Back into the line; a tab that reaches past column 160 ends on its last stop.
 void narrow(const WideText& wide, TextLine* line) { std::memcpy(line->text, wide.text, LINE_WIDTH); }
+
+// A line holds at most 159 columns: the load takes a line that fills column
+// 160 for a long one and opens its file read-only, so no edit may put a
+// character there. Blanks and tab fill may stand there: a save cuts them.
+constexpr int TEXT_LIMIT = LINE_WIDTH - 1;  // a line's characters stand at indexes below it
+
+// The rule itself: true when the edited text of width `width` keeps every
+// character left of column 160.
+bool fits_line(const uint8_t* text, int width) {
+    for (int i = TEXT_LIMIT; i < width; ++i)
+        if (text[i] != ' ' && text[i] != TAB_FILL) return false;
+    return true;
+}
+
+void refuse_long_line() { show_notice("Not done: a line holds at most 159 columns"); }
+
+// The one way an edit makes a line longer: the edited wide copy goes into
+// the line only when it fits; otherwise the line stays as it was and row 1
+// says why.
+bool lengthen_line(TextLine* line, const WideText& wide) {
+    if (!fits_line(wide.text, WIDE)) {
+        refuse_long_line();
+        return false;
+    }
+    undo_line_changes(line);
+    narrow(wide, line);
+    return true;
+}
 
 void remove_bytes(uint8_t* text, int width, int at, int count) {
     std::memmove(text + at, text + at + count, width - at - count);
@@ -97,16 +120,17 @@ void insert_typed(TextLine* line, int index, uint8_t ch) {
     if (ch == 9) {
         byte = TAB_FILL;
         count = run_width(index);
-        // A tab in the last band would end past column 160 or off its stop.
-        if (index + 1 + count > LINE_WIDTH) return;
+    }
+    // The cursor would pass column 160: a tab in the last band would end off its stop.
+    if (index + count > TEXT_LIMIT) {
+        refuse_long_line();
+        return;
     }
     int run = find_run(line->text, index);
     WideText wide = widen(line->text);
     insert_bytes(wide.text, WIDE, index, count, byte);
     if (run >= 0) realign_in(wide.text, WIDE, run + count, run_width(run));
-    if (drops_text(wide)) return;
-    undo_line_changes(line);
-    narrow(wide, line);
+    if (!lengthen_line(line, wide)) return;
     advance_cursor(count);
     redraw_cursor_line();
     mark_changed();
@@ -133,15 +157,19 @@ void overwrite_typed(TextLine* line, int index, uint8_t ch) {
     mark_changed();
 }
 
-void join_next_line(TextLine* line, int index) {
-    TextLine* next = next_line(line);
+// The line with the next one joined to it at `index`, the next line's first
+// tab kept on its stop.
+WideText joined(const TextLine* line, const TextLine* next, int index) {
     int run = find_run(next->text, 0);
     WideText wide = widen(line->text);
     std::memcpy(wide.text + index, next->text, LINE_WIDTH);
     if (run >= 0) realign_in(wide.text, WIDE, index + run, run_width(run));
-    if (drops_text(wide)) return;  // the lines do not fit into one
-    undo_line_changes(line);
-    narrow(wide, line);
+    return wide;
+}
+
+void join_next_line(TextLine* line, int index) {
+    TextLine* next = next_line(line);
+    if (!lengthen_line(line, joined(line, next, index))) return;
     block_loses_line(next);
     undo_remove_lines(next, next);
     set_changed(true);
@@ -215,19 +243,179 @@ void move_down_to_next_line() {
     take_undo_copy();
 }
 
+// What makes a typed byte one that the file would not read back as itself,
+// or null when it reads back: a 0 byte is never text, a typed 0xFF would pass
+// for tab fill, a CR alone ends a line (or makes a Linux text read-only),
+// and where LF ends lines an LF does too.
+const char* unkept_byte(uint8_t ch) {
+    if (ch == 0) return "a 0 byte";
+    if (ch == TAB_FILL) return "a 0xFF byte";
+    if (ch == 13) return "a CR alone";
+    if (ch == 10 && lf_ends_lines(editor.format)) return "an LF";
+    return nullptr;
+}
+
+void refuse_unkept_byte(const char* head, const char* what) {
+    static char text[80];
+    std::snprintf(text, sizeof text, "%s: %s would not read back as itself", head, what);
+    show_notice(text);
+}
+
 void type_in_mode(uint8_t ch, bool insert) {
-    // A 0 byte is never text, and a typed 0xFF would pass for tab fill.
-    if (editor.read_only || ch == 0 || ch == TAB_FILL) return;
-    // Where LF ends lines, a typed LF or CR would not read back as the line it was saved from.
-    if (lf_ends_lines(editor.format) && (ch == 10 || ch == 13)) return;
+    if (editor.read_only) return;
+    if (const char* what = unkept_byte(ch)) {
+        refuse_unkept_byte("Not typed", what);
+        return;
+    }
     settle_cursor();
     int index = cursor_index();
-    if (index + 1 >= LINE_WIDTH) return;  // at most 159 characters by typing
+    if (index + 1 > TEXT_LIMIT) {  // at most 159 characters by typing
+        refuse_long_line();
+        return;
+    }
     charset_keep(ch);  // text holds the byte now: it keeps its character
     if (insert)
         insert_typed(editor.current_line, index, ch);
     else
         overwrite_typed(editor.current_line, index, ch);
+}
+
+// A marked paste, read whole before any of it goes in: the text up to the
+// paste's end, its line breaks as they came. False when the input ended first.
+bool read_paste(std::vector<uint8_t>* text) {
+    while (wait_key_available()) {
+        uint8_t key = read_key();
+        if (key != KEY_EXTENDED) {
+            text->push_back(key);
+        } else if (read_key() == SCAN_PASTE_END) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pasted text cut at its line breaks (CR, LF or CR LF), each piece a
+// line of the paste.
+struct PastedLine {
+    const uint8_t* bytes;
+    int length;
+};
+
+std::vector<PastedLine> pasted_lines(const std::vector<uint8_t>& text) {
+    std::vector<PastedLine> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != KEY_ENTER && text[i] != '\n') continue;
+        lines.push_back({text.data() + start, static_cast<int>(i - start)});
+        if (i + 1 < text.size() && text[i] == KEY_ENTER && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    return lines;
+}
+
+// Where a paste goes: the cursor line and its index, and the first tab run
+// behind the cursor, which keeps its stop behind the paste's last line.
+struct PastePlace {
+    const TextLine* line;
+    int index;
+    int run;
+};
+
+// One line of the paste as typing in insert mode makes it: the first behind
+// the text before the cursor, the last before the text behind it, each tab a
+// run to its stop. *end gets the column the cursor ends on. False when a
+// pasted character would stand at column 160 or beyond.
+bool compose_pasted(const PastePlace& at, const PastedLine& piece, bool first, bool last, WideText* wide,
+                    int* end) {
+    std::memset(wide->text, ' ', WIDE);
+    int pos = 0;
+    if (first) {
+        std::memcpy(wide->text, at.line->text, static_cast<size_t>(at.index));
+        pos = at.index;
+    }
+    for (int k = 0; k < piece.length; ++k) {
+        uint8_t byte = piece.bytes[k];
+        int count = byte == 9 ? run_width(pos) : 1;
+        if (pos + count > TEXT_LIMIT) return false;
+        std::memset(wide->text + pos, byte == 9 ? TAB_FILL : byte, static_cast<size_t>(count));
+        pos += count;
+    }
+    *end = pos;
+    if (last) {
+        std::memcpy(wide->text + pos, at.line->text + at.index, static_cast<size_t>(LINE_WIDTH - at.index));
+        if (at.run >= 0) realign_in(wide->text, WIDE, pos + at.run - at.index, run_width(at.run));
+    }
+    return fits_line(wide->text, WIDE);
+}
+
+// Whether the whole paste can go in: no byte it cannot keep, no line past
+// column 159; otherwise row 1 says why and nothing of it goes in.
+bool paste_fits(const PastePlace& at, const std::vector<PastedLine>& lines) {
+    for (const PastedLine& piece : lines)
+        for (int k = 0; k < piece.length; ++k)
+            if (const char* what = unkept_byte(piece.bytes[k])) {
+                refuse_unkept_byte("Not pasted", what);
+                return false;
+            }
+    WideText wide;
+    int end;
+    size_t n = lines.size();
+    for (size_t i = 0; i < n; ++i)
+        if (!compose_pasted(at, lines[i], i == 0, i + 1 == n, &wide, &end)) {
+            show_notice("Not pasted: a line would pass 159 columns");
+            return false;
+        }
+    return true;
+}
+
+// The paste goes in as one change: the cursor line and the new lines after
+// it take their text at once, and the window is drawn once.
+void paste_text(const std::vector<uint8_t>& text) {
+    if (text.empty()) return;
+    settle_cursor();
+    TextLine* line = editor.current_line;
+    int index = cursor_index();
+    PastePlace at{line, index, find_run(line->text, index)};
+    std::vector<PastedLine> lines = pasted_lines(text);
+    if (!paste_fits(at, lines)) return;
+    // Every new line first, so that a paste without memory for them all
+    // changes nothing.
+    size_t n = lines.size();
+    std::vector<TextLine*> fresh;
+    for (size_t i = 1; i < n; ++i) {
+        TextLine* one = new_blank_line();
+        if (!one) {
+            for (TextLine* got : fresh) release_line(got);
+            no_memory_to_add();
+            return;
+        }
+        fresh.push_back(one);
+    }
+    // The text behind the cursor goes to the last line: composed from the
+    // line as it was, before the line changes.
+    const TextLine before = *line;
+    at.line = &before;
+    WideText wide;
+    int end = index;
+    undo_line_changes(line);
+    compose_pasted(at, lines[0], true, n == 1, &wide, &end);
+    narrow(wide, line);
+    TextLine* prev = line;
+    for (size_t i = 1; i < n; ++i) {
+        TextLine* one = fresh[i - 1];
+        compose_pasted(at, lines[i], false, i + 1 == n, &wide, &end);
+        narrow(wide, one);
+        link_after(prev, one);
+        adopt_block_flag(one);
+        prev = one;
+    }
+    if (n > 1) undo_lines_added(fresh.front(), fresh.back());
+    for (size_t i = 1; i < n; ++i) window_line_down();
+    window_to_column(end);
+    set_changed(true);
+    draw_status(0);
+    redraw_window();
+    if (n > 1) take_undo_copy();
 }
 
 // Enter in insert mode.
@@ -243,28 +431,20 @@ void toggle_insert() {
     show_insert_mode();
 }
 
-void realign_tab_run(TextLine* line, int p, int old_width) {
-    realign_in(line->text, LINE_WIDTH, p, old_width);
+bool realign_tab_run(TextLine* line, int p, int old_width) {
+    // A run cut by the line's end is only as wide as what is left of it.
+    if (p >= 0 && old_width > LINE_WIDTH - p) old_width = LINE_WIDTH - p;
+    WideText wide = widen(line->text);
+    realign_in(wide.text, WIDE, p, old_width);
+    return lengthen_line(line, wide);
 }
 
 void type_char(uint8_t ch) { type_in_mode(ch, editor.insert_mode); }
 
 void paste() {
-    bool after_cr = false;
-    while (wait_key_available()) {
-        uint8_t key = read_key();
-        if (key == KEY_EXTENDED) {
-            if (read_key() == SCAN_PASTE_END) return;
-            continue;
-        }
-        bool second_of_crlf = after_cr && key == '\n';
-        after_cr = key == KEY_ENTER;
-        if (second_of_crlf || editor.read_only) continue;
-        if (key == KEY_ENTER || key == '\n')
-            break_line();
-        else
-            type_in_mode(key, true);
-    }
+    std::vector<uint8_t> text;
+    if (!read_paste(&text) || editor.read_only) return;
+    paste_text(text);
 }
 
 void literal_char() {
@@ -297,6 +477,14 @@ void backspace() {
         return;
     }
     if (!editor.current_line->prev) return;
+    // A join that would not fit is refused before the cursor moves.
+    TextLine* above = prev_line(editor.current_line);
+    int end = line_length(above);  // where End puts the cursor
+    if (!editor.read_only && end < LINE_WIDTH && rest_is_blank(above, end) &&
+        !fits_line(joined(above, editor.current_line, end).text, WIDE)) {
+        refuse_long_line();
+        return;
+    }
     cursor_up();
     go_end_of_line();
     delete_char(0);
@@ -388,8 +576,7 @@ bool replace_in_text(uint8_t* text, int at, int count, const uint8_t* with, int 
     insert_bytes(wide.text, WIDE, at, length, ' ');
     std::memcpy(wide.text + at, with, static_cast<size_t>(length));
     if (run >= 0) realign_in(wide.text, WIDE, run - count + length, run_width(run));
-    for (int i = LINE_WIDTH - 1; i < WIDE; ++i)
-        if (wide.text[i] != ' ' && wide.text[i] != TAB_FILL) return false;
+    if (!fits_line(wide.text, WIDE)) return false;
     std::memcpy(text, wide.text, LINE_WIDTH);
     return true;
 }

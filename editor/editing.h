@@ -1,9 +1,11 @@
 // Character and line editing: the insert mode, typing, Tab, the literal
 // prefix, Del and Backspace with joins, delete to end of line, Enter, insert
-// and delete line, undo line, and a paste that the terminal marks as one. Text behind an edit keeps its tab column
-// (realign_tab_run), and no edit drops a character off the end of the
-// 160-column line: an edit that would is refused, silently, like the other
-// column-limit refusals.
+// and delete line, undo line, and a paste that the terminal marks as one.
+// Text behind an edit keeps its tab column (realign_tab_run). A line holds
+// at most 159 columns: an edit that would put a character at column 160 or
+// beyond is refused whole, the line stays as it was, and row 1 says why
+// without taking the next key. So is a typed byte that the file would not
+// read back as itself.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +14,17 @@
 
 // Ins: insert mode on or off, shown in the Ins field and by the cursor's shape.
 void toggle_insert();
-void realign_tab_run(TextLine* line, int p, int old_width);
+// False, and the line unchanged, when the realigned run would push a
+// character to column 160.
+bool realign_tab_run(TextLine* line, int p, int old_width);
 void type_char(uint8_t ch);
 void literal_char();  // Ctrl-P
-// The text of a marked paste, up to its end: typed as in insert mode whatever
-// the mode, each line break (CR, LF or CR LF) as Enter there, so that a
-// paste never types over what stands behind the cursor.
+// The text of a marked paste, up to its end, read whole and then put in as
+// one change, as typing it in insert mode would make it whatever the mode,
+// each line break (CR, LF or CR LF) as Enter there, so that a paste never
+// types over what stands behind the cursor. All or nothing: a paste with a
+// line that would pass column 159, or a byte the file cannot keep, is
+// refused whole.
 void paste();
 void delete_char(int from_backspace);
 void backspace();

@@ -141,6 +141,7 @@ const KeyBinding* find_binding(const KeyBinding (&table)[N], uint8_t code) {
 
 void run(const KeyBinding* binding, uint8_t key) {
     if (!binding) return;
+    end_notice();
     if (binding->refused_read_only && editor.read_only) return;
     // Whatever the command changes in the text is one step of the history.
     undo_step_begin(binding == &typing);

@@ -86,6 +86,9 @@ void draw_text(const uint8_t* text, int in_block) {
     set_cursor_shape(shape);
 }
 
+// Row 1 shows a notice instead of the status line.
+bool notice_shown = false;
+
 // The smallest terminal that --fit takes: the size most terminals open at.
 constexpr int FIT_MIN_ROWS = 24;
 
@@ -150,6 +153,7 @@ void show_position() {
 
 void draw_status(int full) {
     if (full) {
+        notice_shown = false;
         blank_status_row();
         draw_field(FIELD_TITLE, STATUS_FIELDS[FIELD_TITLE].text);
     }
@@ -193,6 +197,16 @@ void show_message(const char* text) {
     blank_status_row();
     draw_field(FIELD_TITLE, text);
     restore_colours();
+}
+
+void show_notice(const char* text) {
+    show_message(text);
+    place_cursor();
+    notice_shown = true;
+}
+
+void end_notice() {
+    if (notice_shown) draw_status(1);
 }
 
 void show_message_now(const char* text) {

@@ -34,6 +34,11 @@ void show_insert_mode();
 // The prefix key at columns 78 and 79 ("^K", "^Q"; "  " takes it away).
 void show_prefix(const char* text);
 void show_message(const char* text);
+// A notice on row 1 that needs no answer: the key after it is not taken
+// from the user but acts, and row 1 shows the status line again before it
+// does (end_notice).
+void show_notice(const char* text);
+void end_notice();
 // The message, presented at once: a long piece of work follows.
 void show_message_now(const char* text);
 void draw_line(const TextLine* line);

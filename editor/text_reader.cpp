@@ -397,8 +397,12 @@ bool scan_text_file(const char* name, TextFormat format, TextScan* scan) {
     static TextReader reader;
     static TextLine scratch;
     if (!open_text_reader(&reader, name, OpenMode::ReadOnly, format)) return false;
-    do ++scan->line;
-    while (read_text_line(&reader, &scratch, scan) != LineEnd::EndOfFile);
+    LineEnd end;
+    do {
+        ++scan->line;
+        end = read_text_line(&reader, &scratch, scan);
+        if (end == LineEnd::Full && !scan->long_line) scan->long_line = scan->line;
+    } while (end != LineEnd::EndOfFile);
     close_text_reader(&reader);
     return true;
 }

@@ -25,6 +25,7 @@ struct TextScan {
     TextProblem problem = TextProblem::None;
     long problem_line = 0;
     int problem_col = 0;
+    long long_line = 0;  // scan_text_file: the first line of 160 columns or more, 0 for none
 };
 
 // A file being read as text: its bytes read ahead, unread from pos to len.
@@ -55,6 +56,6 @@ LineEnd read_text_line(TextReader* reader, TextLine* line, TextScan* scan);
 // records. False when memory ran out (the limit on lines counts packed ones
 // too); a line that made the text read-only (a long one) sets *long_lines.
 bool read_rest_of_file(TextReader* reader, LineNode** last, TextScan* scan, bool* long_lines);
-// Reads a whole file by the same rules without keeping it; false when it
-// cannot be opened.
+// Reads a whole file by the same rules without keeping it, noting its first
+// long line too; false when it cannot be opened.
 bool scan_text_file(const char* name, TextFormat format, TextScan* scan);

@@ -319,8 +319,7 @@ void drop_oldest_steps() {
     }
     if (dropped && !history.told_full) {
         history.told_full = true;
-        show_message("Undo history full: its oldest steps are dropped");
-        place_cursor();
+        show_notice("Undo history full: its oldest steps are dropped");
     }
 }
 

@@ -77,6 +77,8 @@ TEST(RealignTabRun, GivesTheRunTheWidthOfItsPlace) {
         {"a run cut at column 160 is as wide as what is left", head153 + "yy~~~~~", 155, 8,
          head153 + "yy~~~~~"},
         {"a run pushed out of the line", head153 + "yyyyyyy", 160, 8, head153 + "yyyyyyy"},
+        {"a run that would push text to column 160 is not realigned", "a~~~~~~" + std::string(152, 'z'), 1, 6,
+         "a~~~~~~" + std::string(152, 'z')},
     };
     for (const Case& c : cases) {
         TextLine line;
@@ -105,8 +107,8 @@ TEST(Typing, InsertModeKeepsTheTextBehindATabInItsColumn) {
         {"a tab before a tab", "\tA", ins + key::Tab, {"~~~~~~~~~~~~~~~~A"}, 9, 1},
         {"Ctrl-P Tab in insert mode is a tab", "ab", ins + key::ctrl('P') + key::Tab, {"~~~~~~~~ab"}, 9, 1},
         {"nothing is typed at column 160", a159, ins + key::End + text_keys("z"), {a159}, 160, 1},
-        {"a line may fill column 160", a159, ins + text_keys("b"), {"b" + a159}, 2, 1},
-        {"but its 160th character is never pushed off", a159, ins + text_keys("bc"), {"b" + a159}, 2, 1},
+        {"a line may fill column 159", a159.substr(1), ins + text_keys("b"), {"b" + a159.substr(1)}, 2, 1},
+        {"but never column 160", a159, ins + text_keys("bc"), {a159}, 1, 1},
         {"a tab in the last band is refused", std::string(155, 'x'), ins + key::End + key::Tab,
          {std::string(155, 'x')}, 156, 1},
     });
@@ -155,7 +157,6 @@ TEST(Typing, TheChangeMarkAndTheBlockColours) {
 }
 
 TEST(DeleteAndBackspace, CharactersTabsAndJoins) {
-    const std::string full = "b" + std::string(159, 'a');
     const std::string y150(150, 'y');
     const std::string abc = letters(100);
     expect_edits({
@@ -171,9 +172,6 @@ TEST(DeleteAndBackspace, CharactersTabsAndJoins) {
          {"abcd"}, 3, 1},
         {"a line above that ends in a tab loses the tab", crlf({"ab\t", "cd"}), key::Down + key::Backspace,
          {"ab", "cd"}, 3, 1},
-        {"after a full line backspace deletes its 160th character", crlf({std::string(159, 'a'), "cd"}),
-         key::Ins + text_keys("b") + key::Down + key::Home + key::Backspace,
-         {full.substr(0, 159), "cd"}, 160, 1},
         {"a join that would push text past column 160 is refused", crlf({x100, x100}),
          key::End + key::Del, {x100, x100}, 101, 1},
         {"a join fits once the tab behind the cursor is realigned", crlf({"abc", "\t" + y150}),
@@ -329,6 +327,153 @@ TEST(UndoLine, GivesBackTheLineAsTheCursorFoundIt) {
     more_keys(key::Del);
     EXPECT_EQ(all_lines(), Lines{"X"});
     EXPECT_EQ(check_invariants(), "");
+}
+
+// A line holds at most 159 columns. Every path that makes a line longer
+// either fits what it brings into them, or refuses it whole, leaving the
+// text and the cursor as they were and saying so on row 1.
+TEST(ColumnLimit, EveryPathFitsItsTextOrRefusesItWhole) {
+    const std::string too_long = "Not done: a line holds at most 159 columns";
+    const std::string not_pasted = "Not pasted: a line would pass 159 columns";
+    const std::string x58(58, 'x'), x59(59, 'x'), x60(60, 'x'), x158(158, 'x'), x159(159, 'x');
+    const std::string z60(60, '0'), z120(120, '0'), z151(151, 'z');
+    const std::string y39(39, 'y'), y50(50, 'y');
+    const std::string tabbed = "a\t" + z151;  // the tab's run from column 2 to 8, z to column 159
+    const Keys ins = key::Ins, to61 = repeat_keys(key::Right, 60);
+    auto pasted = [](const std::string& text) { return decoded_keys("\x1b[200~" + text + "\x1b[201~"); };
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string bytes;
+        Keys keys;
+        std::string read_in;  // a file read in with Ctrl-K R after the keys, or "" for none
+        Lines lines;
+        int text_col;
+        long line;
+        std::string notice;  // on row 1, or "" for the status line
+    };
+    const Case cases[] = {
+        {"type: to column 159", {}, x158, ins + key::End + text_keys("y"), "", {x158 + "y"}, 160, 1, ""},
+        {"type: in the middle, until the line holds 159", {}, z120, ins + repeat_keys(text_keys("y"), 50), "",
+         {y39 + z120}, 40, 1, too_long},
+        {"type: overwrite at column 160", {}, x159, key::End + text_keys("y"), "", {x159}, 160, 1, too_long},
+        {"type: in front of a tab that closes up", {}, tabbed, ins + text_keys("q"), "",
+         {"qa~~~~~~" + z151}, 2, 1, ""},
+        {"tab: its realigned run would push text out", {}, tabbed, ins + key::Tab, "",
+         {"a~~~~~~~" + z151}, 1, 1, too_long},
+        {"tab: in the last band", {}, std::string(153, 'x'), ins + key::End + key::Tab, "",
+         {std::string(153, 'x')}, 154, 1, too_long},
+        {"paste: 39 characters at column 61 of 120", {}, z120, to61 + pasted(y39), "",
+         {z60 + y39 + z60}, 100, 1, ""},
+        {"paste: 50 characters at column 61 of 120", {}, z120, to61 + pasted(y50), "", {z120}, 61, 1,
+         not_pasted},
+        {"paste: a line break makes room", {}, z120, to61 + pasted(y50 + "\r"), "", {z60 + y50, z60}, 1, 2,
+         ""},
+        {"paste: one line of 170 refuses it all", {}, "ab", pasted("c\r" + std::string(170, 'y') + "\rd"), "",
+         {"ab"}, 1, 1, not_pasted},
+        {"Backspace join: 100 and 59", {}, crlf({x100, x59}), key::Down + key::Backspace, "",
+         {x100 + x59}, 101, 1, ""},
+        {"Backspace join: 100 and 60", {}, crlf({x100, x60}), key::Down + key::Backspace, "",
+         {x100, x60}, 1, 2, too_long},
+        {"Del join: 100 and 59", {}, crlf({x100, x59}), key::End + key::Del, "", {x100 + x59}, 101, 1, ""},
+        {"Del join: 100 and 60", {}, crlf({x100, x60}), key::End + key::Del, "", {x100, x60}, 101, 1,
+         too_long},
+        {"read-in: a line of 159", {}, "top", {}, "ok\r\n" + x159, {"ok", x159, "top"}, 1, 1, ""},
+        {"read-in: a line of 160", {}, "top", {}, "ok\r\n" + x159 + "x\r\nz", {"top"}, 1, 1,
+         "Line 2 col 160: longer than 159 columns, not read in. Press any key..."},
+        {"read-in: a line of 200", {}, "top", {}, std::string(200, 'x'), {"top"}, 1, 1,
+         "Line 1 col 160: longer than 159 columns, not read in."},
+        {"read-in with --unix --utf8: a line of 159", {"--unix", "--utf8"}, "top", {}, "ok\n" + x159 + "\n",
+         {"ok", x159, "top"}, 1, 1, ""},
+        {"read-in with --unix --utf8: a line of 160", {"--unix", "--utf8"}, "top", {}, "ok\n" + x159 + "x\n",
+         {"top"}, 1, 1, "Line 2 col 160: longer than 159 columns, not read in."},
+        {"read-in with --utf8: a line of 160", {"--utf8"}, "top", {}, x159 + "x", {"top"}, 1, 1,
+         "Line 1 col 160: longer than 159 columns, not read in."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_file(dir.file("t.txt"), c.bytes);
+        Keys keys = c.keys;
+        if (!c.read_in.empty()) {
+            write_file(dir.file("in.txt"), c.read_in);
+            keys = keys + key::ctrl('K') + text_keys("R" + dir.file("in.txt")) + key::Enter;
+        }
+        std::vector<std::string> args = c.args;
+        args.push_back(dir.file("t.txt"));
+        run_editor(args, keys);
+        EXPECT_EQ(all_lines(), c.lines) << c.name;
+        EXPECT_EQ(text_col(), c.text_col) << c.name;
+        EXPECT_EQ(cursor_line_number(), c.line) << c.name;
+        EXPECT_EQ(editor.read_only, 0) << c.name;
+        // A read-in's refusal waits for a key; an edit's takes none.
+        std::string row = console.end_seen ? row_at_end(1) : screen_row(1);
+        if (c.notice.empty()) {
+            EXPECT_EQ(row.substr(1, 10), "QM Editor ") << c.name << ": " << row;
+        } else {
+            EXPECT_EQ(row.substr(1, c.notice.size()), c.notice) << c.name;
+        }
+        EXPECT_EQ(check_invariants(), "") << c.name;
+        EXPECT_EQ(check_window(), "") << c.name;
+    }
+}
+
+// The notice of a refused edit takes no key: the next one acts, and row 1
+// shows the status line again; a save of what was typed opens editable.
+TEST(ColumnLimit, TheNoticeTakesNoKeyAndTheSavedLineOpensAgain) {
+    TempDir dir;
+    open_text(dir, std::string(120, '0'), key::Ins + repeat_keys(text_keys("y"), 50));
+    ASSERT_NE(screen_row(1).find("Not done"), std::string::npos);
+    more_keys(key::End);
+    EXPECT_EQ(text_col(), 160);
+    EXPECT_EQ(screen_text(1, 2, 18), "QM Editor 160:1   ");
+    more_keys(key::F2);
+    run_editor({dir.file("t.txt")}, {});
+    EXPECT_EQ(editor.read_only, 0);
+    EXPECT_EQ(all_lines(), Lines{std::string(39, 'y') + std::string(120, '0')});
+}
+
+// Ctrl-P types any byte that the file's mode reads back as itself, and
+// refuses, saying so, one that it would not: the text saved and opened again
+// is the text typed.
+TEST(LiteralByte, TypesOnlyWhatTheFileReadsBackAsItself) {
+    struct Case {
+        std::vector<std::string> args;
+        uint8_t byte;
+        const char* refusal;  // null: typed
+    };
+    const Case cases[] = {
+        {{}, 1, nullptr},
+        {{}, 10, nullptr},  // DOS text keeps an LF inside a line
+        {{}, 13, "Not typed: a CR alone would not read back as itself"},
+        {{}, 27, nullptr},
+        {{}, 255, "Not typed: a 0xFF byte would not read back as itself"},
+        {{"--utf8"}, 10, nullptr},
+        {{"--utf8"}, 13, "Not typed: a CR alone would not read back as itself"},
+        {{"--unix"}, 10, "Not typed: an LF would not read back as itself"},
+        {{"--unix"}, 13, "Not typed: a CR alone would not read back as itself"},
+        {{"--unix", "--utf8"}, 10, "Not typed: an LF would not read back as itself"},
+        {{"--unix", "--utf8"}, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string name = std::to_string(c.byte) + (c.args.empty() ? "" : " " + c.args[0]);
+        TempDir dir;
+        write_file(dir.file("t.txt"), "abc");
+        std::vector<std::string> args = c.args;
+        args.push_back(dir.file("t.txt"));
+        run_editor(args, key::ctrl('P') + Keys{c.byte} + key::F2);
+        Lines typed = all_lines();
+        if (c.refusal) {
+            EXPECT_EQ(typed, Lines{"abc"}) << name;
+            EXPECT_EQ(editor.changed, 0) << name;
+            more_keys(key::ctrl('P') + Keys{c.byte});
+            EXPECT_EQ(screen_row(1).substr(1, std::strlen(c.refusal)), c.refusal) << name;
+            continue;
+        }
+        EXPECT_EQ(typed, Lines{std::string(1, static_cast<char>(c.byte)) + "bc"}) << name;
+        run_editor(args, {});
+        EXPECT_EQ(all_lines(), typed) << name;
+        EXPECT_EQ(editor.read_only, 0) << name;
+    }
 }
 
 TEST(ReadOnly, EditingKeysAreRefusedSilently) {

@@ -334,7 +334,9 @@ std::string check_window() {
     std::snprintf(position, sizeof position, "%3d:%-4ld", editor.cursor_col + editor.scroll_col,
                   cursor_line_number());
     std::string shown = screen_text(1, 12, static_cast<int>(std::strlen(position)));
-    if (shown != position) err << "position field '" << shown << "' for '" << position << "'; ";
+    // While row 1 shows a notice instead of the status line, there is no position field.
+    bool status_shown = screen_text(1, 2, 10) == "QM Editor ";
+    if (status_shown && shown != position) err << "position field '" << shown << "' for '" << position << "'; ";
     if (cursor_col_on_screen() != editor.cursor_col || cursor_row_on_screen() != editor.cursor_row)
         err << "console cursor at " << cursor_col_on_screen() << "," << cursor_row_on_screen()
             << " for " << editor.cursor_col << "," << editor.cursor_row << "; ";

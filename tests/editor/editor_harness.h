@@ -118,6 +118,7 @@ Keys decoded_keys(const std::string& bytes);
 std::string utf8_char(char32_t c);
 // Checks that the screen shows the state: the window's rows hold the lines from
 // top_line at scroll_col in their colours (blank cyan rows after the end), the
-// position field reads the cursor, and the console cursor stands on it.
+// position field reads the cursor (unless row 1 shows a notice instead of the
+// status line), and the console cursor stands on it.
 // Returns "" or what is wrong.
 std::string check_window();
