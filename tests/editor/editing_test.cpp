@@ -80,6 +80,9 @@ TEST(RealignTabRun, GivesTheRunTheWidthOfItsPlace) {
         {"a run that would push text to column 160 is not realigned", "a~~~~~~" + std::string(152, 'z'), 1, 6,
          "a~~~~~~" + std::string(152, 'z')},
     };
+    // A refusal is said on the screen of a running editor.
+    TempDir dir;
+    open_text(dir, "", {});
     for (const Case& c : cases) {
         TextLine line;
         std::memset(line.text, ' ', LINE_WIDTH);
