@@ -3,10 +3,14 @@
 # for the prefix /usr with Debian's hardening flags, then CPack
 # (cmake/Packaging.cmake). The .deb lands in build-pkg/; install it with:
 #   sudo apt-get install ./build-pkg/quillmar-tools_*.deb
-# Other arguments go to cmake, for example -DQM_MAINTAINER="Name <address>".
+# Other arguments go to cmake, for example -DQM_MAINTAINER="Name <address>";
+# they hold for that run only: each run configures from an empty cache, so
+# that a plain run after one with arguments packages with the defaults again
+# (the compiled objects stay, and only what changed is built again).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh package
+rm -f build-pkg/CMakeCache.txt
 # Without fortify: its checks make GCC warn about a copy in the editor's line
 # split whose length it cannot bound, and the build is to stay warning-free.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all,-fortify dpkg-buildflags --get "$1"; }
