@@ -12,6 +12,10 @@ namespace {
 constexpr int HELP_COL = 10;
 constexpr int HELP_FIRST_ROW = 3;
 
+// What a newcomer needs before any table, on the row above either page: how
+// to get out, how to save, and why typing overwrites.
+const char* const first_steps = "Esc leaves (asks to save). F2 saves. Starts in overwrite; Ins switches.";
+
 const char* const help_lines[] = {
     "Block begin ...... F5                Find next ........ Alt-N",
     "                   ^KB                                  ^L",
@@ -49,6 +53,7 @@ const char* const more_help_lines[] = {
 template <size_t N>
 void show_page(const char* const (&lines)[N]) {
     clear_text_rows(BLACK, LIGHT_GREY);
+    draw_panel(&first_steps, 1, HELP_COL, HELP_FIRST_ROW - 1);
     draw_panel(lines, N, HELP_COL, HELP_FIRST_ROW);
     show_message("Press any key...");
 }

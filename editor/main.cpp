@@ -18,6 +18,10 @@ void print_usage() {
     std::printf(
         "Usage: qme [--unix] [--utf8] [--fit] [FILE]\n"
         "Full-screen 80 x 25 editor for DOS text files (CR LF line ends, tabs every 8 columns).\n"
+        "Esc leaves (asking first whether to save a changed text) and F2 saves. The editor\n"
+        "starts in overwrite mode: typing replaces the character under the cursor; Ins\n"
+        "switches to insert mode and back.\n"
+        "\n"
         "Without FILE it asks for a name. A file that does not exist is created, and removed\n"
         "again when it is left unsaved. F1 inside the editor lists the keys, and PgDn there\n"
         "more of them (Ctrl-Q A: find and replace; Alt-U: undo, Alt-Y: redo).\n"

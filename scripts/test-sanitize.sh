@@ -18,7 +18,9 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 windows='^(Window[A-Za-z]*\.|Scales/WindowTest\.|Stopped\.InAWindow)'
 status=0
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$windows" || status=1
+scripts/tests-skipped.sh build-asan
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R "$windows" || status=1
+scripts/tests-skipped.sh build-asan
 scripts/tests-left-nothing.sh build-asan || status=1
 exit "$status"

@@ -7,5 +7,6 @@ scripts/deps.sh test
 scripts/build.sh
 status=0
 ctest --test-dir build --output-on-failure -j "$(nproc)" || status=$?
+scripts/tests-skipped.sh build
 scripts/tests-left-nothing.sh build || status=1
 exit "$status"

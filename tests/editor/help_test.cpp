@@ -1,5 +1,6 @@
-// The help screen: the 21 lines at their rows and columns, light grey rows 2
-// to 24, the key bar untouched, and the window given back exactly as it was.
+// The help screen: the first steps on row 2 of either page, the 21 lines at
+// their rows and columns, light grey rows 2 to 24, the key bar untouched, and
+// the window given back exactly as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,8 @@
 #include "screen.h"
 
 namespace {
+
+const std::string first_steps = "Esc leaves (asks to save). F2 saves. Starts in overwrite; Ins switches.";
 
 const std::vector<std::string> expected_help = {
     "Block begin ...... F5                Find next ........ Alt-N",
@@ -47,6 +50,7 @@ TEST(Help, TableOnLightGreyAndTheMessage) {
     for (int row = 2; row <= 24; ++row) {
         std::string text = row_at_end(row);
         std::string want(80, ' ');
+        if (row == 2) want.replace(9, first_steps.size(), first_steps);
         if (row >= 3 && row <= 23) want.replace(9, expected_help[row - 3].size(), expected_help[row - 3]);
         EXPECT_EQ(text, want) << "row " << row;
         for (int col = 1; col <= 80; ++col)
@@ -121,6 +125,7 @@ TEST(Help, PgDnTurnsToTheSecondPageAndTheNextKeyCloses) {
     run_editor({dir.file("h.txt")}, key::F1 + key::PgDn);
     const std::string second[] = {"Find and replace . ^QA", "Goto beg file .... ^Home", "Goto end file .... ^End",
                                   "Redo ............. Alt-Y", "Undo ............. Alt-U"};
+    EXPECT_EQ(row_at_end(2), "         " + first_steps);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(row_at_end(3 + i), "         " + second[i] + std::string(71 - second[i].size(), ' '));
     }
@@ -141,6 +146,7 @@ TEST(Help, InARealTerminal) {
     ASSERT_TRUE(start_qme_in(run, dir, "h.txt")) << pty_screen(run);
     pty_send(run, "\x1bOP");  // F1
     ASSERT_TRUE(pty_wait_row(run, 1, " Press any key...")) << pty_screen(run);
+    EXPECT_EQ(pty_row(run, 2), "         " + first_steps);
     EXPECT_EQ(pty_row(run, 3), "         " + expected_help[0]);
     EXPECT_EQ(pty_row(run, 23), "         " + expected_help[20]);
     for (int row : {2, 12, 24}) {

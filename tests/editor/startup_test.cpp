@@ -124,6 +124,11 @@ TEST(Startup, HelpAndVersionOptions) {
     EXPECT_EQ(status, 0);
     EXPECT_NE(help.find("Usage: qme [--unix] [--utf8] [--fit] [FILE]"), std::string::npos);
     EXPECT_NE(help.find("./--help"), std::string::npos);
+    // How to leave, save and switch the typing mode come before any option.
+    size_t keys = help.find("Esc leaves (asking first whether to save a changed text) and F2 saves.");
+    EXPECT_LT(keys, help.find("--unix  "));
+    EXPECT_LT(help.find("starts in overwrite mode"), help.find("--unix  "));
+    EXPECT_NE(help.find("Ins\nswitches to insert mode and back."), std::string::npos);
     EXPECT_NE(help.find("alias qme='qme --unix --utf8 --fit'"), std::string::npos);
     // The options may come first, as an alias puts them.
     EXPECT_EQ(run_output(std::string(QME_BINARY) + " -u --utf8 -f --help", &status), help);
