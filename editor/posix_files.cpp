@@ -599,7 +599,10 @@ namespace {
 // regular file that only its owner may read, and not write.
 bool find_kept_copy(const std::string& base, char* out, size_t size) {
     for (int n = 0;; ++n) {
-        std::string name = base + ".save" + (n ? "." + std::to_string(n) : "");
+        // Appended piece by piece: GCC 12 takes "." + a temporary for an
+        // overlapping copy in the optimised build and warns.
+        std::string name = base + ".save";
+        if (n) name.append(".").append(std::to_string(n));
         struct stat info;
         if (lstat(name.c_str(), &info) != 0) return false;
         if (S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0400) {
