@@ -68,7 +68,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # CPack puts the summary first and indents these lines; an empty line parts
 # paragraphs. Lines are kept short for the package tools' 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION "qme is a full-screen 80 x 25 text editor for DOS text files (CR LF
-line ends, tabs every 8 columns), shown in any terminal through ncursesw.
+line ends, tabs every 8 columns), shown in any terminal through terminfo.
 
 qminst is the graphical installer of the Quillmar 3.0 menu system. It
 draws its 640 x 350, 16-colour screen in an SDL2 window, or runs headless
