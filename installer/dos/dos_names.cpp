@@ -66,6 +66,19 @@ bool refused(unsigned char c) { return c <= ' ' || std::strchr("\"*+,/:;<=>?[\\]
 
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// DOS's character devices: a name that is one of them, with any extension,
+// is the device in every directory, never a file or a directory of the disk.
+const char* const DEVICE_NAMES[] = {"CON",  "NUL",  "AUX",  "PRN",  "COM1", "COM2",  "COM3",
+                                    "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+
+bool device_name(const std::string& upper_base)
+{
+    for (const char* device : DEVICE_NAMES) {
+        if (upper_base == device) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool dos_name(const std::string& raw, std::string* out)
@@ -81,6 +94,8 @@ bool dos_name(const std::string& raw, std::string* out)
     if (extension.size() > EXTENSION_MAX_CHARS) extension.resize(EXTENSION_MAX_CHARS);
     std::string name = extension.empty() ? base : base + "." + extension;  // "QM." is QM
     for (char& c : name) c = ascii_upper(c);
+    for (char& c : base) c = ascii_upper(c);
+    if (device_name(base)) return false;
     *out = name;
     return true;
 }

@@ -11,7 +11,9 @@
 // characters or an extension longer than 3 is cut, as DOS cuts it, and ASCII
 // letters become capitals. False when DOS refuses the name: empty, a name
 // that starts with a dot, a second dot, a blank, a control character or one
-// of " * + , / : ; < = > ? [ \ ] |.
+// of " * + , / : ; < = > ? [ \ ] |, and a device's name (CON, NUL, AUX, PRN,
+// COM1 to COM4, LPT1 to LPT3, CLOCK$), with or without an extension: DOS
+// sees the device there, so no file or directory of the disk has that name.
 bool dos_name(const std::string& raw, std::string* out);
 
 // The host form of a DOS text: its code page 437 bytes as UTF-8.

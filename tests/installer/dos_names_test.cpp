@@ -25,6 +25,21 @@ TEST(DosNames, CutAndUpperCasedAsDosDoes)
         {".QM", nullptr},
         {"", nullptr},
         {"Q\tM", nullptr},
+        {"CON", nullptr},  // DOS's devices, with any extension and in any case
+        {"nul.txt", nullptr},
+        {"Aux.", nullptr},
+        {"PRN.BAT", nullptr},
+        {"COM1", nullptr},
+        {"com4.x", nullptr},
+        {"LPT3", nullptr},
+        {"CLOCK$.A", nullptr},
+        {"COM5", "COM5"},  // names that only begin or end like one are names
+        {"LPT4", "LPT4"},
+        {"CONFIG.QM", "CONFIG.QM"},
+        {"NULL", "NULL"},
+        {"XCON", "XCON"},
+        {"CLOCK", "CLOCK"},
+        {"TXT.CON", "TXT.CON"},
     };
     for (const Case& c : cases) {
         std::string out = "unchanged";

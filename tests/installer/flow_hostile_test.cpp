@@ -257,6 +257,19 @@ TEST_F(Hostile, TargetsThatCannotBeMadeAreRefused)
         {"text C:\\QM.DIR.X", nothing},  // names DOS refuses: a second dot, a blank, no name before the dot
         {"text C:\\Q M", nothing},
         {"text C:\\.QM", nothing},
+        // DOS's devices, in any part of the path: there DOS sees the device,
+        // also where the host has a folder of that name.
+        {"text C:\\CON", [](Hostile& h) { h.tree.dir("pc/c/CON"); }},
+        {"text C:\\con.txt", [](Hostile& h) { h.tree.dir("pc/c/CON.TXT"); }},
+        {"text C:\\AUX\\QM", [](Hostile& h) { h.tree.dir("pc/c/AUX"); }},
+        {"text C:\\QM\\NUL", nothing},
+        {"text C:\\PRN.", nothing},
+        {"text C:\\COM1", nothing},
+        {"text C:\\COM4.DIR", nothing},
+        {"text C:\\LPT1", nothing},
+        {"text C:\\LPT3\\..\\QM2", nothing},
+        {"text C:\\CLOCK$", nothing},
+        {"text D:\\CON.TXT", nothing},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     for (char odd : std::string("*?<>|\";,=+[]")) all.push_back({std::string("text C:\\Q") + odd + "M", nothing});
@@ -377,6 +390,12 @@ TEST_F(Hostile, UnreadableSourcesEndTheCopy)
          "key S\ntext A:\\DIST\nkey ENTER\n", "Unable to copy [QUILLMAR.EXE]"},
         {"a source past the root", nothing, "key S\ntext A:\\..\\..\\OUT\\DIST\nkey ENTER\n",
          "Unable to copy [QUILLMAR.EXE]"},
+        {"a device's name", [](Hostile& h) { make_distribution(h.tree, "pc/a/CON"); },
+         "key S\ntext A:\\CON\nkey ENTER\n", "Unable to copy [QUILLMAR.EXE]"},
+        {"a device's name above", [](Hostile& h) { make_distribution(h.tree, "pc/a/nul.txt/DIST"); },
+         "key S\ntext A:\\NUL.TXT\\DIST\nkey ENTER\n", "Unable to copy [QUILLMAR.EXE]"},
+        {"a forbidden character", [](Hostile& h) { make_distribution(h.tree, "pc/a/Q|M"); },
+         "key S\ntext A:\\Q|M\nkey ENTER\n", "Unable to copy [QUILLMAR.EXE]"},
     };
     for (const Case& c : cases) {
         reset_drives();
