@@ -131,18 +131,27 @@ void load_file() {
     // The file is read straight into the memory that its packed lines stay in.
     static TextReader reader;
     const ReadInto into = ReadInto::LineStore;
+    // A link that another user may have planted is read but never written
+    // through, nor is a file made where it leads.
+    bool foreign_link = !links_may_be_followed(editor.disk_name);
     bool opened = open_text_reader(&reader, editor.disk_name, OpenMode::Update, editor.format, into);
     if (!opened) {
         opened = open_text_reader(&reader, editor.disk_name, OpenMode::ReadOnly, editor.format, into);
         if (opened) editor.read_only = 1;
     }
     if (!opened) {
-        if (!create_empty_file(editor.disk_name, &made_file)) {
+        // Nothing to read: a new file is made, but none where a foreign link
+        // leads, which leaves an empty text that cannot be saved.
+        if (foreign_link) {
+            editor.read_only = 1;
+            known_file = {};
+        } else if (create_empty_file(editor.disk_name, &made_file)) {
+            editor.new_file = 1;
+            known_file = made_file;
+        } else {
             fail_to_open();
             return;
         }
-        editor.new_file = 1;
-        known_file = made_file;
         editor.lf_line_ends = editor.final_line_end = linux_names;
         LineNode* last = nullptr;
         append_line(&last, new_blank_line(true));
@@ -179,6 +188,7 @@ void load_file() {
         check_scan(scan);
         if (editor.long_lines) press_any_key("Long lines. Press any key...");
     }
+    if (foreign_link) press_any_key("Another user's link in a sticky folder: opened read-only. Press any key...");
     tell_of_save_leftover();
     end_file_characters();
     editor.file_loaded = 1;

@@ -52,10 +52,56 @@ FileStamp stamp_of(const char* name) {
     return stat(name, &info) == 0 ? stamp_from(info) : FileStamp{};
 }
 
+namespace {
+
+std::string folder_of(const char* path);
+
+// A link in a sticky folder that everyone may write, owned by neither the
+// folder's owner nor this user, is one that another user may have planted.
+bool link_may_be_followed(const std::string& link, const struct stat& link_info) {
+    struct stat folder;
+    if (stat(folder_of(link.c_str()).c_str(), &folder) != 0) return false;
+    bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || link_info.st_uid == folder.st_uid || link_info.st_uid == geteuid();
+}
+
+}  // namespace
+
+bool links_may_be_followed(const char* name) {
+    // Each link met, in a folder on the way or at the end, is checked and
+    // then stands for its target; the walk starts again on the new path.
+    std::string path = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        size_t end = 0;
+        for (;;) {
+            while (end < path.size() && path[end] == '/') ++end;
+            if (end >= path.size()) return true;
+            end = path.find('/', end);
+            if (end == std::string::npos) end = path.size();
+            std::string part = path.substr(0, end);
+            struct stat info;
+            if (lstat(part.c_str(), &info) != 0) return true;  // nothing further to follow
+            if (!S_ISLNK(info.st_mode)) continue;
+            if (!link_may_be_followed(part, info)) return false;
+            char to[PATH_MAX];
+            ssize_t n = readlink(part.c_str(), to, sizeof to - 1);
+            if (n <= 0) return true;  // the open itself will fail
+            to[n] = 0;
+            path = (to[0] == '/' ? std::string(to) : folder_of(part.c_str()) + "/" + to) + path.substr(end);
+            break;
+        }
+    }
+    return true;  // a chain without an end, which the open refuses
+}
+
 bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode) {
     stream->failed = false;
     stream->stamp = {};
     struct stat info;
+    if (mode == OpenMode::Update && !links_may_be_followed(name)) {
+        errno = EACCES;
+        return false;
+    }
     if (mode == OpenMode::Update) {
         // Root may open anything for writing; the file's own bits decide.
         if (stat(name, &info) == 0 && !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return false;
@@ -100,6 +146,10 @@ bool link_target(const char* name, char* out, size_t size);
 bool create_empty_file(const char* name, FileStamp* made) {
     // A symbolic link to a file that does not exist yet makes that file.
     char target[PATH_MAX];
+    if (!links_may_be_followed(name)) {
+        errno = EACCES;
+        return false;
+    }
     if (!link_target(name, target, sizeof target)) return false;
     int fd = open(target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
@@ -344,6 +394,10 @@ bool open_writer(SafeWriter* writer, const char* name, mode_t new_mode) {
     writer->error = 0;
     writer->used = writer->written = 0;
     release_texts(writer);
+    if (!links_may_be_followed(name)) {
+        writer->error = EACCES;
+        return false;
+    }
     // A name reached through a symbolic link writes the link's target, also
     // one that does not exist yet; the link stays.
     if (!link_target(name, writer->target, sizeof writer->target)) {

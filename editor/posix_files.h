@@ -35,13 +35,21 @@ struct ReadStream {
     FileStamp stamp;      // the file as it was opened
 };
 
+// Whether every symbolic link on the way to the file that a name reaches may
+// be followed to change that file: a link in a sticky folder that everyone
+// may write is followed only when its owner is the folder's owner or the user
+// running qme. Anyone else may have put it there, to a file of this user's.
+bool links_may_be_followed(const char* name);
+
 enum class OpenMode { Update, ReadOnly };
 
 // Opens an existing file. Update succeeds only where the file may be written:
-// a file without write permission bits is read-only for every user.
+// a file without write permission bits is read-only for every user, and so is
+// one reached through a link that may not be followed (EACCES).
 bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode);
 // Creates an empty file that does not exist yet; never truncates one that
-// does. *made tells the new file from any that later takes its name.
+// does, nor makes one through a link that may not be followed.
+// *made tells the new file from any that later takes its name.
 bool create_empty_file(const char* name, FileStamp* made);
 // Removes the file that create_empty_file made, only while the name still
 // reaches that file and it is still empty: what another program or another
@@ -86,7 +94,8 @@ struct SafeWriter {
 };
 
 // Starts writing a new text for `name`. Fails when an existing target may not
-// be written, or a new one cannot be made.
+// be written, or a new one cannot be made, or a link on the way may not be
+// followed (EACCES).
 bool safe_writer_open(SafeWriter* writer, const char* name);
 // The same for a file that only its owner may read when it is new (an
 // emergency copy may hold the text of a file that others may not read).
