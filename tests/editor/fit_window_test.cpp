@@ -256,6 +256,21 @@ TEST(Paste, IsTypedAsInInsertMode) {
         EXPECT_EQ(line_text(editor.current_line), typed_over) << c.name;
     }
 
+    // The paste is one change: Alt-U takes all of it back, Alt-Y puts it back.
+    {
+        TempDir dir;
+        write_file(dir.file("t.txt"), "XYZ\r\nnext");
+        run_editor({dir.file("t.txt")}, key::Right + decoded_keys("\x1b[200~ab\rcd\ref\x1b[201~"));
+        std::vector<std::string> pasted = {"Xab", "cd", "efYZ", "next"};
+        ASSERT_EQ(all_lines(), pasted);
+        more_keys(key::AltU);
+        EXPECT_EQ(all_lines(), (std::vector<std::string>{"XYZ", "next"}));
+        EXPECT_EQ(editor.changed, 0);
+        more_keys(key::AltY);
+        EXPECT_EQ(all_lines(), pasted);
+        EXPECT_EQ(state_errors(), "");
+    }
+
     // A read-only file takes nothing of it, and no pasted key acts.
     TempDir dir;
     write_file(dir.file("t.txt"), "XYZ\r\nnext");
