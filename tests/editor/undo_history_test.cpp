@@ -165,6 +165,61 @@ TEST(UndoHistory, PastItsLimitTheOldestStepsGoAndRowOneSaysSoOnce) {
     set_undo_limits(0, 0);
 }
 
+// Once the steps that led away from the loaded text are gone, no undo comes
+// back to it: Chng stays, and leaving asks.
+TEST(UndoHistory, PastItsLimitTheLoadedTextIsNoLongerTheSavedOne) {
+    TempDir dir;
+    open_text(dir, FIVE, {});
+    set_undo_limits(3, 0);
+    more_keys(repeat_keys(key::ctrl('N'), 4) + repeat_keys(key::AltU, 3));
+    set_undo_limits(0, 0);
+    ASSERT_EQ(all_lines().size(), 6u);  // the first insertion cannot be undone
+    EXPECT_EQ(editor.changed, 1);
+    more_keys(key::Esc);
+    EXPECT_FALSE(editor.exit_requested);
+    EXPECT_EQ(screen_text(1, 2, 19), "File changed. Save?");
+}
+
+// A step larger than the byte limit on its own is still the newest step: it
+// is kept, and undone.
+TEST(UndoHistory, ANewestStepOverTheByteLimitStays) {
+    TempDir dir;
+    open_text(dir, numbered(40), {});
+    Lines loaded = all_lines();
+    set_undo_limits(0, 1);  // every step passes it
+    more_keys(block(2, 39) + key::F8 + yes);
+    ASSERT_EQ(all_lines(), Lines({"1", "40"}));
+    EXPECT_EQ(undo_steps_held(), 1);
+    more_keys(key::AltU);
+    set_undo_limits(0, 0);
+    EXPECT_EQ(all_lines(), loaded);
+}
+
+// A block marked after a step, with an end on a line that undoing the step
+// takes out: that end goes to the nearest line still inside the block.
+TEST(UndoHistory, ABlockEndOnALineTheUndoRemovesStaysInsideTheBlock) {
+    struct Case {
+        const char* name;
+        Keys keys;  // a line inserted, then the block marked over it
+        std::string flags;  // after Alt-U
+        long begin, end;
+    } cases[] = {
+        {"end on the inserted line", go(3) + key::ctrl('N') + block(2, 3), "01000", 2, 2},
+        {"begin on the inserted line", go(2) + key::ctrl('N') + block(2, 4), "01100", 2, 3},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        open_text(dir, FIVE, c.keys);
+        ASSERT_EQ(all_lines().size(), 6u) << c.name;
+        more_keys(key::AltU);
+        EXPECT_EQ(all_lines().size(), 5u) << c.name;
+        EXPECT_EQ(block_flags(), c.flags) << c.name;
+        EXPECT_EQ(number_of(editor.block_begin), c.begin) << c.name;
+        EXPECT_EQ(number_of(editor.block_end), c.end) << c.name;
+        EXPECT_EQ(editor.block_marked, 1) << c.name;
+    }
+}
+
 TEST(UndoHistory, ABlockMarkedAfterAStepFollowsItsLines) {
     TempDir dir;
     open_text(dir, FIVE, key::ctrl('Y') + block(2, 3));
