@@ -156,6 +156,24 @@ TEST(BorrowedBytes, TheNextFileHasBytesOfItsOwn) {
     EXPECT_EQ(text_col(), 6);
 }
 
+// Keys typed ahead of the next file's load keep what they are: a character
+// of the code page that the first file had lent its byte away keeps its own
+// byte against a next file that lends 82 (é is 0x82, lent 82nd), and a scan
+// code whose byte was lent is still a scan code.
+TEST(BorrowedBytes, KeysTypedAheadOfTheNextFileKeepTheirCharacters) {
+    TempDir dir;
+    std::string first = dir.file("first.txt"), second = dir.file("second.txt");
+    write_file(first, utf8_run(0x100, 0x153) + "\n");  // 84 bytes lent: 0xB0 to 0xFE, 0x80 to 0x84
+    const std::string lent = utf8_run(0x100, 0x151);   // 82
+    write_file(second, "x\n" + lent + "\n");
+    run_editor(linux_args(first), {});
+    ASSERT_EQ(editor.read_only, 0);
+    more_keys(key::F3 + text_keys(second) + key::Enter + key::Down + key::CtrlPgUp + key::Ins +
+              decoded_keys(E_ACUTE) + key::F2);
+    EXPECT_EQ(cursor_line_number(), 1);
+    EXPECT_EQ(read_file(second), E_ACUTE + "x\n" + lent + "\n");
+}
+
 TEST(BorrowedBytes, BlockFilesAndTheEmergencyCopyKeepTheCharacters) {
     TempDir dir;
     std::string path = dir.file("t.txt"), block = dir.file("block.txt"), in = dir.file("in.txt");
