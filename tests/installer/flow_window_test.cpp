@@ -1,7 +1,8 @@
 // The real qminst as a user runs it: in an SDL window on an Xvfb server of
 // its own, driven by xdotool's real clicks and key presses, and closed the way
 // a window manager closes it; and with no display at all. Skipped only when
-// Xvfb is not installed.
+// Xvfb is not installed, or the tests were built without libX11, which reads
+// the window's pixels back.
 #include "flow_test_util.h"
 #include "flow_xvfb.h"
 
@@ -31,6 +32,9 @@ struct Window : ::testing::Test {
     void SetUp() override
     {
         if (!have_program("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+#ifndef QMINST_HAVE_X11
+        GTEST_SKIP() << "built without libX11 (x11.pc not found): the window's pixels cannot be read back";
+#endif
         make_distribution(tree, "a");
         tree.dir("c");
         tree.dir("d");
@@ -75,7 +79,10 @@ struct Window : ::testing::Test {
     bool window_until(Test test)
     {
         Display* d = XOpenDisplay(xvfb.display.c_str());
-        if (d == nullptr) return false;
+        if (d == nullptr) {
+            ADD_FAILURE() << "cannot open the display " << xvfb.display;
+            return false;
+        }
         unsigned long id = std::stoul(window);
         bool seen = false;
         for (int i = 0; i < 1500 && !seen; ++i) {
@@ -118,11 +125,13 @@ struct Window : ::testing::Test {
         XCloseDisplay(d);
     }
 #else
+    // Never reached: SetUp skips. Nothing about the screen can be told.
     bool shows(int, int, const std::string&, int = 0, int = 7)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        return true;
+        ADD_FAILURE() << "no libX11: the window cannot be read";
+        return false;
     }
+    void close_window() { ADD_FAILURE() << "no libX11: the window cannot be closed"; }
 #endif
 };
 
