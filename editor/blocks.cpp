@@ -10,6 +10,7 @@
 #include "cursor.h"
 #include "editor_state.h"
 #include "line_store.h"
+#include "load_save.h"
 #include "screen.h"
 #include "undo_history.h"
 #include "window.h"
@@ -38,6 +39,13 @@ bool block_at_or_before_cursor() {
 int confirm_delete() {
     uint8_t answer = ask("Delete Block (Y/n)? ", {'Y', 'N', KEY_ENTER, KEY_ESC});
     return answer == 'Y' || answer == KEY_ENTER;
+}
+
+// A marked block of a file that may be changed; a read-only file says why not.
+bool block_may_change() {
+    if (!editor.block_marked) return false;
+    if (editor.read_only) refuse_read_only();
+    return !editor.read_only;
 }
 
 }  // namespace
@@ -69,7 +77,7 @@ void hide_block() {
 }
 
 void delete_block() {
-    if (!editor.block_marked || editor.read_only) return;
+    if (!block_may_change()) return;
     if (!confirm_delete()) {
         draw_status(1);
         return;
@@ -123,7 +131,7 @@ void delete_block() {
 }
 
 void copy_block() {
-    if (!editor.block_marked || editor.read_only) return;
+    if (!block_may_change()) return;
     if (editor.current_line->in_block && editor.current_line != editor.block_begin) return;
 
     TextLine* target = editor.current_line;
@@ -174,7 +182,7 @@ void copy_block() {
 }
 
 void move_block() {
-    if (!editor.block_marked || editor.read_only) return;
+    if (!block_may_change()) return;
     TextLine* target = editor.current_line;
     TextLine* first = editor.block_begin;
     TextLine* last = editor.block_end;

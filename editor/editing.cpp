@@ -11,6 +11,7 @@
 #include "console/character_set.h"
 #include "console/console.h"
 #include "cursor.h"
+#include "load_save.h"
 #include "screen.h"
 #include "undo_history.h"
 #include "window.h"
@@ -262,7 +263,10 @@ void refuse_unkept_byte(const char* head, const char* what) {
 }
 
 void type_in_mode(uint8_t ch, bool insert) {
-    if (editor.read_only) return;
+    if (editor.read_only) {
+        refuse_read_only("Not typed");
+        return;
+    }
     if (const char* what = unkept_byte(ch)) {
         refuse_unkept_byte("Not typed", what);
         return;
@@ -443,7 +447,11 @@ void type_char(uint8_t ch) { type_in_mode(ch, editor.insert_mode); }
 
 void paste() {
     std::vector<uint8_t> text;
-    if (!read_paste(&text) || editor.read_only) return;
+    if (!read_paste(&text)) return;
+    if (editor.read_only) {
+        refuse_read_only("Not pasted");
+        return;
+    }
     paste_text(text);
 }
 
@@ -451,11 +459,14 @@ void literal_char() {
     if (!wait_key_available()) return;  // the keyboard has gone
     uint8_t ch = read_key_whole();
     if (ch == KEY_EXTENDED) return;  // an extended key has no character
-    if (!editor.read_only) type_char(ch);
+    type_char(ch);
 }
 
 void delete_char(int from_backspace) {
-    if (editor.read_only) return;
+    if (editor.read_only) {
+        refuse_read_only();
+        return;
+    }
     settle_cursor();
     TextLine* line = editor.current_line;
     int index = cursor_index();
@@ -470,10 +481,8 @@ void backspace() {
     if (editor.cursor_col > 1) {
         window_to_column(cursor_index() - 1);
         snap_to_tab_start();
-        if (editor.read_only)
-            show_position();
-        else
-            delete_char(1);
+        if (editor.read_only) show_position();  // the cursor moves, nothing is deleted
+        delete_char(1);
         return;
     }
     if (!editor.current_line->prev) return;
@@ -492,7 +501,10 @@ void backspace() {
 }
 
 void delete_to_eol() {
-    if (editor.read_only) return;
+    if (editor.read_only) {
+        refuse_read_only();
+        return;
+    }
     settle_cursor();
     TextLine* line = editor.current_line;
     int index = cursor_index();

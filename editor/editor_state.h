@@ -19,6 +19,7 @@ struct EditorState {
     int fit_window;     // --fit: the screen takes the terminal's size
     int new_file;
     int read_only;
+    char read_only_why[REPLY_SIZE];  // what made the load open it read-only: the first cause
     int long_lines;
     int file_loaded;
     int lf_line_ends;  // the file's lines end with LF alone, not CR LF

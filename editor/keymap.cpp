@@ -40,7 +40,7 @@ void save_and_leave(uint8_t) {
 
 void tab_key(uint8_t) {
     if (editor.insert_mode) {
-        if (!editor.read_only) type_char(KEY_TAB);
+        type_char(KEY_TAB);
     } else {
         tab_forward();
     }
@@ -142,7 +142,10 @@ const KeyBinding* find_binding(const KeyBinding (&table)[N], uint8_t code) {
 void run(const KeyBinding* binding, uint8_t key) {
     if (!binding) return;
     end_notice();
-    if (binding->refused_read_only && editor.read_only) return;
+    if (binding->refused_read_only && editor.read_only) {
+        refuse_read_only(binding == &typing ? "Not typed" : "Not done");
+        return;
+    }
     // Whatever the command changes in the text is one step of the history.
     undo_step_begin(binding == &typing);
     binding->command(key);

@@ -32,11 +32,31 @@ FileStamp made_file;
 // it otherwise would overwrite another writer's work.
 FileStamp known_file;
 
+// The name could be neither opened nor made: the editor ends, and after the
+// system's line standard error says why.
 void fail_to_open() {
     clear_screen();
     editor.exit_text = "\nUnable to open file.\n";
     editor.exit_code = 1;
     editor.exit_requested = 1;
+    int error = 0;
+    const char* why = "";
+    switch (why_not_opened(editor.disk_name, &error)) {
+    case OpenFault::Folder: why = "a folder, not a file"; break;
+    case OpenFault::NoFolder: why = "no such folder"; break;
+    case OpenFault::NotRegular: why = "not a regular file"; break;
+    case OpenFault::LinkLoop: why = "too many levels of symbolic links"; break;
+    case OpenFault::Error: why = std::strerror(error); break;
+    }
+    static std::string note;
+    note = std::string(editor.disk_name) + ": " + why;
+    editor.exit_note = note.c_str();
+}
+
+// The load opens the file read-only, for the first of the causes it finds.
+void set_read_only(const char* why) {
+    if (!editor.read_only) std::snprintf(editor.read_only_why, sizeof editor.read_only_why, "%s", why);
+    editor.read_only = 1;
 }
 
 }  // namespace
@@ -74,11 +94,13 @@ void check_scan(const TextScan& scan) {
         return;
     }
     if (scan.problem != TextProblem::None) {
-        editor.read_only = 1;
+        std::string why = text_problem_message(scan, "");
+        why[0] = 'l';  // "line 3 col 2: a CR alone"
+        set_read_only(why.c_str());
         press_any_key(text_problem_message(scan, "; read-only. Press any key..."));
     }
     if (scan.lf && scan.crlf) {
-        editor.read_only = 1;
+        set_read_only("lines end in both LF and CR LF");
         press_any_key("Lines end in both LF and CR LF: opened read-only. Press any key...");
     }
 }
@@ -116,6 +138,7 @@ void load_file() {
     undo_forget();
     if (editor.file_loaded) release_list();
     editor.new_file = editor.long_lines = editor.read_only = 0;
+    editor.read_only_why[0] = 0;
     set_changed(false);
     forget_block();
     begin_file_characters();
@@ -137,7 +160,10 @@ void load_file() {
     bool opened = open_text_reader(&reader, editor.disk_name, OpenMode::Update, editor.format, into);
     if (!opened) {
         opened = open_text_reader(&reader, editor.disk_name, OpenMode::ReadOnly, editor.format, into);
-        if (opened) editor.read_only = 1;
+        if (opened) {
+            int error = why_not_writable(editor.disk_name);
+            set_read_only(error ? std::strerror(error) : "no write permission");
+        }
     }
     if (!opened) {
         // Nothing to read: a new file is made, but none where a foreign link
@@ -167,17 +193,20 @@ void load_file() {
         bool long_lines = end == LineEnd::Full;
         append_line(&last, line);
         bool read_whole = end == LineEnd::EndOfFile || read_rest_of_file(&reader, &last, &scan, &long_lines);
-        if (long_lines) editor.long_lines = editor.read_only = 1;
+        if (long_lines) {
+            set_read_only("long lines");
+            editor.long_lines = 1;
+        }
         if (!read_whole) {
             press_any_key("* Not enough memory to load entire file * - Press any key...");
-            editor.read_only = 1;
+            set_read_only("not read whole");
         }
         bool read_failed = reader.file.failed;
         close_text_reader(&reader);
         if (read_failed) {
             // What was read stays on screen, but the file on disk must not be
             // replaced by a part of it.
-            editor.read_only = 1;
+            set_read_only("not read whole");
             press_any_key("* Unable to read entire file * - Press any key...");
         }
         // A file keeps the line end it has; one without any gets LF.
@@ -217,8 +246,18 @@ bool may_overwrite() {
 
 }  // namespace
 
+void refuse_read_only(const char* head) {
+    static char text[REPLY_SIZE + 64];
+    std::snprintf(text, sizeof text, "%s: the file is read-only (%s)", head, editor.read_only_why);
+    text[SCREEN_COLS - 1] = 0;  // row 1 from column 2
+    show_notice(text);
+}
+
 int save_file() {
-    if (editor.read_only) return 1;
+    if (editor.read_only) {
+        refuse_read_only("Not saved");
+        return 1;
+    }
     if (!may_overwrite()) return 1;
     static SafeWriter writer;
     if (!safe_writer_open(&writer, editor.disk_name)) {

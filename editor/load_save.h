@@ -11,6 +11,10 @@
 #include "text_writer.h"
 
 void load_file();
+// A command that would change a read-only file, or save it: row 1 says so
+// and why ("Not saved: the file is read-only (long lines)"), `head` first,
+// without taking the next key.
+void refuse_read_only(const char* head = "Not done");
 int save_file();  // 0 written, 1 refused or failed
 int ask_save_changes();  // 1 go on, 0 stay
 // F3: another file in the editor, after the question of a changed one.

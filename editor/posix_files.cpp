@@ -554,6 +554,42 @@ bool safe_writer_commit(SafeWriter* writer) {
     return true;
 }
 
+OpenFault why_not_opened(const char* name, int* error) {
+    *error = 0;
+    char target[PATH_MAX];
+    if (!link_target(name, target, sizeof target)) return OpenFault::LinkLoop;
+    struct stat info;
+    if (stat(target, &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return OpenFault::Folder;
+        if (!S_ISREG(info.st_mode)) return OpenFault::NotRegular;
+        int fd = open(target, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        *error = fd < 0 ? errno : EIO;
+        if (fd >= 0) close(fd);
+        return OpenFault::Error;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        struct stat folder;
+        std::string above = folder_of(target);
+        if (stat(above.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return OpenFault::NoFolder;
+        // The folder that refused the new file, and why.
+        *error = access(above.c_str(), W_OK | X_OK) != 0 ? errno : EIO;
+        return OpenFault::Error;
+    }
+    *error = errno;
+    return OpenFault::Error;
+}
+
+int why_not_writable(const char* name) {
+    struct stat info;
+    if (stat(name, &info) == 0 && !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return 0;
+    int fd = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return 0;
+    }
+    return errno == EACCES || errno == EPERM ? 0 : errno;
+}
+
 bool path_exists(const char* name) {
     struct stat info;
     return lstat(name, &info) == 0;

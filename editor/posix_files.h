@@ -57,6 +57,16 @@ bool create_empty_file(const char* name, FileStamp* made);
 void remove_made_file(const char* name, const FileId& made);
 void close_read_stream(ReadStream* stream);
 
+// Why a name could be neither opened nor made: a folder, a folder on its way
+// that does not exist, a file that is not a regular one (a FIFO, a device),
+// a chain of links without an end, or the errno of the open or the creation.
+enum class OpenFault { Folder, NoFolder, NotRegular, LinkLoop, Error };
+OpenFault why_not_opened(const char* name, int* error);
+// Why an existing file opens only for reading: 0 for want of permission
+// (no write bits, or the system's refusal), else the errno (a read-only file
+// system, a program that runs from it).
+int why_not_writable(const char* name);
+
 // Reads up to `count` bytes into `into`, fewer only at the end of the file
 // or on a read error (which sets failed). The number of bytes read.
 size_t read_stream(ReadStream* stream, uint8_t* into, size_t count);

@@ -479,28 +479,42 @@ TEST(LiteralByte, TypesOnlyWhatTheFileReadsBackAsItself) {
     }
 }
 
-TEST(ReadOnly, EditingKeysAreRefusedSilently) {
+// Every key that would change a read-only file, or save it, is refused with
+// a notice on row 1 that says why; the next key is not taken by it but acts,
+// and row 1 is the status line again. Keys that only move stay silent.
+TEST(ReadOnly, ChangingKeysAreRefusedWithTheReason) {
     struct Case {
         const char* name;
         Keys keys;
         int text_col;
+        const char* head;  // of the notice; nullptr: the key only moves
     };
+    const Keys paste = {KEY_EXTENDED, SCAN_PASTE_BEGIN, 'p', KEY_EXTENDED, SCAN_PASTE_END};
     const Case cases[] = {
-        {"typing", text_keys("x"), 1},
-        {"typing in insert mode", key::Ins + text_keys("x"), 1},
-        {"Tab in insert mode", key::Ins + key::Tab, 1},
-        {"Ctrl-P", key::ctrl('P') + text_keys("x"), 1},
-        {"Del", key::Del, 1},
-        {"Del at the end", key::End + key::Del, 4},
-        {"Ctrl-E", key::ctrl('E'), 1},
-        {"Ctrl-Q Y", key::ctrl('Q') + text_keys("Y"), 1},
-        {"Enter in insert mode", key::Ins + key::Enter, 1},
-        {"Enter on the last line", key::Down + key::Enter, 1},
-        {"Ctrl-N", key::ctrl('N'), 1},
-        {"Ctrl-Y", key::ctrl('Y'), 1},
-        {"Ctrl-U", key::ctrl('U'), 1},
-        {"Backspace moves only the cursor", key::Right + key::Right + key::Backspace, 2},
-        {"Backspace at column 1 only goes up", key::Down + key::Backspace, 4},
+        {"typing", text_keys("x"), 1, "Not typed"},
+        {"typing in insert mode", key::Ins + text_keys("x"), 1, "Not typed"},
+        {"Tab in insert mode", key::Ins + key::Tab, 1, "Not typed"},
+        {"Ctrl-P", key::ctrl('P') + text_keys("x"), 1, "Not typed"},
+        {"a paste", paste, 1, "Not pasted"},
+        {"Del", key::Del, 1, "Not done"},
+        {"Del at the end", key::End + key::Del, 4, "Not done"},
+        {"Ctrl-E", key::ctrl('E'), 1, "Not done"},
+        {"Ctrl-Q Y", key::ctrl('Q') + text_keys("Y"), 1, "Not done"},
+        {"Ctrl-N", key::ctrl('N'), 1, "Not done"},
+        {"Ctrl-Y", key::ctrl('Y'), 1, "Not done"},
+        {"Ctrl-U", key::ctrl('U'), 1, "Not done"},
+        {"Ctrl-Q A", key::ctrl('Q') + text_keys("A"), 1, "Not done"},
+        {"Alt-U", key::AltU, 1, "Not done"},
+        {"F8 on a block", key::F5 + key::F6 + key::F8, 1, "Not done"},
+        {"F9 on a block", key::F5 + key::F6 + key::Down + key::F9, 1, "Not done"},
+        {"Ctrl-K R", key::ctrl('K') + text_keys("R"), 1, "Not read in"},
+        {"F2", key::F2, 1, "Not saved"},
+        {"Alt-S", key::AltS, 1, "Not saved"},
+        {"Ctrl-K S", key::ctrl('K') + text_keys("S"), 1, "Not saved"},
+        {"Backspace moves only the cursor", key::Right + key::Right + key::Backspace, 2, "Not done"},
+        {"Backspace at column 1 only goes up", key::Down + key::Backspace, 4, "Not done"},
+        {"Enter in insert mode", key::Ins + key::Enter, 1, nullptr},
+        {"Enter on the last line", key::Down + key::Enter, 1, nullptr},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -509,9 +523,52 @@ TEST(ReadOnly, EditingKeysAreRefusedSilently) {
         run_editor({dir.file("ro.txt")}, c.keys);
         EXPECT_EQ(all_lines(), (Lines{"abc", "def"})) << c.name;
         EXPECT_EQ(editor.changed, 0) << c.name;
-        EXPECT_EQ(screen_text(1, 31, 8), "R/O     ") << c.name;
         EXPECT_EQ(text_col(), c.text_col) << c.name;
         EXPECT_EQ(check_window(), "") << c.name;
+        if (!c.head) {
+            EXPECT_EQ(screen_text(1, 31, 8), "R/O     ") << c.name;
+            continue;
+        }
+        std::string notice = std::string(c.head) + ": the file is read-only (no write permission)";
+        EXPECT_EQ(screen_text(1, 2, 79), notice + std::string(79 - notice.size(), ' ')) << c.name;
+        EXPECT_EQ(cursor_row_on_screen(), cursor_line_number() + 1) << c.name;
+        // The next key is not taken by the notice: it moves, and row 1 is back.
+        more_keys(key::Right);
+        EXPECT_EQ(text_col(), c.text_col + 1) << c.name;
+        EXPECT_EQ(screen_text(1, 2, 10), "QM Editor ") << c.name;
+        EXPECT_EQ(screen_text(1, 31, 3), "R/O") << c.name;
+    }
+}
+
+// The notice names what made the load open the file read-only.
+TEST(ReadOnly, TheNoticeSaysWhyTheFileIsReadOnly) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string bytes;
+        bool writable;
+        const char* why;
+    } cases[] = {
+        {"no write permission", {}, "abc", false, "no write permission"},
+        {"a line of 160 columns", {}, std::string(170, 'x'), true, "long lines"},
+        {"a CR alone in --unix", {"--unix"}, "abc\nd\re\n", true, "line 2 col 2: a CR alone"},
+        {"both line ends in --unix", {"--unix"}, "abc\r\nd\n", true, "lines end in both LF and CR LF"},
+        {"not UTF-8 in --utf8", {"--utf8"}, "ab\xFF\r\n", true, "line 1 col 3: not valid UTF-8"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::string path = dir.file("ro.txt");
+        write_file(path, c.bytes);
+        if (!c.writable) chmod(path.c_str(), 0444);
+        std::vector<std::string> args = c.options;
+        args.push_back(path);
+        run_editor(args, {});
+        more_keys(key::Enter);  // past a message of the load, if any
+        ASSERT_EQ(editor.read_only, 1) << c.name;
+        more_keys(key::F2);
+        std::string notice = std::string("Not saved: the file is read-only (") + c.why + ")";
+        EXPECT_EQ(screen_text(1, 2, 79), notice + std::string(79 - notice.size(), ' ')) << c.name;
+        EXPECT_EQ(read_file(path), c.bytes) << c.name;
     }
 }
 

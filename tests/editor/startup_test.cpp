@@ -1,7 +1,9 @@
 // Start-up, the prompt, the prefix keys and the ways out with their exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -85,11 +87,35 @@ TEST(Startup, PrefixShowsItsMarkAndOnlyPlainKeysMatch) {
     EXPECT_EQ(screen_text(1, 2, 9), "QM Editor");
 }
 
-TEST(Startup, NameThatCannotBeOpenedOrCreated) {
-    int code = run_editor({"/nonexistent-folder/x.txt"}, {});
-    EXPECT_EQ(code, 1);
-    ASSERT_NE(editor.exit_text, nullptr);
-    EXPECT_STREQ(editor.exit_text, "\nUnable to open file.\n");
+// The editor ends with code 1 and the system's line, and standard error
+// says why the name could be neither opened nor made.
+TEST(Startup, NameThatCannotBeOpenedOrCreatedSaysWhy) {
+    TempDir dir;
+    mkdir(dir.file("folder").c_str(), 0755);
+    mkfifo(dir.file("fifo").c_str(), 0644);
+    symlink("loop", dir.file("loop").c_str());
+    mkdir(dir.file("locked").c_str(), 0555);
+    struct Case {
+        std::string name;
+        const char* why;
+    } cases[] = {
+        {dir.file("folder"), "a folder, not a file"},
+        {dir.file("missing/x.txt"), "no such folder"},
+        {dir.file("folder/x.txt/y.txt"), "no such folder"},
+        {dir.file("fifo"), "not a regular file"},
+        {dir.file("loop"), "too many levels of symbolic links"},
+        {dir.file("locked/x.txt"), "Permission denied"},  // root may make it: skipped below
+    };
+    for (const Case& c : cases) {
+        if (geteuid() == 0 && c.name == dir.file("locked/x.txt")) continue;
+        int code = run_editor({c.name}, {});
+        EXPECT_EQ(code, 1) << c.name;
+        ASSERT_NE(editor.exit_text, nullptr) << c.name;
+        EXPECT_STREQ(editor.exit_text, "\nUnable to open file.\n") << c.name;
+        ASSERT_NE(editor.exit_note, nullptr) << c.name;
+        EXPECT_EQ(std::string(editor.exit_note), c.name + ": " + c.why);
+    }
+    EXPECT_EQ(folder_entries(dir.file("folder")), std::vector<std::string>{});
 }
 
 TEST(Startup, F3LoadsAnotherFileAndEmptyReplyKeepsTheCurrentOne) {
