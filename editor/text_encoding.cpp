@@ -122,8 +122,9 @@ void begin_file_characters() {
         charset_reset(false);
 }
 
-void end_file_characters() {
-    if (!is_utf8(editor.format)) return;
+namespace {
+
+void carry_find_text() {
     for (size_t i = 0; i < sizeof editor.find_text && editor.find_text[i]; ++i) {
         if (static_cast<uint8_t>(editor.find_text[i]) < 0x80) continue;
         int byte = charset_byte_of(find_chars[i]);
@@ -136,4 +137,26 @@ void end_file_characters() {
         charset_keep(static_cast<uint8_t>(byte));
         editor.find_text[i] = static_cast<char>(byte);
     }
+}
+
+// The file's name shows in its own characters too: those the code page lacks
+// get bytes the text left free, so the name takes none from the text.
+void give_name_characters() {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(editor.file_name);
+    size_t length = std::strlen(editor.file_name);
+    for (size_t at = 0; at < length;) {
+        if (bytes[at] < 0x80) {
+            ++at;
+            continue;
+        }
+        at += static_cast<size_t>(decode_utf8_char(bytes + at, length - at).length);
+    }
+}
+
+}  // namespace
+
+void end_file_characters() {
+    if (!is_utf8(editor.format)) return;
+    carry_find_text();
+    give_name_characters();
 }

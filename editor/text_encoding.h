@@ -43,7 +43,8 @@ inline int decode_utf8_kept(const uint8_t* p, size_t left, uint8_t* byte) {
 // 0xFE may be given to a character the code page lacks until text holds it;
 // without, code page 437 as it is. The find string keeps its characters.
 void begin_file_characters();
-// After the load: the find string's characters back in the file's bytes.
+// After the load: the find string's characters back in the file's bytes,
+// and bytes for the characters of the file's name that the text left free.
 void end_file_characters();
 
 // Reads the character that starts at p, a byte of 0x80 or more, of which
@@ -62,5 +63,6 @@ int encode_utf8(const uint8_t* bytes, int count, uint8_t* out);
 // encoded with --utf8, copied as it is otherwise.
 void name_from_reply(char* out, size_t size, const char* reply);
 // A host name as the screen shows it: decoded with --utf8 (a character
-// without a byte shows as ?), as it is otherwise.
+// without a byte, as when the text uses every one, shows as ?), as it is
+// otherwise.
 const char* name_for_screen(const char* name);

@@ -174,6 +174,39 @@ TEST(BorrowedBytes, KeysTypedAheadOfTheNextFileKeepTheirCharacters) {
     EXPECT_EQ(read_file(second), E_ACUTE + "x\n" + lent + "\n");
 }
 
+// Row 1 as the characters its bytes stand for, in UTF-8.
+std::string row_as_characters(int row, int col, int length) {
+    std::string out;
+    for (char b : screen_text(row, col, length)) out += utf8_char(charset.glyph[static_cast<uint8_t>(b)]);
+    return out;
+}
+
+// The file's name on row 1 in its own characters: those the code page lacks
+// get bytes the text leaves free, and only a text that uses every byte
+// leaves the name a ? for them; the text keeps all its bytes either way.
+TEST(BorrowedBytes, TheFileNameShowsInItsOwnCharacters) {
+    const std::string name = "caf" + E_ACUTE + " \xC3\xB8ld " + RSQUO + "q" + RSQUO + ".txt";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"a text of ASCII", "x\n", name},
+        {"a text with a borrowed character", RSQUO + LDQUO + "\n", name},
+        {"a text that uses every byte", every_code_page_glyph() + "\n", "caf" + E_ACUTE + " ?ld ?q?.txt"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::string path = dir.file(name);
+        write_file(path, c.text);
+        run_editor(linux_args(path), key::F2);
+        EXPECT_EQ(editor.read_only, 0) << c.name;
+        std::string shown = row_as_characters(1, 40, 38);
+        EXPECT_NE(shown.find("/" + c.shown), std::string::npos) << c.name << ": " << shown;
+        EXPECT_EQ(read_file(path), c.text) << c.name;
+    }
+}
+
 TEST(BorrowedBytes, BlockFilesAndTheEmergencyCopyKeepTheCharacters) {
     TempDir dir;
     std::string path = dir.file("t.txt"), block = dir.file("block.txt"), in = dir.file("in.txt");
