@@ -730,7 +730,10 @@ SaveLeftover find_save_leftover(const char* name, char* out, size_t size) {
     if (find_kept_copy(target, out, size)) return SaveLeftover::Copy;
     std::string folder;
     const char* slash = std::strrchr(target, '/');
-    if (state_folder_path(&folder) && find_kept_copy(folder + "/" + (slash ? slash + 1 : target), out, size))
-        return SaveLeftover::Copy;
-    return find_temporary(target, out, size) ? SaveLeftover::Temporary : SaveLeftover::None;
+    bool have_folder = state_folder_path(&folder);
+    std::string in_folder = folder + "/" + (slash ? slash + 1 : target);
+    if (have_folder && find_kept_copy(in_folder, out, size)) return SaveLeftover::Copy;
+    if (find_temporary(target, out, size)) return SaveLeftover::Temporary;
+    // A copy killed before it had its name: nothing there tells its file.
+    return have_folder && find_temporary(in_folder.c_str(), out, size) ? SaveLeftover::Temporary : SaveLeftover::None;
 }

@@ -129,7 +129,8 @@ void free_copy_name(const char* base, char* out, size_t size);
 // What a save that did not end left for the file a name reaches: the copy of
 // the new text that an in-place save keeps until the file is synced (the
 // file itself may then be partly written), or a temporary .qme-save-XXXXXX
-// in the file's folder that was never renamed over its file.
+// that was never renamed over its file or its copy, in the file's folder or
+// in the state folder.
 enum class SaveLeftover { None, Copy, Temporary };
 SaveLeftover find_save_leftover(const char* name, char* out, size_t size);
 

@@ -284,11 +284,12 @@ TEST(SafeWriter, InterruptedSaveLeavesTheNewTextAndTheNextLoadNamesIt) {
         Setup setup;
         SaveStep step;
         bool torn;            // killed with the file partly written
-        const char* left_in;  // where the new text stays: "beside", "state", "temporary"
+        const char* left_in;  // where the new text stays: "beside", "state", "temporary", "state temporary"
     } cases[] = {
         {"hard links, copy kept", HardLink, SaveStep::CopyKept, false, "beside"},
         {"hard links, half written", HardLink, SaveStep::PartWritten, true, "beside"},
         {"locked folder, half written", LockedFolder, SaveStep::PartWritten, true, "state"},
+        {"locked folder, copy not yet named", LockedFolder, SaveStep::Named, false, "state temporary"},
         {"another owner's file, half written", OtherOwner, SaveStep::PartWritten, true, "beside"},
         {"named, not yet renamed", Plain, SaveStep::Named, false, "temporary"},
     };
@@ -328,18 +329,17 @@ TEST(SafeWriter, InterruptedSaveLeavesTheNewTextAndTheNextLoadNamesIt) {
         std::string left = std::string(c.left_in) == "beside" ? path + ".save"
                            : std::string(c.left_in) == "state" ? state + "/qme/notes.txt.save"
                                                                : "";
-        if (left.empty()) {
-            for (const std::string& name : folder_entries(folder))
-                if (name.compare(0, 10, ".qme-save-") == 0) left = folder + "/" + name;
-        }
-        ASSERT_FALSE(left.empty()) << c.name << ": no temporary file in " << folder;
+        bool temporary = left.empty();
+        std::string where = std::string(c.left_in) == "state temporary" ? state + "/qme" : folder;
+        for (const std::string& name : temporary ? folder_entries(where) : std::vector<std::string>{})
+            if (name.compare(0, 10, ".qme-save-") == 0) left = where + "/" + name;
+        ASSERT_FALSE(left.empty()) << c.name << ": no temporary file in " << where;
         EXPECT_EQ(read_file(left), crlf(new_lines)) << c.name;
 
         // The next load says what was left and where; the file opens as usual.
         chmod(folder.c_str(), 0777);
         run_editor({path}, {});
-        std::string head = std::string(c.left_in) == "temporary" ? "Left by an interrupted save: "
-                                                        : "Copy from an interrupted save: ";
+        std::string head = temporary ? "Left by an interrupted save: " : "Copy from an interrupted save: ";
         std::string named = named_on_row_1(head);
         EXPECT_TRUE(ends_with(left, named)) << c.name << ": " << named << " for " << left;
         EXPECT_EQ(editor.read_only, 0) << c.name;
