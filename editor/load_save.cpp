@@ -157,6 +157,7 @@ void load_file() {
     // A link that another user may have planted is read but never written
     // through, nor is a file made where it leads.
     bool foreign_link = !links_may_be_followed(editor.disk_name);
+    if (foreign_link) set_read_only("another user's link in a sticky folder");
     bool opened = open_text_reader(&reader, editor.disk_name, OpenMode::Update, editor.format, into);
     if (!opened) {
         opened = open_text_reader(&reader, editor.disk_name, OpenMode::ReadOnly, editor.format, into);
@@ -169,7 +170,6 @@ void load_file() {
         // Nothing to read: a new file is made, but none where a foreign link
         // leads, which leaves an empty text that cannot be saved.
         if (foreign_link) {
-            editor.read_only = 1;
             known_file = {};
         } else if (create_empty_file(editor.disk_name, &made_file)) {
             editor.new_file = 1;

@@ -168,7 +168,10 @@ TEST(SaveLinks, PlantedLinkOpensReadOnlyAndSaysWhy) {
             if (unix_names) args.push_back("--unix");
             run_editor(args, {});
             EXPECT_EQ(row_at_end(1).substr(1, why.size()), why) << name;
-            more_keys(key::Enter + text_keys("xyz") + key::F2 + key::Esc);
+            more_keys(key::Enter + text_keys("xyz") + key::F2);
+            const std::string refused = "Not saved: the file is read-only (another user's link in a sticky folder)";
+            EXPECT_EQ(screen_text(1, 2, static_cast<int>(refused.size())), refused) << name;
+            more_keys(key::Esc);
             EXPECT_EQ(editor.read_only, 1) << name;
             EXPECT_EQ(editor.new_file, 0) << name;
             EXPECT_EQ(screen_text(1, 31, 3), "R/O") << name;
