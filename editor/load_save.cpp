@@ -49,7 +49,7 @@ void fail_to_open() {
     case OpenFault::Error: why = std::strerror(error); break;
     }
     static std::string note;
-    note = std::string(editor.disk_name) + ": " + why;
+    note = shown_text(editor.disk_name) + ": " + why;
     editor.exit_note = note.c_str();
 }
 

@@ -98,13 +98,15 @@ TEST(Startup, NameThatCannotBeOpenedOrCreatedSaysWhy) {
     struct Case {
         std::string name;
         const char* why;
+        std::string shown;  // the name on standard error, when not as given
     } cases[] = {
-        {dir.file("folder"), "a folder, not a file"},
-        {dir.file("missing/x.txt"), "no such folder"},
-        {dir.file("folder/x.txt/y.txt"), "no such folder"},
-        {dir.file("fifo"), "not a regular file"},
-        {dir.file("loop"), "too many levels of symbolic links"},
-        {dir.file("locked/x.txt"), "Permission denied"},  // root may make it: skipped below
+        {dir.file("folder"), "a folder, not a file", ""},
+        {dir.file("missing/x.txt"), "no such folder", ""},
+        {dir.file("folder/x.txt/y.txt"), "no such folder", ""},
+        {dir.file("fifo"), "not a regular file", ""},
+        {dir.file("loop"), "too many levels of symbolic links", ""},
+        {dir.file("locked/x.txt"), "Permission denied", ""},  // root may make it: skipped below
+        {dir.file("m\x1b]0;x\x07/x.txt"), "no such folder", dir.file("m\\e]0;x\\x07/x.txt")},
     };
     for (const Case& c : cases) {
         if (geteuid() == 0 && c.name == dir.file("locked/x.txt")) continue;
@@ -113,7 +115,7 @@ TEST(Startup, NameThatCannotBeOpenedOrCreatedSaysWhy) {
         ASSERT_NE(editor.exit_text, nullptr) << c.name;
         EXPECT_STREQ(editor.exit_text, "\nUnable to open file.\n") << c.name;
         ASSERT_NE(editor.exit_note, nullptr) << c.name;
-        EXPECT_EQ(std::string(editor.exit_note), c.name + ": " + c.why);
+        EXPECT_EQ(std::string(editor.exit_note), (c.shown.empty() ? c.name : c.shown) + ": " + c.why);
     }
     EXPECT_EQ(folder_entries(dir.file("folder")), std::vector<std::string>{});
 }
