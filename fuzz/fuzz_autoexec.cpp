@@ -125,7 +125,7 @@ std::string fuzz_autoexec(const uint8_t* data, size_t size) {
     int in = dos_open("C:\\AUTOEXEC.BAT", DOS_READ | DOS_TEXT);
     int out = dos_open("C:\\~~~QM~~~.TMP", DOS_CREATE | DOS_TEXT);
     if (in < 0 || out < 0) return "the files did not open";
-    int result = rewrite_autoexec(in, out);
+    int result = rewrite_autoexec(in, out, 'C');
     dos_close(in);
     dos_close(out);
     dos_reset();

@@ -132,7 +132,7 @@ int edit_autoexec(char drive)
         dos_close(in);
         return 1;
     }
-    bool written = rewrite_autoexec(in, out) == 0;
+    bool written = rewrite_autoexec(in, out, drive) == 0;
     dos_close(in);
     if (!written) {
         dos_discard(out);
