@@ -1,7 +1,9 @@
 // Fuzz target: any text as AUTOEXEC.BAT for the line-by-line rewrite. The new
 // text must keep every other line of the old one in order, hold no empty line,
 // put the target on every PATH line (adding one when there was none) and end
-// by starting the menu, unless the old text's last line already did.
+// by starting the menu: the old last line when it already did, QM.BAT in the
+// place of another folder's start command. A refusal is right only when a
+// PATH line without the target is already near DOS's 127 characters.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -54,21 +56,82 @@ std::string upper(std::string text) {
     return text;
 }
 
-bool is_path_line(const std::string& line) { return line.rfind("PATH", 0) == 0 || line.rfind("path", 0) == 0; }
+// Where the PATH value of a line begins, or npos when the line sets no PATH.
+size_t path_value(const std::string& line) {
+    std::string up = upper(line);
+    size_t at = up.find_first_not_of(" \t");
+    if (at == std::string::npos) return std::string::npos;
+    if (up[at] == '@') at = up.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos) return std::string::npos;
+    if (up.compare(at, 4, "SET ") == 0 || up.compare(at, 4, "SET\t") == 0) {
+        at = up.find_first_not_of(" \t", at + 4);
+        if (at == std::string::npos || up.compare(at, 5, "PATH=") != 0) return std::string::npos;
+        return at + 5;
+    }
+    if (up.compare(at, 4, "PATH") != 0) return std::string::npos;
+    at += 4;
+    if (at < up.size() && up[at] != ' ' && up[at] != '\t' && up[at] != '=' && up[at] != ';') return std::string::npos;
+    while (at < up.size() && (up[at] == ' ' || up[at] == '\t' || up[at] == '=')) ++at;
+    return at;
+}
+
+bool is_path_line(const std::string& line) { return path_value(line) != std::string::npos; }
 
 // Whether the target is on a PATH line: one of its entries ends with it.
 bool path_holds(const std::string& line, const std::string& target) {
-    size_t start = 4;
-    while (start < line.size() && (line[start] == ' ' || line[start] == '=')) ++start;
-    std::string value = upper(line.substr(std::min(start, line.size()))) + ";";
+    std::string value = upper(line.substr(path_value(line))) + ";";
     for (size_t end = value.find(';'); end != std::string::npos; end = value.find(';', end + 1))
         if (end >= target.size() && value.compare(end - target.size(), target.size(), target) == 0) return true;
     return false;
 }
 
-bool starts_menu(const std::string& line) {
+// The forms QM, QM.BAT and "QM " that have always started the menu.
+bool plain_start(const std::string& line) {
     std::string up = upper(line);
     return up.rfind("QM.BAT", 0) == 0 || up.rfind("QM ", 0) == 0 || up == "QM";
+}
+
+// The blank-separated words of a line.
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line + " ") {
+        if (c != ' ' && c != '\t') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+// What a last line starts, booted from drive C: 0 nothing, 1 the target's
+// menu, 2 another folder's.
+int starts_menu(const std::string& line, const std::string& target) {
+    if (plain_start(line)) return 1;
+    std::vector<std::string> words = words_of(upper(line));
+    size_t w = 0;
+    if (w < words.size() && words[w][0] == '@') {
+        words[w].erase(0, 1);
+        if (words[w].empty()) ++w;
+    }
+    if (w < words.size() && words[w] == "CALL") ++w;
+    if (w >= words.size()) return 0;
+    std::string command = words[w].substr(0, words[w].find('/'));
+    size_t cut = command.find_last_of("\\:");
+    std::string name = command.substr(cut == std::string::npos ? 0 : cut + 1);
+    if (name != "QM" && name != "QM.BAT") return 0;
+    if (cut == std::string::npos) return 1;
+    std::string folder = command.substr(0, cut + 1);
+    std::string drive = "C:";
+    if (folder.size() >= 2 && folder[1] == ':') {
+        drive = folder.substr(0, 2);
+        folder.erase(0, 2);
+    }
+    while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    if (!folder.empty() && folder[0] == '\\') folder.erase(0, 1);
+    return drive + "\\" + folder == target ? 1 : 2;
 }
 
 std::string check(const std::string& old_text, const std::string& new_text, const std::string& target) {
@@ -83,6 +146,11 @@ std::string check(const std::string& old_text, const std::string& new_text, cons
         else old_kept.push_back(l);
     }
     int path_lines = 0;
+    if (new_text == "TOO LONG") {
+        for (const std::string& l : old_lines)
+            if (is_path_line(l) && !path_holds(l, target) && l.size() + target.size() + 2 > 127) return "";
+        return "refused without a PATH line near 127 characters";
+    }
     for (const std::string& l : new_lines) {
         if (l.empty()) return "an empty line in the new text";
         if (is_path_line(l)) {
@@ -94,9 +162,13 @@ std::string check(const std::string& old_text, const std::string& new_text, cons
     }
     if (path_lines == 0) return "no PATH line";
     // A PATH line never starts the menu, so only a last line that did is kept last.
-    bool appended = !starts_menu(old_last);
+    int start = starts_menu(old_last, target);
+    bool appended = start != 1;
+    if (start == 2) old_kept.pop_back();
+    // The PATH line is added before a start command that needs it, but after
+    // the forms QM, QM.BAT and "QM " as it always was.
     if (!old_has_path) {
-        size_t behind = appended ? 2 : 1;
+        size_t behind = start == 1 && plain_start(old_last) ? 1 : 2;
         if (new_lines.size() < behind || new_lines[new_lines.size() - behind] != "PATH " + target)
             return "no PATH line added at the end";
     }
@@ -129,6 +201,7 @@ std::string fuzz_autoexec(const uint8_t* data, size_t size) {
     dos_close(in);
     dos_close(out);
     dos_reset();
+    if (result == REWRITE_TOO_LONG) return check(old_text, "TOO LONG", target);
     if (result != 0) return "the rewrite reported a failure";
     return check(old_text, tree().read("c/~~~QM~~~.TMP"), target);
 }
