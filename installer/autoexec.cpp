@@ -15,6 +15,7 @@
 #include "ui/screen_table.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -54,12 +55,16 @@ const ScreenText INSTRUCTION_TEXTS[] = {
 
 const Button OK_BUTTON[] = {{285, 240, 2, 28, "Ok", "", {13, 27}, CHOOSE_OK}};
 
-// A notice: its head, the instructions and the Ok button, until Ok, Enter or
-// Escape. 0, or -1 when no more input can come.
-int show_notice(std::span<const ScreenText> head)
+// A notice: its head, the reason, the instructions and the Ok button, until
+// Ok, Enter or Escape. 0, or -1 when no more input can come.
+int show_notice(std::span<const ScreenText> head, const char* reason = nullptr)
 {
     clear_panel();
     draw_texts(head);
+    if (reason != nullptr) {
+        const ScreenText why[] = {{125, 100, 4, reason}};
+        draw_texts(why);
+    }
     draw_texts(INSTRUCTION_TEXTS);
     draw_bevel(80, 220, 560, 284, BEVEL_SUNKEN);
     draw_buttons(OK_BUTTON);
@@ -94,14 +99,53 @@ char ask_boot_drive()
 
 std::string on_drive(char drive, const char* name) { return std::string(1, drive) + ":\\" + name; }
 
-// A new AUTOEXEC.BAT where there was none. 0, or 1 (nothing is left).
+// A new AUTOEXEC.BAT where there was none. EDIT_DONE, or EDIT_FAILED
+// (nothing is left).
 int create_autoexec(const std::string& bat)
 {
     int out = dos_open(bat.c_str(), DOS_CREATE | DOS_TEXT);
-    if (out < 0) return 1;
+    if (out < 0) return EDIT_FAILED;
     std::string text = std::string("PATH ") + installer.target_path + "\nPROMPT $p$g\nQM.BAT";
     dos_write_text(out, text.c_str());
-    return close_new_file(out) == 0 ? 0 : 1;
+    return close_new_file(out) == 0 ? EDIT_DONE : EDIT_FAILED;
+}
+
+// Whether two files hold the same bytes: 1, 0, or -1 when one cannot be read.
+int same_bytes(const std::string& a, const std::string& b)
+{
+    int in_a = dos_open(a.c_str(), DOS_READ);
+    int in_b = in_a < 0 ? -1 : dos_open(b.c_str(), DOS_READ);
+    int result = in_a < 0 || in_b < 0 ? -1 : dos_file_length(in_a) == dos_file_length(in_b) ? 1 : 0;
+    uint8_t piece_a[512];
+    uint8_t piece_b[512];
+    while (result == 1) {
+        int got_a = dos_read(in_a, piece_a, sizeof piece_a);
+        int got_b = dos_read(in_b, piece_b, sizeof piece_b);
+        if (got_a < 0 || got_b < 0) result = -1;
+        else if (got_a != got_b || std::memcmp(piece_a, piece_b, static_cast<size_t>(got_a)) != 0) result = 0;
+        else if (got_a == 0) break;
+    }
+    if (in_a >= 0) dos_close(in_a);
+    if (in_b >= 0) dos_close(in_b);
+    return result;
+}
+
+// An AUTOEXEC.QM that is not a copy of the AUTOEXEC.BAT being backed up
+// holds an earlier text, perhaps the user's only one: it moves to the first
+// free name AUTOEXEC.Q01 to AUTOEXEC.Q99. 0 when the backup's name is free
+// for the new copy (or holds the same bytes), -1 when no name was free.
+int keep_earlier_backup(char drive, const std::string& bat, const std::string& backup)
+{
+    if (dos_file_exists(backup.c_str()) != 1 || same_bytes(backup, bat) == 1) return 0;
+    for (int number = 1; number <= 99; ++number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "AUTOEXEC.Q%02d", number);
+        std::string earlier = on_drive(drive, name);
+        DosResolved r;
+        if (dos_resolve(earlier.c_str(), &r) != 0 || r.exists) continue;
+        return dos_rename(backup.c_str(), earlier.c_str());
+    }
+    return -1;
 }
 
 }  // namespace
@@ -115,7 +159,7 @@ int edit_autoexec(char drive)
     // new text would land on the old text, which would then exist nowhere.
     if (dos_same_entry(bat.c_str(), backup.c_str()) || dos_same_entry(bat.c_str(), temp.c_str()) ||
         dos_same_entry(backup.c_str(), temp.c_str())) {
-        return 1;
+        return EDIT_FAILED;
     }
     dos_delete(temp.c_str());  // one that a killed run left behind
     int in = dos_open(bat.c_str(), DOS_READ | DOS_TEXT);
@@ -125,35 +169,44 @@ int edit_autoexec(char drive)
     int attributes = dos_get_attributes(bat.c_str());
     if (attributes < 0 || (attributes & DOS_ATTR_READ_ONLY) != 0) {
         dos_close(in);
-        return 1;
+        return EDIT_FAILED;
     }
     int out = dos_open(temp.c_str(), DOS_CREATE | DOS_TEXT);
     if (out < 0) {
         dos_close(in);
-        return 1;
+        return EDIT_FAILED;
     }
-    bool written = rewrite_autoexec(in, out, drive) == 0;
+    int rewritten = rewrite_autoexec(in, out, drive);
     dos_close(in);
-    if (!written) {
+    if (rewritten != REWRITE_OK) {
         dos_discard(out);
-        return 1;
+        return rewritten == REWRITE_TOO_LONG ? EDIT_TOO_LONG : EDIT_FAILED;
     }
-    if (close_new_file(out) != 0) return 1;
+    if (close_new_file(out) != 0) return EDIT_FAILED;
+    // A text that is already as it should be (a second run, a run stopped
+    // after the replacement) is left alone, and so is its backup, which may
+    // be the user's only copy of the text before the first run.
+    if (same_bytes(temp, bat) == 1) {
+        dos_delete(temp.c_str());
+        return EDIT_DONE;
+    }
     // AUTOEXEC.BAT is replaced only after its backup is whole, and by the
     // new text's own file, so that the disk needs no room for a third copy.
     // A stop that came meanwhile leaves the old text in place.
     uint8_t* buffer = installer.copy_buffer;
-    int result = 1;
-    if (copy_file(bat.c_str(), backup.c_str(), buffer, COPY_BUFFER_SIZE, CopyWatch::unwatched) == COPY_OK &&
+    int result = EDIT_FAILED;
+    if (!host_input_ended() && keep_earlier_backup(drive, bat, backup) == 0 &&
+        copy_file(bat.c_str(), backup.c_str(), buffer, COPY_BUFFER_SIZE, CopyWatch::unwatched, CopyMode::of_source) ==
+            COPY_OK &&
         !host_input_ended() && dos_replace(temp.c_str(), bat.c_str()) == 0) {
         installer.autoexec_changed = 1;
-        result = 0;
+        result = EDIT_DONE;
     }
     dos_delete(temp.c_str());  // already gone when it became AUTOEXEC.BAT
     return result;
 }
 
-int show_manual_edit() { return show_notice(CANNOT_EDIT_TEXTS); }
+int show_manual_edit(const char* reason) { return show_notice(CANNOT_EDIT_TEXTS, reason); }
 
 int update_autoexec()
 {
@@ -168,6 +221,16 @@ int update_autoexec()
     if (choice == CHOOSE_NO) return manual_path();
     char drive = ask_boot_drive();
     if (drive == 0) return -1;
-    if (edit_autoexec(drive) != 0) return host_input_ended() ? -1 : show_manual_edit();
-    return 0;
+    int edited = edit_autoexec(drive);
+    if (edited == EDIT_DONE) return 0;
+    if (host_input_ended()) return -1;
+    if (edited != EDIT_TOO_LONG) return show_manual_edit();
+    // DOS would cut the line and lose the PATH's last entries.
+    if (host.options.headless) {
+        std::fprintf(stderr,
+                     "qminst: %c:\\AUTOEXEC.BAT was left as it was: with %s its PATH line would pass %d characters, "
+                     "the longest line DOS reads; the changes must be made by hand\n",
+                     drive, installer.target_path, static_cast<int>(DOS_LINE_MAX));
+    }
+    return show_manual_edit("The PATH line would pass 127 characters.");
 }

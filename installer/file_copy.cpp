@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 const char* const DISTRIBUTION_FILES[DISTRIBUTION_FILE_COUNT] = {
     "QUILLMAR.EXE", "QMINST.EXE", "QUILLMAR.DOC", "QME.EXE", "ZOBIX.EXE",
@@ -59,6 +60,34 @@ void say(int colour, const char* text)
     out_text(text);
 }
 
+// Why a DOS call on a file failed, from its error number.
+const char* dos_reason()
+{
+    switch (dos.last_error) {
+    case DOS_ERR_FILE_NOT_FOUND: return "no such file";
+    case DOS_ERR_PATH_NOT_FOUND: return "no such directory";
+    case DOS_ERR_INVALID_DRIVE: return "no such drive";
+    case DOS_ERR_TOO_MANY_FILES: return "too many open files";
+    default: return "access denied";
+    }
+}
+
+// A failed copy of a distribution file, for standard error: the file and why.
+// A window shows the message box alone; a headless run has no one to read it.
+void report_copy_failure(int code, const char* name, const char* source, const char* destination)
+{
+    if (!host.options.headless) return;
+    std::string what;
+    switch (code) {
+    case COPY_NO_SOURCE: what = std::string(source) + ": " + dos_reason(); break;
+    case COPY_NO_DESTINATION: what = std::string(destination) + ": cannot be made: " + dos_reason(); break;
+    case COPY_SHORT_WRITE: what = std::string(destination) + ": the disk is full"; break;
+    case COPY_READ_FAILED: what = std::string(source) + ": a read failed"; break;
+    default: what = std::string(destination) + ": a write failed"; break;
+    }
+    std::fprintf(stderr, "qminst: Unable to copy [%s]: %s\n", name, what.c_str());
+}
+
 // The bars of a watched copy; an unwatched one shows nothing.
 void report_progress(CopyWatch watch)
 {
@@ -85,7 +114,7 @@ void show_copy_progress()
     pointer(1);
 }
 
-int copy_file(const char* source, const char* destination, uint8_t* buffer, int size, CopyWatch watch)
+int copy_file(const char* source, const char* destination, uint8_t* buffer, int size, CopyWatch watch, CopyMode mode)
 {
     int in = dos_open(source, DOS_READ);
     if (in < 0) return COPY_NO_SOURCE;
@@ -101,6 +130,10 @@ int copy_file(const char* source, const char* destination, uint8_t* buffer, int 
         return COPY_OK;
     }
     int out = dos_open(destination, DOS_CREATE);
+    if (out >= 0 && mode == CopyMode::of_source && dos_take_mode_of(out, in) != 0) {
+        dos_discard(out);
+        out = -1;
+    }
     if (out < 0) {
         dos_close(in);
         return COPY_NO_DESTINATION;
@@ -187,6 +220,7 @@ int copy_distribution()
         move_to(after_x, y);
         if (code == COPY_STOPPED || host_input_ended()) return 1;
         if (code != COPY_OK) {
+            report_copy_failure(code, name, source, destination);
             say(4, "Error");
             char text[48];
             std::snprintf(text, sizeof text, "Unable to copy [%s]", name);

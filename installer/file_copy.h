@@ -24,9 +24,14 @@ extern const char* const DISTRIBUTION_FILES[DISTRIBUTION_FILE_COUNT];
 // AUTOEXEC.BAT, a QUILLMAR.DAT found elsewhere), when nothing is drawn.
 enum class CopyWatch { bars, unwatched };
 
+// Whose mode and owner a copy takes: those of the file it replaces (or a new
+// file's), or those of its source (a backup, which must stay the user's).
+enum class CopyMode { of_destination, of_source };
+
 // Copies source to destination (DOS paths) through the buffer, counting the
 // bytes in the progress counters. A result code above.
-int copy_file(const char* source, const char* destination, uint8_t* buffer, int size, CopyWatch watch);
+int copy_file(const char* source, const char* destination, uint8_t* buffer, int size, CopyWatch watch,
+              CopyMode mode = CopyMode::of_destination);
 
 // The copy screen and the nine files from source_path to target_path.
 // 0 when all were copied, 1 after the first failure.

@@ -326,6 +326,22 @@ int dos_replace(const char* from, const char* to)
     return 0;
 }
 
+int dos_rename(const char* from, const char* to)
+{
+    DosResolved rf;
+    DosResolved rt;
+    if (dos_resolve(from, &rf) != 0 || dos_resolve(to, &rt) != 0) return -1;
+    if (rf.drive != rt.drive) return fail(DOS_ERR_NOT_SAME_DEVICE);
+    struct stat sf;
+    if (!rf.exists || lstat(rf.host_path.c_str(), &sf) != 0 || !S_ISREG(sf.st_mode)) return fail(DOS_ERR_FILE_NOT_FOUND);
+    if (rt.exists) return fail(DOS_ERR_ACCESS_DENIED);
+    dos_host_call(rt.dos_path, DOS_HOST_NAMING);
+    if (new_file_move(rf.host_path, rt.host_path) != 0) {
+        return fail(errno == ENOENT || errno == ENOTDIR ? DOS_ERR_PATH_NOT_FOUND : DOS_ERR_ACCESS_DENIED);
+    }
+    return 0;
+}
+
 int dos_get_attributes(const char* path)
 {
     DosResolved r;

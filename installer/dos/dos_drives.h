@@ -94,6 +94,10 @@ int dos_delete(const char* path);
 // not a file) and where its owner cannot be kept. 0, or -1.
 int dos_replace(const char* from, const char* to);
 
+// DOS function 56h: gives a file a new name on its drive, in one step; the
+// new name must be free (no file or directory of that name). 0, or -1.
+int dos_rename(const char* from, const char* to);
+
 // The read-only attribute of DOS function 43h.
 constexpr int DOS_ATTR_READ_ONLY = 0x01;
 // A file's attributes, or -1 when there is no such file or directory.

@@ -185,6 +185,16 @@ int dos_close(int handle)
     return 0;
 }
 
+int dos_take_mode_of(int handle, int model)
+{
+    DosHandle* h = handle_of(handle);
+    DosHandle* m = handle_of(model);
+    if (h == nullptr || m == nullptr || !h->created) return fail(DOS_ERR_INVALID_HANDLE);
+    struct stat st;
+    if (fstat(m->fd, &st) != 0 || new_file_model(h->fd, &h->made, st) != 0) return fail(DOS_ERR_ACCESS_DENIED);
+    return 0;
+}
+
 int dos_discard(int handle)
 {
     DosHandle* h = handle_of(handle);

@@ -37,6 +37,11 @@ int dos_discard(int handle);
 // Discards every open handle: a file the program did not close was not finished.
 void dos_close_all();
 
+// A created file takes the mode and owner of the file open on `model`
+// rather than those of the file it replaces: a copy that keeps its source's.
+// 0, or -1 when that owner cannot be given (the file then cannot be made).
+int dos_take_mode_of(int handle, int model);
+
 // Bytes read (0 at the end of the file), or -1.
 int dos_read(int handle, void* buffer, int count);
 // Bytes of the caller's data written; fewer than asked when the disk is

@@ -55,21 +55,31 @@ int link_unnamed(int fd, const std::string& path)
     return linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
 }
 
-// The owner of the file that is replaced, or -1 when it cannot be kept; the
-// mode goes on later, as a change of owner may clear its set-id bits.
+// The file whose mode and owner the new one takes: its model, or the file it
+// replaces, or none.
+const struct stat* pattern_of(const NewFile& f)
+{
+    if (f.modelled) return &f.model;
+    return f.replaces ? &f.old : nullptr;
+}
+
+// The owner of the pattern, or -1 when it cannot be kept; the mode goes on
+// later, as a change of owner may clear its set-id bits.
 int take_owner(int fd, const NewFile& f)
 {
     struct stat made;
-    if (!f.replaces) return 0;
+    const struct stat* pattern = pattern_of(f);
+    if (pattern == nullptr) return 0;
     if (fstat(fd, &made) != 0) return -1;
-    if (made.st_uid == f.old.st_uid && made.st_gid == f.old.st_gid) return 0;
-    return fchown(fd, f.old.st_uid, f.old.st_gid);
+    if (made.st_uid == pattern->st_uid && made.st_gid == pattern->st_gid) return 0;
+    return fchown(fd, pattern->st_uid, pattern->st_gid);
 }
 
-// The replaced file's mode, and the bytes on the disk.
+// The pattern's mode, and the bytes on the disk.
 int settle(int fd, const NewFile& f)
 {
-    if (f.replaces && fchmod(fd, f.old.st_mode & 07777) != 0) return -1;
+    const struct stat* pattern = pattern_of(f);
+    if (pattern != nullptr && fchmod(fd, pattern->st_mode & 07777) != 0) return -1;
     return fsync(fd);
 }
 
@@ -156,6 +166,25 @@ int new_file_rename(const std::string& from, NewFile* f)
         return -1;
     }
     sync_folder(folder_of(f->final_path));
+    return 0;
+}
+
+int new_file_model(int fd, NewFile* f, const struct stat& model)
+{
+    f->modelled = true;
+    f->model = model;
+    return take_owner(fd, *f);
+}
+
+int new_file_move(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        // A host without the call: a second name, then the first one goes.
+        if (errno != EINVAL && errno != ENOSYS) return -1;
+        if (link(from.c_str(), to.c_str()) != 0) return -1;
+        unlink(from.c_str());
+    }
+    sync_folder(folder_of(to));
     return 0;
 }
 

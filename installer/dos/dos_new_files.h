@@ -15,6 +15,8 @@ struct NewFile {
     std::string hidden_path;  // the hidden name beside it, when the host has no unnamed files
     bool replaces;            // a file is there now
     struct stat old;          // that file, as it was when the new one was opened
+    bool modelled;            // the mode and owner come from `model`, not from `old`
+    struct stat model;
 };
 
 // Where a new file for `host_path` goes, and what it replaces. 0, or -1.
@@ -30,5 +32,12 @@ int new_file_commit(int fd, NewFile* f);
 // with the mode and owner of the file it replaces. 0, or -1 with errno set:
 // then nothing has changed.
 int new_file_rename(const std::string& from, NewFile* f);
+// Gives the new file the mode and owner of another file instead of those of
+// the file it replaces (a copy that is to look like its source). 0, or -1
+// with errno set (EPERM: that owner cannot be given).
+int new_file_model(int fd, NewFile* f, const struct stat& model);
+// Moves the host file `from` to the name `to`, which must be free, in one
+// step. 0, or -1 with errno set (EEXIST: the name is taken).
+int new_file_move(const std::string& from, const std::string& to);
 // Drops the new file and closes it; the final name keeps what it held.
 void new_file_discard(int fd, NewFile* f);

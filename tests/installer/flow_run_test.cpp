@@ -203,6 +203,7 @@ TEST_F(FlowRun, MissingDistributionFileEndsTheRun)
     RunResult r = run(INSTALL + "screenshot box.png\nkey ENTER\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "qminst: Unable to copy [QME.EXE]: A:\\QME.EXE: no such file\n");
     Shot s = shot("box.png");
     EXPECT_TRUE(s.box_says("Unable to copy [QME.EXE]"));
     // Row 4 runs under the box from y = 130 on: its top six rows show.
@@ -469,12 +470,88 @@ TEST_F(FlowRun, InstallingTwiceKeepsWhatIsThere)
     tree.write("c/QM/QM.BAT", qm_bat);
     RunResult r = run(INSTALL + YES_ON_C);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, ADVICE + REBOOT);
+    // AUTOEXEC.BAT is already as it should be: it and the backup of the
+    // user's own text stay, and there is nothing to re-boot for.
+    EXPECT_EQ(r.out, ADVICE);
     EXPECT_EQ(tree.read("c/QM/CONFIG.QM"), config);
     EXPECT_EQ(tree.read("c/QM/QUILLMAR.DAT"), "menu entries\r\n");
     EXPECT_EQ(tree.read("c/QM/QM.BAT"), qm_bat);
     EXPECT_EQ(tree.read("c/AUTOEXEC.BAT"), NEW_AUTOEXEC);
-    EXPECT_EQ(tree.read("c/AUTOEXEC.QM"), NEW_AUTOEXEC);
+    EXPECT_EQ(tree.read("c/AUTOEXEC.QM"), OLD_AUTOEXEC);
+    EXPECT_FALSE(tree.exists("c/AUTOEXEC.Q01"));
+}
+
+// No AUTOEXEC.BAT that was ever on the drive is lost: an AUTOEXEC.QM that
+// holds other bytes moves to the first free AUTOEXEC.Qnn before the backup.
+TEST_F(FlowRun, EarlierBackupsAreKeptUnderTheNextFreeName)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> before;  // files in C's root besides AUTOEXEC.BAT
+        std::vector<std::pair<std::string, std::string>> after;   // the backups afterwards
+    } cases[] = {
+        {"no backup yet", {}, {{"AUTOEXEC.QM", OLD_AUTOEXEC}, {"AUTOEXEC.Q01", "-"}}},
+        {"a backup of the same bytes", {{"AUTOEXEC.QM", OLD_AUTOEXEC}}, {{"AUTOEXEC.QM", OLD_AUTOEXEC}, {"AUTOEXEC.Q01", "-"}}},
+        {"an earlier backup",
+         {{"AUTOEXEC.QM", "REM first\r\n"}},
+         {{"AUTOEXEC.QM", OLD_AUTOEXEC}, {"AUTOEXEC.Q01", "REM first\r\n"}}},
+        {"Q01 and a lower-case q02 taken",
+         {{"AUTOEXEC.QM", "REM third\r\n"}, {"AUTOEXEC.Q01", "REM first\r\n"}, {"autoexec.q02", "REM second\r\n"}},
+         {{"AUTOEXEC.QM", OLD_AUTOEXEC},
+          {"AUTOEXEC.Q01", "REM first\r\n"},
+          {"autoexec.q02", "REM second\r\n"},
+          {"AUTOEXEC.Q03", "REM third\r\n"}}},
+    };
+    for (const Case& c : cases) {
+        tree.empty("c");
+        tree.write("c/AUTOEXEC.BAT", OLD_AUTOEXEC);
+        for (const auto& [name, bytes] : c.before) tree.write("c/" + name, bytes);
+        RunResult r = run(INSTALL + YES_ON_C);
+        EXPECT_EQ(r.code, 0) << c.name;
+        EXPECT_EQ(r.out, ADVICE + REBOOT) << c.name;
+        EXPECT_EQ(tree.read("c/AUTOEXEC.BAT"), NEW_AUTOEXEC) << c.name;
+        for (const auto& [name, bytes] : c.after) {
+            EXPECT_EQ(tree.exists("c/" + name) ? tree.read("c/" + name) : "-", bytes) << c.name << ": " << name;
+        }
+    }
+
+    // Every number taken: nothing changes, and the changes are left to the user.
+    tree.empty("c");
+    tree.write("c/AUTOEXEC.BAT", OLD_AUTOEXEC);
+    tree.write("c/AUTOEXEC.QM", "REM the hundredth\r\n");
+    for (int n = 1; n <= 99; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "c/AUTOEXEC.Q%02d", n);
+        tree.write(name, "REM " + std::to_string(n) + "\r\n");
+    }
+    RunResult r = run(INSTALL + "key Y\nkey ENTER\nscreenshot manual.png\nkey ENTER\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, ADVICE);
+    EXPECT_TRUE(shot("manual.png").text_at(125, 80, MANUAL, 0, 7));
+    EXPECT_EQ(tree.read("c/AUTOEXEC.BAT"), OLD_AUTOEXEC);
+    EXPECT_EQ(tree.read("c/AUTOEXEC.QM"), "REM the hundredth\r\n");
+    EXPECT_EQ(tree.read("c/AUTOEXEC.Q99"), "REM 99\r\n");
+}
+
+// A PATH line that DOS would cut is not written: the file stays, the notice
+// says why, and a headless run says it on standard error.
+TEST_F(FlowRun, APathLineDosWouldCutIsLeftToTheUser)
+{
+    std::string old_text = "PATH C:\\DOS;" + std::string(100, 'X') + ";C:\\WINDOWS\r\nPROMPT $p$g\r\n";
+    tree.write("c/AUTOEXEC.BAT", old_text);
+    RunResult r = run(INSTALL + "key Y\nkey ENTER\nscreenshot manual.png\nkey ENTER\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, ADVICE);
+    EXPECT_EQ(r.err,
+              "qminst: C:\\AUTOEXEC.BAT was left as it was: with C:\\QM its PATH line would pass 127 characters, "
+              "the longest line DOS reads; the changes must be made by hand\n");
+    Shot s = shot("manual.png");
+    EXPECT_TRUE(s.text_at(125, 80, MANUAL, 0, 7));
+    EXPECT_TRUE(s.text_at(125, 100, "The PATH line would pass 127 characters.", 4, 7));
+    EXPECT_EQ(tree.read("c/AUTOEXEC.BAT"), old_text);
+    EXPECT_FALSE(tree.exists("c/AUTOEXEC.QM"));
+    EXPECT_FALSE(tree.exists("c/~~~QM~~~.TMP"));
+    EXPECT_EQ(tree.read("c/QM/QM.BAT"), QM_BAT);
 }
 
 TEST_F(FlowRun, StartFileThatCannotBeMadeEndsWithCodeOne)

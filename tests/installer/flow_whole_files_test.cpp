@@ -108,7 +108,8 @@ std::vector<Written> written_in_order()
 {
     std::vector<Written> files;
     for (const char* name : DISTRIBUTION_FILES) files.push_back({std::string("c/QM/") + name, std::string("C:\\QM\\") + name});
-    for (const char* name : {"~~~QM~~~.TMP", "AUTOEXEC.QM", "AUTOEXEC.BAT"}) {
+    // The older backup moves to AUTOEXEC.Q01 before the new one is made.
+    for (const char* name : {"~~~QM~~~.TMP", "AUTOEXEC.Q01", "AUTOEXEC.QM", "AUTOEXEC.BAT"}) {
         files.push_back({std::string("c/") + name, std::string("C:\\") + name});
     }
     for (const char* name : {"QM.BAT", "QUILLMAR.DAT", "CONFIG.QM"}) {
@@ -147,7 +148,7 @@ TEST(WholeFiles, ASignalAtAnyWriteOrNamingLeavesEveryFileOldNewOrAbsent)
     ASSERT_EQ(state(after, "c/QM/QUILLMAR.DAT").size(), 1404u);
 
     const char* const stopped_files[] = {"c/QM/QME.EXE", "c/QM/QM.BAT", "c/QM/QUILLMAR.DAT", "c/QM/CONFIG.QM",
-                                         "c/AUTOEXEC.QM", "c/~~~QM~~~.TMP", "c/AUTOEXEC.BAT"};
+                                         "c/AUTOEXEC.Q01", "c/AUTOEXEC.QM", "c/~~~QM~~~.TMP", "c/AUTOEXEC.BAT"};
     for (int sig : {SIGTERM, SIGKILL}) {
         for (const char* stopped : stopped_files) {
             size_t k = 0;
@@ -167,9 +168,15 @@ TEST(WholeFiles, ASignalAtAnyWriteOrNamingLeavesEveryFileOldNewOrAbsent)
                 }
                 EXPECT_EQ(r.out, "");
                 Files now = drive_files(tree);
+                // Once the older backup has its new name, the backup's name
+                // is free until the new backup takes it.
+                size_t moved_at = 0;
+                while (order[moved_at].rel != "c/AUTOEXEC.Q01") ++moved_at;
+                bool moved = k > moved_at || (k == moved_at && sig == SIGTERM);
                 for (size_t i = 0; i < order.size(); ++i) {
                     const std::string& rel = order[i].rel;
                     std::string got = state(now, rel);
+                    std::string old_state = rel == "c/AUTOEXEC.QM" && moved ? "<absent>" : state(before, rel);
                     if (rel == TEMP) {
                         // Named once whole, until it becomes AUTOEXEC.BAT; a
                         // stopped run removes it, a killed one cannot.
@@ -179,11 +186,11 @@ TEST(WholeFiles, ASignalAtAnyWriteOrNamingLeavesEveryFileOldNewOrAbsent)
                     if (i < k) {
                         EXPECT_EQ(got, state(after, rel)) << rel << " was not written before";
                     } else if (i > k) {
-                        EXPECT_EQ(got, state(before, rel)) << rel << " was written after the stop";
+                        EXPECT_EQ(got, old_state) << rel << " was written after the stop";
                     } else if (sig == SIGTERM && m.call == DOS_HOST_NAMING) {
                         EXPECT_EQ(got, state(after, rel)) << "the finished file takes its name";
                     } else {
-                        EXPECT_EQ(got, state(before, rel)) << "the file being written is dropped";
+                        EXPECT_EQ(got, old_state) << "the file being written is dropped";
                     }
                 }
                 for (const auto& [rel, bytes] : now) {
@@ -306,6 +313,8 @@ TEST(WholeFiles, ReinstallsLinksAndOwnersKeepWhatTheyReplace)
         {"files of another owner",
          [&](const TempTree& tree) {
              owned(tree, "c/AUTOEXEC.BAT", 0600);
+             tree.write("c/AUTOEXEC.QM", "REM an older backup\r\n");
+             ASSERT_EQ(chmod(tree.path("c/AUTOEXEC.QM").c_str(), 0604), 0);
              tree.write("c/QM/QME.EXE", "an older QME.EXE");
              owned(tree, "c/QM/QME.EXE", 0750);
              tree.write("c/QM/CONFIG.QM", "20" + std::string(1214, 'r'));
@@ -315,6 +324,15 @@ TEST(WholeFiles, ReinstallsLinksAndOwnersKeepWhatTheyReplace)
          [&](const TempTree& tree, const Files&) {
              EXPECT_EQ(tree.read("c/AUTOEXEC.BAT"), NEW_AUTOEXEC);
              expect_owned(tree, "c/AUTOEXEC.BAT", 0600);
+             // The backup is the user's as the file it copies; the older
+             // one keeps its own mode and owner under its new name.
+             EXPECT_EQ(tree.read("c/AUTOEXEC.QM"), OLD_AUTOEXEC);
+             expect_owned(tree, "c/AUTOEXEC.QM", 0600);
+             EXPECT_EQ(tree.read("c/AUTOEXEC.Q01"), "REM an older backup\r\n");
+             struct stat older;
+             ASSERT_EQ(stat(tree.path("c/AUTOEXEC.Q01").c_str(), &older), 0);
+             EXPECT_EQ(older.st_mode & 07777, 0604u);
+             EXPECT_EQ(older.st_uid, geteuid());
              EXPECT_EQ(tree.read("c/QM/QME.EXE"), distribution_bytes(3));
              expect_owned(tree, "c/QM/QME.EXE", 0750);
              EXPECT_EQ(tree.read("c/QM/CONFIG.QM").substr(0, 2), "30");
