@@ -2,7 +2,8 @@
 # Installs the Debian packages that are missing for a purpose:
 #   scripts/deps.sh          what the build needs (scripts/build.sh, the demos)
 #   scripts/deps.sh test     and what the test suite adds: an X server and
-#                            input for the installer's window tests, tmux
+#                            input for the installer's window tests, tmux,
+#                            and the DOS emulator that boots installed drives
 #   scripts/deps.sh fuzz     and clang with the sanitizer and libFuzzer
 #                            run-time of the same release, for scripts/fuzz.sh
 #   scripts/deps.sh examples and what the README's examples by hand use:
@@ -15,7 +16,7 @@ set -euo pipefail
 purpose="${1:-build}"
 build=(build-essential cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
        libbenchmark-dev libsdl2-dev libvterm-dev libpng-dev console-setup-linux)
-test=(xvfb xdotool tmux)
+test=(xvfb xdotool tmux dosbox)
 fuzz=(clang)
 examples=(man-db xvfb)
 package=(file dpkg-dev)
