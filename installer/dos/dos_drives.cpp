@@ -306,14 +306,28 @@ int dos_delete(const char* path)
     return 0;
 }
 
+namespace {
+
+// Both ends of a move of a file to another name: a plain file `from`, and
+// `to` on the same drive. 0, or -1.
+int resolve_move(const char* from, const char* to, DosResolved* rf, DosResolved* rt)
+{
+    if (dos_resolve(from, rf) != 0 || dos_resolve(to, rt) != 0) return -1;
+    if (rf->drive != rt->drive) return fail(DOS_ERR_NOT_SAME_DEVICE);
+    struct stat sf;
+    if (!rf->exists || lstat(rf->host_path.c_str(), &sf) != 0 || !S_ISREG(sf.st_mode)) {
+        return fail(DOS_ERR_FILE_NOT_FOUND);
+    }
+    return 0;
+}
+
+}  // namespace
+
 int dos_replace(const char* from, const char* to)
 {
     DosResolved rf;
     DosResolved rt;
-    if (dos_resolve(from, &rf) != 0 || dos_resolve(to, &rt) != 0) return -1;
-    if (rf.drive != rt.drive) return fail(DOS_ERR_NOT_SAME_DEVICE);
-    struct stat sf;
-    if (!rf.exists || lstat(rf.host_path.c_str(), &sf) != 0 || !S_ISREG(sf.st_mode)) return fail(DOS_ERR_FILE_NOT_FOUND);
+    if (resolve_move(from, to, &rf, &rt) != 0) return -1;
     NewFile target{};
     if (new_file_target(rt.host_path, &target) != 0) return fail(DOS_ERR_ACCESS_DENIED);
     const struct stat& st = target.old;
@@ -330,10 +344,7 @@ int dos_rename(const char* from, const char* to)
 {
     DosResolved rf;
     DosResolved rt;
-    if (dos_resolve(from, &rf) != 0 || dos_resolve(to, &rt) != 0) return -1;
-    if (rf.drive != rt.drive) return fail(DOS_ERR_NOT_SAME_DEVICE);
-    struct stat sf;
-    if (!rf.exists || lstat(rf.host_path.c_str(), &sf) != 0 || !S_ISREG(sf.st_mode)) return fail(DOS_ERR_FILE_NOT_FOUND);
+    if (resolve_move(from, to, &rf, &rt) != 0) return -1;
     if (rt.exists) return fail(DOS_ERR_ACCESS_DENIED);
     dos_host_call(rt.dos_path, DOS_HOST_NAMING);
     if (new_file_move(rf.host_path, rt.host_path) != 0) {

@@ -181,6 +181,44 @@ TEST_F(DosDrives, ReplacePutsTheNewFileInPlaceInOneStep)
     EXPECT_FALSE(tree.exists("c/NEW.BAT"));
 }
 
+// A rename never takes a name that is in use, in any case of its letters,
+// and keeps the file itself: its bytes, mode and stamp.
+TEST_F(DosDrives, RenameTakesOnlyAFreeName)
+{
+    tree.write("c/AUTOEXEC.QM", "REM older\r\n");
+    chmod(tree.path("c/AUTOEXEC.QM").c_str(), 0604);
+    set_host_mtime(tree.path("c/AUTOEXEC.QM"), 700000000, 0);
+    tree.write("c/autoexec.q01", "REM oldest\r\n");
+    tree.write("d/OTHER.QM", "other\r\n");
+    struct Case {
+        const char* from;
+        const char* to;
+        int error;
+    } refused[] = {
+        {"C:\\AUTOEXEC.QM", "C:\\AUTOEXEC.Q01", DOS_ERR_ACCESS_DENIED},
+        {"C:\\AUTOEXEC.QM", "C:\\AUTOEXEC.BAT", DOS_ERR_ACCESS_DENIED},
+        {"C:\\AUTOEXEC.QM", "C:\\QM", DOS_ERR_ACCESS_DENIED},
+        {"C:\\AUTOEXEC.QM", "C:\\NONE\\AUTOEXEC.Q02", DOS_ERR_PATH_NOT_FOUND},
+        {"D:\\OTHER.QM", "C:\\AUTOEXEC.Q02", DOS_ERR_NOT_SAME_DEVICE},
+        {"C:\\NONE.QM", "C:\\AUTOEXEC.Q02", DOS_ERR_FILE_NOT_FOUND},
+        {"C:\\DOS", "C:\\AUTOEXEC.Q02", DOS_ERR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(dos_rename(c.from, c.to), -1) << c.to;
+        EXPECT_EQ(dos.last_error, c.error) << c.from << " " << c.to;
+    }
+    EXPECT_EQ(tree.read("c/AUTOEXEC.QM"), "REM older\r\n");
+    EXPECT_EQ(tree.read("c/autoexec.q01"), "REM oldest\r\n");
+
+    ASSERT_EQ(dos_rename("C:\\AUTOEXEC.QM", "C:\\AUTOEXEC.Q02"), 0);
+    EXPECT_FALSE(tree.exists("c/AUTOEXEC.QM"));
+    EXPECT_EQ(tree.read("c/AUTOEXEC.Q02"), "REM older\r\n");
+    struct stat st;
+    ASSERT_EQ(stat(tree.path("c/AUTOEXEC.Q02").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(st.st_mtime, 700000000);
+}
+
 TEST_F(DosDrives, SameEntryFollowsTheHostNotTheText)
 {
     EXPECT_EQ(dos_same_entry("C:\\QM", "c:\\qm\\sub\\.."), 1);
