@@ -110,6 +110,7 @@ std::vector<std::string> words_of(const std::string& line) {
 // menu, 2 another folder's.
 int starts_menu(const std::string& line, const std::string& target) {
     if (plain_start(line)) return 1;
+    if (is_path_line(line)) return 0;
     std::vector<std::string> words = words_of(upper(line));
     size_t w = 0;
     if (w < words.size() && words[w][0] == '@') {
@@ -118,7 +119,7 @@ int starts_menu(const std::string& line, const std::string& target) {
     }
     if (w < words.size() && words[w] == "CALL") ++w;
     if (w >= words.size()) return 0;
-    std::string command = words[w].substr(0, words[w].find('/'));
+    std::string command = words[w].substr(0, words[w].find_first_of("/=;,<>|"));
     size_t cut = command.find_last_of("\\:");
     std::string name = command.substr(cut == std::string::npos ? 0 : cut + 1);
     if (name != "QM" && name != "QM.BAT") return 0;

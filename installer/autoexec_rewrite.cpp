@@ -122,9 +122,10 @@ Start start_kind(const std::string& line, char drive)
     if (starts_with(up, "QM.BAT") || starts_with(up, "QM ") || starts_with(up, "QM\n") || up == "QM") return Start::plain;
     size_t at = command_start(up);
     if (word_at(up, at, "CALL") && at + 4 < up.size() && is_blank(up[at + 4])) at = skip_blanks(up, at + 4);
-    size_t end = at;
-    while (end < up.size() && !is_blank(up[end]) && up[end] != '/' && up[end] != '\n') ++end;
-    std::string command = up.substr(at, end - at);
+    // The command's name ends where DOS ends it: at a blank, a switch, a
+    // separator or a redirection.
+    size_t end = up.find_first_of(" \t/=;,<>|\n", at);
+    std::string command = up.substr(at, end == std::string::npos ? std::string::npos : end - at);
     size_t cut = command.find_last_of("\\:");
     std::string name = cut == std::string::npos ? command : command.substr(cut + 1);
     if (name != "QM" && name != "QM.BAT") return Start::none;
@@ -198,7 +199,7 @@ int rewrite_autoexec(int in_handle, int out_handle, char drive)
     }
     if (got < 0) return REWRITE_FAILED;
     const std::string path_line = std::string("PATH ") + installer.target_path + "\n";
-    Start start = held.empty() ? Start::none : start_kind(held, drive);
+    Start start = held.empty() || is_path_line(held) ? Start::none : start_kind(held, drive);
     // The target's own start command runs only after the PATH it needs;
     // the one of another folder gives way to the target's.
     if (start == Start::target || start == Start::other_folder) {

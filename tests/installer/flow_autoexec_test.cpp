@@ -110,6 +110,8 @@ TEST_F(Rewrite, OldTextToNewText)
         {"PATH C:\\DOS\r\nCALL C:\\QM2\\QM.BAT\r\n\r\n", "PATH C:\\QM;C:\\DOS\r\nQM.BAT"},
         {"ECHO A\r\nD:\\QM\\QM.BAT", "ECHO A\r\nPATH C:\\QM\r\nQM.BAT"},
         {"PATH C:\\QM\r\nC:\\QM\\QM.EXE\r\n", "PATH C:\\QM\r\nC:\\QM\\QM.EXE\r\nQM.BAT"},
+        {"PATH C:\\QM\r\nC:\\QM2\\QM>NUL\r\n", "PATH C:\\QM\r\nQM.BAT"},
+        {"Path=D:\\QM2\\QM.BAT\r\n", "Path=C:\\QM;D:\\QM2\\QM.BAT\r\nQM.BAT"},  // a PATH line starts nothing
         {"PATH C:\\QM\r\nWIN", "PATH C:\\QM\r\nWIN\r\nQM.BAT"},
         {"WIN", "WIN\r\nPATH C:\\QM\r\nQM.BAT"},
         {"", "PATH C:\\QM\r\nQM.BAT"},
