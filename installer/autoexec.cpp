@@ -62,7 +62,7 @@ int show_notice(std::span<const ScreenText> head, const char* reason = nullptr)
     clear_panel();
     draw_texts(head);
     if (reason != nullptr) {
-        const ScreenText why[] = {{125, 100, 4, reason}};
+        const ScreenText why[] = {{125, 104, 4, reason}};
         draw_texts(why);
     }
     draw_texts(INSTRUCTION_TEXTS);

@@ -547,7 +547,7 @@ TEST_F(FlowRun, APathLineDosWouldCutIsLeftToTheUser)
               "the longest line DOS reads; the changes must be made by hand\n");
     Shot s = shot("manual.png");
     EXPECT_TRUE(s.text_at(125, 80, MANUAL, 0, 7));
-    EXPECT_TRUE(s.text_at(125, 100, "The PATH line would pass 127 characters.", 4, 7));
+    EXPECT_TRUE(s.text_at(125, 104, "The PATH line would pass 127 characters.", 4, 7));
     EXPECT_EQ(tree.read("c/AUTOEXEC.BAT"), old_text);
     EXPECT_FALSE(tree.exists("c/AUTOEXEC.QM"));
     EXPECT_FALSE(tree.exists("c/~~~QM~~~.TMP"));
