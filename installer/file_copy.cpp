@@ -6,6 +6,7 @@
 #include "dos/dos_drives.h"
 #include "dos/dos_files.h"
 #include "installer_state.h"
+#include "outside_text.h"
 #include "start_location.h"
 #include "ui/graphics.h"
 #include "ui/host.h"
@@ -79,11 +80,12 @@ void report_copy_failure(int code, const char* name, const char* source, const c
     if (!host.options.headless) return;
     std::string what;
     switch (code) {
-    case COPY_NO_SOURCE: what = std::string(source) + ": " + dos_reason(); break;
-    case COPY_NO_DESTINATION: what = std::string(destination) + ": cannot be made: " + dos_reason(); break;
-    case COPY_SHORT_WRITE: what = std::string(destination) + ": the disk is full"; break;
-    case COPY_READ_FAILED: what = std::string(source) + ": a read failed"; break;
-    default: what = std::string(destination) + ": a write failed"; break;
+    // The source was typed: its bytes reach the terminal only made visible.
+    case COPY_NO_SOURCE: what = shown_text(source, SHOWN_PATH_MAX) + ": " + dos_reason(); break;
+    case COPY_NO_DESTINATION: what = shown_text(destination, SHOWN_PATH_MAX) + ": cannot be made: " + dos_reason(); break;
+    case COPY_SHORT_WRITE: what = shown_text(destination, SHOWN_PATH_MAX) + ": the disk is full"; break;
+    case COPY_READ_FAILED: what = shown_text(source, SHOWN_PATH_MAX) + ": a read failed"; break;
+    default: what = shown_text(destination, SHOWN_PATH_MAX) + ": a write failed"; break;
     }
     std::fprintf(stderr, "qminst: Unable to copy [%s]: %s\n", name, what.c_str());
 }

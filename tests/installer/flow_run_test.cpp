@@ -197,6 +197,14 @@ TEST_F(FlowRun, SourceEqualToTargetCopiesNothing)
     }
 }
 
+// The source is typed, so its control bytes reach standard error made visible.
+TEST_F(FlowRun, TypedSourceInTheCopyFailureIsShownEscaped)
+{
+    RunResult r = run("key I\nkey S\ntext A:\\NO\x07\x9bX\nkey ENTER\nkey ENTER\nkey ENTER\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "qminst: Unable to copy [QUILLMAR.EXE]: A:\\NO\\x07\\x9bX\\QUILLMAR.EXE: no such directory\n");
+}
+
 TEST_F(FlowRun, MissingDistributionFileEndsTheRun)
 {
     std::remove(tree.path("a/QME.EXE").c_str());
