@@ -22,33 +22,6 @@ namespace {
 const TextLine* stopped_at_line_end = nullptr;
 long stopped_line_number = 0;
 
-// The leftmost match at or after index `from` of the upper-cased pattern
-// in a line's 160 columns, letters a to z matching either case, or -1.
-// Matching starts no further left than `from` even where the find string
-// holds tab-fill bytes, so that no match lies left of the cursor. Candidates
-// are found with memchr on the pattern's first byte (in both cases for a
-// letter), so most lines are passed over without a byte-by-byte look.
-int find_in_line(const uint8_t* text, int from, const uint8_t* pattern, int n) {
-    int last_start = LINE_WIDTH - n;
-    uint8_t first = pattern[0];
-    uint8_t other = (first >= 'A' && first <= 'Z') ? static_cast<uint8_t>(first + 32) : first;
-    for (int i = from; i <= last_start; ++i) {
-        size_t span = static_cast<size_t>(last_start + 1 - i);
-        const auto* a = static_cast<const uint8_t*>(std::memchr(text + i, first, span));
-        if (other != first) {
-            size_t before = a ? static_cast<size_t>(a - (text + i)) : span;
-            const auto* b = static_cast<const uint8_t*>(std::memchr(text + i, other, before));
-            if (b) a = b;
-        }
-        if (!a) return -1;
-        i = static_cast<int>(a - text);
-        int k = 1;
-        while (k < n && upper(text[i + k]) == pattern[k]) ++k;
-        if (k == n) return i;
-    }
-    return -1;
-}
-
 // The column the cursor takes behind a match; a match that ends at text
 // column 160 has none behind it, and the cursor stays on its last character.
 int column_behind(int i, int n) { return i + n < LINE_WIDTH ? i + n : LINE_WIDTH - 1; }
@@ -76,6 +49,29 @@ void cursor_behind_match(int i, int n) {
         stopped_at_line_end = editor.current_line;
         stopped_line_number = cursor_line_number();
     }
+}
+
+// Candidates are found with memchr on the pattern's first byte (in both
+// cases for a letter), so most lines are passed over without a byte-by-byte look.
+int find_in_line(const uint8_t* text, int from, const uint8_t* pattern, int n) {
+    int last_start = LINE_WIDTH - n;
+    uint8_t first = pattern[0];
+    uint8_t other = (first >= 'A' && first <= 'Z') ? static_cast<uint8_t>(first + 32) : first;
+    for (int i = from; i <= last_start; ++i) {
+        size_t span = static_cast<size_t>(last_start + 1 - i);
+        const auto* a = static_cast<const uint8_t*>(std::memchr(text + i, first, span));
+        if (other != first) {
+            size_t before = a ? static_cast<size_t>(a - (text + i)) : span;
+            const auto* b = static_cast<const uint8_t*>(std::memchr(text + i, other, before));
+            if (b) a = b;
+        }
+        if (!a) return -1;
+        i = static_cast<int>(a - text);
+        int k = 1;
+        while (k < n && upper(text[i + k]) == pattern[k]) ++k;
+        if (k == n) return i;
+    }
+    return -1;
 }
 
 int next_match(LineSpot* spot, long* index, int from, const uint8_t* pattern, int n) {

@@ -21,6 +21,10 @@ bool ask_find_text();
 // number) with it; -1 when there is none up to the last line. Packed lines
 // stay packed.
 int next_match(LineSpot* spot, long* index, int from, const uint8_t* pattern, int n);
+// The same in one line's 160 columns, or -1. Matching starts no further left
+// than `from`, also where the find string holds tab-fill bytes, so that no
+// match lies left of the cursor.
+int find_in_line(const uint8_t* text, int from, const uint8_t* pattern, int n);
 // The window scrolled sideways as far as a match at index i, n bytes, of
 // the cursor line needs to show it whole, and the cursor on its first character.
 void scroll_to_match(int i, int n);

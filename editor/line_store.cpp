@@ -396,7 +396,7 @@ void release_run(LineNode* first, LineNode* last) {
     }
 }
 
-void splice_run_after(TextLine* at, LineNode* first, LineNode* last) {
+void splice_run_after(LineNode* at, LineNode* first, LineNode* last) {
     last->next = at->next;
     if (at->next) at->next->prev = last;
     at->next = first;
@@ -425,6 +425,101 @@ void take_back_run(long lines) { live += lines; }
 void release_set_aside_run(LineNode* first, LineNode* last, long lines) {
     live += lines;  // release_run counts them out again
     release_run(first, last);
+}
+
+namespace {
+
+// Room for one more line of `length` bytes in the newest block, which a new
+// block becomes when it has none; null when memory has run out.
+PackedBlock* block_with_room(int length) {
+    PackedBlock* block = newest_block;
+    if (block && block->count < BLOCK_LINES && block->start[block->count] + length <= BLOCK_BYTES) return block;
+    return new_block();
+}
+
+// The run `node` goes on with line `at` of `block`, under the same flag.
+bool continues(const LineNode* node, const PackedBlock* block, long at, uint8_t in_block) {
+    if (!node || !is_run(node) || node->in_block != in_block) return false;
+    const PackedRun* run = run_of(node);
+    return run->block == block && run->first + run->count == at;
+}
+
+}  // namespace
+
+bool swap_packed_line(LineSpot* spot, const uint8_t* bytes, int length, LineNode** held_first,
+                      LineNode** held_last) {
+    PackedRun* run = run_of(spot->node);
+    long index = spot->index;
+    long old_at = run->first + index;
+    uint8_t flag = run->in_block;
+    PackedBlock* block = block_with_room(length);
+    if (!block) return false;
+    long new_at = block->count;
+    // Every node the change may need is taken first, so that it fails whole.
+    bool joins_before = index == 0 && continues(run->prev, block, new_at, flag);
+    bool joins_held = continues(*held_last, run->block, old_at, flag);
+    bool splits = index > 0 && index < run->count - 1;
+    PackedRun* fresh[3] = {};
+    int wanted = (joins_before ? 0 : 1) + (joins_held ? 0 : 1) + (splits ? 1 : 0);
+    for (int k = 0; k < wanted; ++k) {
+        fresh[k] = new_run(block, 0, 0, flag, false);
+        if (fresh[k]) continue;
+        while (k > 0) free_run(fresh[--k]);
+        return false;
+    }
+    int taken = 0;
+
+    std::memcpy(block->bytes + block->start[new_at], bytes, static_cast<size_t>(length));
+    block->start[new_at + 1] = block->start[new_at] + static_cast<uint32_t>(length);
+    ++block->count;
+
+    if (joins_held) {
+        ++run_of(*held_last)->count;
+    } else {
+        PackedRun* held = fresh[taken++];
+        held->block = run->block;
+        held->first = old_at;
+        held->count = 1;
+        if (*held_last) {
+            (*held_last)->next = held;
+            held->prev = *held_last;
+        } else {
+            *held_first = held;
+        }
+        *held_last = held;
+    }
+
+    // The new line takes the old one's place: at the end of the run before
+    // it when that run ends where the new bytes start, else in a node of its own.
+    PackedRun* line = joins_before ? run_of(run->prev) : fresh[taken++];
+    if (!joins_before) {
+        line->block = block;
+        line->first = new_at;
+        line->count = 0;
+    }
+    ++line->count;  // the live count stays: the old line is set aside
+    if (index == 0) {
+        if (!joins_before) link_node_after(run->prev, line);
+        ++run->first;
+        if (--run->count == 0) {
+            run->prev->next = run->next;
+            if (run->next) run->next->prev = run->prev;
+            free_run(run);
+        }
+    } else {
+        long count = run->count;
+        run->count = index;
+        link_node_after(run, line);
+        if (splits) {
+            PackedRun* rest = fresh[taken++];
+            rest->block = run->block;
+            rest->first = run->first + index + 1;
+            rest->count = count - index - 1;
+            link_node_after(line, rest);
+        }
+    }
+    *spot = {line, line->count - 1};
+    return true;
 }
 
 TextLine* next_line(TextLine* line) { return first_record(line->next); }
@@ -560,8 +655,11 @@ bool records_ran_out() { return reserve_used > 0 || run_reserve_used > 0; }
 void fail_new_record_chunks(bool fail) { fail_chunks = fail; }
 
 TextLine* step_lines(TextLine* line, long count, long* moved) {
+    return spot_record(step_spot(spot_of(line), count, moved));
+}
+
+LineSpot step_spot(LineSpot spot, long count, long* moved) {
     *moved = 0;
-    LineSpot spot = spot_of(line);
     // Whole runs are passed at once.
     while (count > 0) {
         if (is_run(spot.node)) {
@@ -584,7 +682,26 @@ TextLine* step_lines(TextLine* line, long count, long* moved) {
         ++count;
         ++*moved;
     }
-    return spot_record(spot);
+    return spot;
+}
+
+LineNode* cut_before(LineSpot* spot) {
+    if (spot->index > 0) {
+        PackedRun* run = run_of(spot->node);
+        PackedRun* rest = new_run(run->block, run->first + spot->index, run->count - spot->index, run->in_block, true);
+        run->count = spot->index;
+        link_node_after(run, rest);
+        *spot = {rest, 0};
+    }
+    return spot->node;
+}
+
+LineNode* cut_after(LineSpot* spot) {
+    if (is_run(spot->node) && spot->index < run_of(spot->node)->count - 1) {
+        LineSpot next = {spot->node, spot->index + 1};
+        cut_before(&next);
+    }
+    return spot->node;
 }
 
 long line_index(const LineNode* line) {

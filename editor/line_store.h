@@ -71,8 +71,8 @@ void release_list();
 void detach_run(LineNode* first, LineNode* last);
 void splice_run_before(TextLine* at, LineNode* first, LineNode* last);
 void release_run(LineNode* first, LineNode* last);
-// The same after `at`, which may be the last line.
-void splice_run_after(TextLine* at, LineNode* first, LineNode* last);
+// The same after `at`, which may be the last line and may be a run.
+void splice_run_after(LineNode* at, LineNode* first, LineNode* last);
 // The lines of the run first .. last, and in *nodes its nodes.
 long run_line_count(const LineNode* first, const LineNode* last, long* nodes);
 // A detached run that the undo history keeps, to put back: its lines stop
@@ -120,6 +120,17 @@ inline uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<ui
 TextLine* spot_record(const LineSpot& spot);
 // The spot's record, or null for a packed line.
 const TextLine* spot_as_record(const LineSpot& spot);
+// A packed line given a new text, kept packed: `spot` names a packed line,
+// bytes[0 .. length) the new text in the file form, which the line format's
+// expand_tabs must make into the text (as append_loaded_record tests). The
+// bytes go to the newest block and the line stands there; the line it was
+// is detached and set aside (as set_aside_run leaves a run) at the end of
+// the detached run *held_first .. *held_last, which null starts. Lines
+// changed one after another take one node in the text and one in the held
+// run. `spot` names the new line after. False, and nothing changed, when
+// memory for the bytes or a node has run out.
+bool swap_packed_line(LineSpot* spot, const uint8_t* bytes, int length, LineNode** held_first,
+                      LineNode** held_last);
 
 // The load: a line given by its bytes in the file form (TABs for its tabs;
 // the line format's expand_tabs makes its text), kept packed after `*last`,
@@ -153,6 +164,13 @@ void fail_new_record_chunks(bool fail);
 // the last (first) line when the list ends sooner, as a record; *moved gets
 // how many lines were passed. Runs of packed lines are passed whole.
 TextLine* step_lines(TextLine* line, long count, long* moved);
+// The same as a spot, which leaves packed lines packed.
+LineSpot step_spot(LineSpot spot, long count, long* moved);
+// The node that begins (ends) with the spot's line: a run is cut in two
+// there when it must be, which takes a run node (from the reserve once
+// memory has run out). The spot names the same line after, in that node.
+LineNode* cut_before(LineSpot* spot);
+LineNode* cut_after(LineSpot* spot);
 // 0-based number of a line in the list, counted from first_line.
 long line_index(const LineNode* line);
 

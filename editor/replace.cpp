@@ -15,6 +15,7 @@
 #include "editing.h"
 #include "editor_state.h"
 #include "find.h"
+#include "line_format.h"
 #include "line_store.h"
 #include "screen.h"
 #include "undo_history.h"
@@ -29,12 +30,13 @@ struct Replacement {
     int m;
     long replaced;
     long too_long;
+    bool out_of_memory;
 };
 
 // The last match shown or replaced: the cursor ends behind it.
 struct Place {
-    TextLine* line;
-    long index;  // 0-based line number
+    LineSpot spot;  // null: none
+    long index;     // 0-based line number
     int at;
     int length;
 };
@@ -46,14 +48,22 @@ bool replaceable(const uint8_t* text, int i, int n) {
     return i < text_length(text) && !std::memchr(text + i, TAB_FILL, static_cast<size_t>(n));
 }
 
-// The spot's line, number `index`, gets `text` (160 columns); it is made a
-// record only now. The history keeps what it had: the replace is one step.
-TextLine* put_line(LineSpot* spot, long index, const uint8_t* text) {
+// The spot's line, number `index`, gets `text` (160 columns); the history
+// keeps what it had: the replace is one step. A packed line whose new text
+// a packed line can hold stays packed, in the newest block; any other
+// becomes a record only now. False when memory for it has run out.
+bool put_line(LineSpot* spot, long index, const uint8_t* text) {
+    uint8_t bytes[LINE_WIDTH], made[LINE_WIDTH];
+    if (!spot_as_record(*spot)) {
+        int length = compress_tabs(text, bytes);
+        expand_tabs(bytes, length, made);
+        if (std::memcmp(made, text, LINE_WIDTH) == 0) return undo_swap_packed_line(spot, index, bytes, length);
+    }
     TextLine* line = spot_record(*spot);
     *spot = spot_of(line);
     undo_line_changes(line, index);
     std::memcpy(line->text, text, LINE_WIDTH);
-    return line;
+    return true;
 }
 
 // Shows the match on its line, which becomes the cursor line on the
@@ -70,40 +80,62 @@ uint8_t ask_about(LineSpot* spot, long index, int i, int n) {
 }
 
 // From the cursor to the last line; ends behind the last match shown or
-// replaced, or where it started when there was none.
+// replaced, or where it started when there was none. Once every match is to
+// be replaced, a line's matches are all replaced before it is put back once.
 Place replace_matches(Replacement& r) {
-    Place last{nullptr, 0, 0, 0};
+    Place last{{nullptr, 0}, 0, 0, 0};
     bool ask_each = true;
     LineSpot spot = spot_of(editor.current_line);
     long index = cursor_line_number() - 1;
     int from = cursor_index();
     uint8_t scratch[LINE_WIDTH];
     uint8_t edited[LINE_WIDTH];
+    uint8_t tried[LINE_WIDTH];
     // Packed lines made records once memory has run out come from a small
     // reserve: the replace stops, and the key loop ends the editor.
     while (!records_ran_out()) {
         int i = next_match(&spot, &index, from, r.pattern, r.n);
         if (i < 0) break;
-        from = i + r.n;
         std::memcpy(edited, spot_text(spot, scratch), LINE_WIDTH);
-        if (!replaceable(edited, i, r.n)) continue;
-        if (!replace_in_text(edited, i, r.n, r.with, r.m)) {
-            ++r.too_long;
-            continue;
-        }
-        if (ask_each) {
-            uint8_t answer = ask_about(&spot, index, i, r.n);
-            last = {editor.current_line, index, i, r.n};
-            if (answer == KEY_ESC) break;
-            if (answer == 'N') continue;
-            if (answer == 'A') {
-                ask_each = false;
-                show_message_now("Searching...");
+        bool unput = false;  // edited holds replacements not yet put
+        bool stop = false;
+        for (; i >= 0; i = find_in_line(edited, from, r.pattern, r.n)) {
+            from = i + r.n;
+            if (!replaceable(edited, i, r.n)) continue;
+            std::memcpy(tried, edited, LINE_WIDTH);
+            if (!replace_in_text(tried, i, r.n, r.with, r.m)) {
+                ++r.too_long;
+                continue;
+            }
+            if (ask_each) {
+                uint8_t answer = ask_about(&spot, index, i, r.n);
+                last = {spot, index, i, r.n};
+                if (answer == KEY_ESC) {
+                    stop = true;
+                    break;
+                }
+                if (answer == 'N') continue;
+                if (answer == 'A') {
+                    ask_each = false;
+                    show_message_now("Searching...");
+                }
+            }
+            std::memcpy(edited, tried, LINE_WIDTH);
+            unput = true;
+            ++r.replaced;
+            from = i + r.m;
+            last = {spot, index, i, r.m};
+            if (ask_each) {
+                if (!put_line(&spot, index, edited)) r.out_of_memory = true;
+                unput = false;
+                last.spot = spot;
             }
         }
-        last = {put_line(&spot, index, edited), index, i, r.m};
-        ++r.replaced;
-        from = i + r.m;
+        if (unput) {
+            if (!put_line(&spot, index, edited)) r.out_of_memory = true;
+            last.spot = spot;
+        }
+        if (stop || r.out_of_memory) break;
     }
     return last;
 }
@@ -118,7 +150,7 @@ void replace_prompt() {
         return;
     }
     Replacement r{reinterpret_cast<const uint8_t*>(editor.find_text),
-                  static_cast<int>(std::strlen(editor.find_text)), {}, 0, 0, 0};
+                  static_cast<int>(std::strlen(editor.find_text)), {}, 0, 0, 0, false};
     // Stored as typing stores characters: a tab-fill byte is never typed.
     for (const char* p = reply; *p; ++p) {
         auto byte = static_cast<uint8_t>(*p);
@@ -129,8 +161,8 @@ void replace_prompt() {
 
     show_message_now("Searching...");
     Place last = replace_matches(r);
-    if (last.line) {
-        window_place(last.line, last.index, editor.cursor_row);
+    if (last.spot.node) {
+        window_place(spot_record(last.spot), last.index, editor.cursor_row);
         scroll_to_match(last.at, last.length);
         cursor_behind_match(last.at, last.length);
     }

@@ -19,14 +19,16 @@
 
 namespace {
 
-enum class ChangeKind : uint8_t { Text, Added, Removed, Moved };
+enum class ChangeKind : uint8_t { Text, Added, Removed, Moved, Swapped };
 
 struct Change {
     ChangeKind kind;
     long at;     // the line, or the first line of the run (before a move)
     long to;     // Moved: the run's first line after the move
     long lines;  // of the run
-    LineNode* first = nullptr;  // the run while it is out of the text
+    // The run while it is out of the text; Swapped: the packed lines that
+    // stand for the run in the text when the change is undone (done).
+    LineNode* first = nullptr;
     LineNode* last = nullptr;
     TextLine* changing = nullptr;  // Text: the line, while the step is recorded
     // Text: the line's other text, swapped with the line's own by an undo and
@@ -106,20 +108,34 @@ CursorPlace cursor_now() { return {cursor_line_number() - 1, cursor_index()}; }
 // changes lie near one another, so each is reached from the one before it,
 // not from the first line; a change that takes lines out leaves it on a
 // line that stays.
+// Packed lines are reached as spots, so that a run goes out of the text and
+// back whole.
 struct Finger {
-    TextLine* line;
+    LineSpot spot;
     long index;
 };
 Finger finger;
 
-void finger_at_cursor() { finger = {editor.current_line, cursor_line_number() - 1}; }
+void finger_at_cursor() { finger = {spot_of(editor.current_line), cursor_line_number() - 1}; }
+
+LineSpot spot_numbered(long index) {
+    Finger from = index < std::labs(index - finger.index) ? Finger{spot_of(editor.first_line), 0} : finger;
+    long moved = 0;
+    LineSpot spot = step_spot(from.spot, index - from.index, &moved);
+    finger = {spot, from.index + (index < from.index ? -moved : moved)};
+    return spot;
+}
 
 TextLine* line_numbered(long index) {
-    Finger from = index < std::labs(index - finger.index) ? Finger{editor.first_line, 0} : finger;
-    long moved = 0;
-    TextLine* line = step_lines(from.line, index - from.index, &moved);
-    finger = {line, from.index + (index < from.index ? -moved : moved)};
+    TextLine* line = spot_record(spot_numbered(index));
+    finger.spot = spot_of(line);
     return line;
+}
+
+// The node that ends with line `index`, the finger on that line.
+LineNode* node_through(long index) {
+    spot_numbered(index);
+    return cut_after(&finger.spot);
 }
 
 // A changed line's later changes join its change until another change comes, or the end.
@@ -155,21 +171,28 @@ void note_run_change(ChangeKind kind, long at, long to, long lines, long nodes) 
 // Runs out of the text and back, by line numbers. The finger stays on the
 // line before them, or goes to the first line.
 void take_out(long at, long lines, LineNode** first, LineNode** last) {
-    TextLine* head = at == 0 ? editor.first_line : next_line(line_numbered(at - 1));
-    long moved = 0;
-    TextLine* tail = lines == 1 ? head : step_lines(head, lines - 1, &moved);
+    LineNode* head = editor.first_line;
+    Finger before = finger;
+    if (at > 0) {
+        head = node_through(at - 1)->next;
+        before = finger;
+    }
+    finger = {{head, 0}, at};
+    LineNode* tail = node_through(at + lines - 1);
     detach_run(head, tail);
     *first = head;
     *last = tail;
-    if (at == 0) finger = {editor.first_line, 0};
+    finger = at > 0 ? before : Finger{spot_of(editor.first_line), 0};
 }
 
+// A run that goes in at the first line begins with a record, as the head of
+// the list must: it was the head when it went out.
 void put_in(long at, LineNode* first, LineNode* last) {
     if (at == 0) {
         splice_run_before(editor.first_line, first, last);
-        finger = {editor.first_line, 0};
+        finger = {spot_of(editor.first_line), 0};
     } else {
-        splice_run_after(line_numbered(at - 1), first, last);
+        splice_run_after(node_through(at - 1), first, last);
     }
 }
 
@@ -208,6 +231,15 @@ void apply(Change* change, bool forward) {
     case ChangeKind::Moved:
         move_run(forward ? change->at : change->to, forward ? change->to : change->at, change->lines);
         break;
+    case ChangeKind::Swapped: {
+        LineNode* first = nullptr;
+        LineNode* last = nullptr;
+        take_out(change->at, change->lines, &first, &last);
+        put_in(change->at, change->first, change->last);
+        change->first = first;
+        change->last = last;
+        break;
+    }
     }
 }
 
@@ -237,6 +269,7 @@ void follow(BlockPlace* block, const Change& change, bool forward) {
     long to = forward ? change.to : change.at;
     switch (change.kind) {
     case ChangeKind::Text:
+    case ChangeKind::Swapped:
         break;
     case ChangeKind::Added:
     case ChangeKind::Removed:
@@ -396,6 +429,40 @@ void undo_line_changes(TextLine* line, long index) {
     std::memcpy(change.other_text, line->text, LINE_WIDTH);
     changes.push_back(change);
     history.pending.bytes += sizeof(Change);
+}
+
+bool undo_swap_packed_line(LineSpot* spot, long index, const uint8_t* bytes, int length) {
+    LineNode* first = nullptr;
+    LineNode* last = nullptr;
+    if (!recording()) {
+        if (!swap_packed_line(spot, bytes, length, &first, &last)) return false;
+        release_set_aside_run(first, last, 1);
+        return true;
+    }
+    std::vector<Change>& changes = history.pending.changes;
+    // Lines changed one after another are one change.
+    bool joins = !changes.empty() && changes.back().kind == ChangeKind::Swapped &&
+                 changes.back().at + changes.back().lines == index;
+    if (!joins) {
+        take_new_text();
+        // The block is kept by numbers, which the change leaves as they are,
+        // so that an undo puts its ends back on whatever records stand there.
+        keep_block_before();
+        Change change;
+        change.kind = ChangeKind::Swapped;
+        change.at = index;
+        change.to = change.lines = 0;
+        changes.push_back(change);
+        history.pending.bytes += sizeof(Change);
+    }
+    Change& change = changes.back();
+    if (!swap_packed_line(spot, bytes, length, &change.first, &change.last)) {
+        if (!joins) changes.pop_back();
+        return false;
+    }
+    ++change.lines;
+    history.pending.bytes += static_cast<size_t>(length) + sizeof(uint32_t);
+    return true;
 }
 
 void undo_lines_added(TextLine* first, TextLine* last) {

@@ -28,6 +28,11 @@ void undo_step_end();
 // - before a line's text changes in place (`index`, its 0-based number, when
 //   the caller knows it, saves counting it);
 void undo_line_changes(TextLine* line, long index = -1);
+// - instead of changing a packed line's text: the line at `spot`, number
+//   `index`, gets the text of the file form bytes[0 .. length) and stays
+//   packed (swap_packed_line); false, and nothing changed, when memory for
+//   it has run out;
+bool undo_swap_packed_line(LineSpot* spot, long index, const uint8_t* bytes, int length);
 // - after the lines first .. last were linked into the text (one run);
 void undo_lines_added(TextLine* first, TextLine* last);
 // - instead of taking lines out of the text: detaches first .. last (as

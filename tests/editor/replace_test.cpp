@@ -146,7 +146,9 @@ TEST(Replace, LinesWithoutAMatchStayPacked) {
     // holds no match and is passed whole.
     more_keys(replace_keys("line 15", "L15") + text_keys("A"));
     EXPECT_EQ(message_at_end(), "111 replaced. Press any key...");
-    EXPECT_EQ(packed_line_count(), packed - 111);
+    // Replaced lines stay packed too: only the line asked about and the one
+    // the cursor ends on become records.
+    EXPECT_EQ(packed_line_count(), packed - 2);
     std::vector<std::string> lines = all_lines();
     EXPECT_EQ(lines[149], "L150");
     EXPECT_EQ(lines[1598], "L1599");

@@ -245,4 +245,32 @@ TEST(UndoHistory, ADeletedBlockOfPackedLinesComesBackPacked) {
     EXPECT_EQ(all_lines(), loaded);
 }
 
+// A replace over packed lines keeps them packed, in runs beside the ones it
+// changed, whatever records, block ends and flags stand among them; the
+// step gives back the very text, block and cursor each way, more than once.
+TEST(UndoHistory, AReplaceOverPackedLinesIsUndoneAndRedone) {
+    TempDir dir;
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 3000; ++i)
+        lines.push_back(i % 7 == 0 ? "\tno match " + std::to_string(i) : "the\tline " + std::to_string(i) + " the");
+    // A block over lines 1000 to 1200, and records made by the cursor among the packed lines.
+    open_text(dir, crlf(lines), block(1000, 1200) + go(1500) + go(2999) + go(1));
+    long packed = packed_line_count();
+    State before = state_now();
+    more_keys(key::ctrl('Q') + text_keys("Athe\rTHE THE\rA "));
+    State after = state_now();
+    ASSERT_EQ(after.lines[1], "THE THE~line 2 THE THE");
+    ASSERT_EQ(after.lines[6], "~~~~~~~~no match 7");
+    EXPECT_GE(packed_line_count(), packed - 4);
+    for (int round = 0; round < 2; ++round) {
+        more_keys(key::AltU);
+        EXPECT_EQ(shown(state_now()), shown(before)) << round;
+        EXPECT_EQ(check_invariants() + check_window(), "") << round;
+        more_keys(key::AltY);
+        EXPECT_EQ(shown(state_now()), shown(after)) << round;
+        EXPECT_EQ(check_invariants() + check_window(), "") << round;
+    }
+    EXPECT_GE(packed_line_count(), packed - 8);
+}
+
 }  // namespace
