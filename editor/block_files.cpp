@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "blocks.h"
+#include "console/console.h"
 #include "cursor.h"
 #include "editor_state.h"
 #include "line_store.h"
@@ -99,11 +100,13 @@ void read_in_file() {
     TextLine* first = nullptr;
     TextLine* last = nullptr;
     TextScan scan;  // line ends of either kind are taken
-    for (;;) {
+    // An ending signal stops the read-in; the key loop takes back what it did.
+    while (!console_quit_asked()) {
         ++scan.line;
         TextLine* line = new_blank_line();
         if (!line) {
-            press_any_key("* Not enough memory to load entire file * - Press any key...");
+            // Read in part, the file is not read in: the step is taken back.
+            undo_step_fails("* Not enough memory to load entire file * - Press any key...");
             break;
         }
         LineEnd end = read_text_line(&stream, line, &scan);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "console/console.h"
 #include "console/key_codes.h"
 #include "cursor.h"
 #include "editor_state.h"
@@ -140,7 +141,8 @@ void copy_block() {
     bool out_of_memory = false;
     // Each copy is a record; a packed source line gives its text through its
     // spot and stays packed.
-    for (LineSpot source = spot_of(editor.block_begin);; spot_next(&source)) {
+    // An ending signal stops the copy; the key loop takes back what it did.
+    for (LineSpot source = spot_of(editor.block_begin); !console_quit_asked(); spot_next(&source)) {
         TextLine* copy = new_blank_line();
         if (!copy) {
             out_of_memory = true;
@@ -163,10 +165,8 @@ void copy_block() {
         window_recount(first_copy);  // it took the cursor line's place
         undo_lines_added(first_copy, last_copy);
     }
-    if (out_of_memory) {
-        press_any_key("* Not enough memory to Copy entire Block * - Press any key...");
-        editor.block_marked = 0;
-    }
+    // Copied in part, the block is not copied: the step is taken back.
+    if (out_of_memory) undo_step_fails("* Not enough memory to Copy entire Block * - Press any key...");
     for (LineNode* source = editor.block_begin;; source = source->next) {
         source->in_block = 0;
         if (source == editor.block_end) break;

@@ -38,6 +38,10 @@ int qme_run(int argc, char** argv) {
         return 1;
     }
     load_file();
+    return run_key_loop();
+}
+
+int run_key_loop() {
     while (!editor.exit_requested && !records_ran_out()) {
         follow_host_size();
         if (input_ended()) break;

@@ -8,6 +8,9 @@
 // editor.exit_text, when set, is for standard output once the screen has been
 // restored.
 int qme_run(int argc, char** argv);
+// The key loop on the loaded text, and the editor's end: qme_run after the
+// load. The exit code.
+int run_key_loop();
 // Between two keys: with --fit, a change of the terminal's size lays the
 // screen out anew.
 void follow_host_size();

@@ -2,6 +2,8 @@
 // for each prefix.
 #include "keymap.h"
 
+#include <new>
+
 #include "block_files.h"
 #include "blocks.h"
 #include "console/console.h"
@@ -147,9 +149,20 @@ void run(const KeyBinding* binding, uint8_t key) {
         return;
     }
     // Whatever the command changes in the text is one step of the history.
-    undo_step_begin(binding == &typing);
-    binding->command(key);
-    undo_step_end();
+    // A command that an ending signal stopped, or that memory did not carry
+    // to its end, leaves the text as before it; the key loop then ends for
+    // the signal, or for want of records for the lines.
+    try {
+        undo_step_begin(binding == &typing);
+        binding->command(key);
+        if (console_quit_asked() || records_ran_out())
+            undo_step_abandon();
+        else
+            undo_step_end();
+    } catch (const std::bad_alloc&) {
+        undo_step_fails("* Not enough memory: nothing was changed * - Press any key...");
+        undo_step_abandon();
+    }
 }
 
 // While the terminal shows its size notice instead of the screen, only the

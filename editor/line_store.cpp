@@ -51,6 +51,18 @@ struct Pool {
 
 constexpr size_t CHUNK_HEAD = 16;
 
+long fail_at = 0;  // a test's end of memory: the store's fail_at-th allocation from then on fails
+
+// Every allocation of the store, so that a test can make any one of them fail.
+void* store_malloc(size_t size) {
+    if (fail_at > 0 && --fail_at == 0) {
+        fail_at = -1;
+        return nullptr;
+    }
+    if (fail_at < 0) return nullptr;
+    return std::malloc(size);
+}
+
 constexpr size_t CHUNK_BYTES = 256u << 10;
 
 void* pool_take(Pool* pool) {
@@ -61,7 +73,7 @@ void* pool_take(Pool* pool) {
         return slot;
     }
     if (!pool->newest_chunk || pool->used == pool->per_chunk) {
-        auto* chunk = static_cast<uint8_t*>(std::malloc(CHUNK_HEAD + pool->size * pool->per_chunk));
+        auto* chunk = static_cast<uint8_t*>(store_malloc(CHUNK_HEAD + pool->size * pool->per_chunk));
         if (!chunk) return nullptr;
         std::memcpy(chunk, &pool->newest_chunk, sizeof pool->newest_chunk);
         pool->newest_chunk = chunk;
@@ -167,18 +179,19 @@ void free_blocks() {
         newest_block = block->older;
         std::free(block->bytes);
         std::free(block->start);
-        delete block;
+        std::free(block);
     }
 }
 
 PackedBlock* new_block() {
-    auto* block = new PackedBlock{static_cast<uint8_t*>(std::malloc(BLOCK_BYTES)),
-                                  static_cast<uint32_t*>(std::malloc((BLOCK_LINES + 1) * sizeof(uint32_t))), 0,
-                                  newest_block};
+    auto* block = static_cast<PackedBlock*>(store_malloc(sizeof(PackedBlock)));
+    if (!block) return nullptr;
+    *block = {static_cast<uint8_t*>(store_malloc(BLOCK_BYTES)),
+              static_cast<uint32_t*>(store_malloc((BLOCK_LINES + 1) * sizeof(uint32_t))), 0, newest_block};
     if (!block->bytes || !block->start) {
         std::free(block->bytes);
         std::free(block->start);
-        delete block;
+        std::free(block);
         return nullptr;
     }
     block->start[0] = 0;
@@ -653,6 +666,7 @@ bool is_packed_run(const LineNode* node) { return node && is_run(node); }
 
 bool records_ran_out() { return reserve_used > 0 || run_reserve_used > 0; }
 void fail_new_record_chunks(bool fail) { fail_chunks = fail; }
+void fail_store_allocation_at(long n) { fail_at = n; }
 
 TextLine* step_lines(TextLine* line, long count, long* moved) {
     return spot_record(step_spot(spot_of(line), count, moved));

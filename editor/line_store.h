@@ -159,6 +159,9 @@ bool records_ran_out();
 // Makes the record and run pools give a command no slots but freed ones, as
 // if memory had run out after the load (for tests).
 void fail_new_record_chunks(bool fail);
+// Makes the store's n-th allocation from now fail, and every one after it
+// until the next call (for tests); 0: none fails.
+void fail_store_allocation_at(long n);
 
 // The line `count` lines after `line` (before it when count is negative), or
 // the last (first) line when the list ends sooner, as a record; *moved gets

@@ -197,8 +197,10 @@ void load_file() {
             set_read_only("long lines");
             editor.long_lines = 1;
         }
+        // A load that an ending signal stopped is only a part of the file,
+        // which must not replace it.
         if (!read_whole) {
-            press_any_key("* Not enough memory to load entire file * - Press any key...");
+            if (!console_quit_asked()) press_any_key("* Not enough memory to load entire file * - Press any key...");
             set_read_only("not read whole");
         }
         bool read_failed = reader.file.failed;

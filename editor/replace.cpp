@@ -92,8 +92,9 @@ Place replace_matches(Replacement& r) {
     uint8_t edited[LINE_WIDTH];
     uint8_t tried[LINE_WIDTH];
     // Packed lines made records once memory has run out come from a small
-    // reserve: the replace stops, and the key loop ends the editor.
-    while (!records_ran_out()) {
+    // reserve: the replace stops, and the key loop ends the editor. An
+    // ending signal stops it too, and the key loop takes it back.
+    while (!records_ran_out() && !console_quit_asked()) {
         int i = next_match(&spot, &index, from, r.pattern, r.n);
         if (i < 0) break;
         std::memcpy(edited, spot_text(spot, scratch), LINE_WIDTH);
@@ -161,6 +162,10 @@ void replace_prompt() {
 
     show_message_now("Searching...");
     Place last = replace_matches(r);
+    if (r.out_of_memory) {
+        undo_step_fails("* Not enough memory to replace * - Press any key...");
+        return;
+    }
     if (last.spot.node) {
         window_place(spot_record(last.spot), last.index, editor.cursor_row);
         scroll_to_match(last.at, last.length);

@@ -11,6 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "console/console.h"
+
 namespace {
 
 // More than any line takes: at most UTF8_MAX bytes a column, and a line end.
@@ -336,7 +338,8 @@ template <TextFormat F>
 bool read_rest_as(TextReader* reader, LineNode** last, TextScan* scan, bool* long_lines) {
     uint8_t out[LINE_WIDTH];
     for (;;) {
-        ++scan->line;
+        // An ending signal stops the load now and then asked about.
+        if ((++scan->line & 4095) == 0 && console_quit_asked()) return false;
         size_t avail = read_ahead(reader, LOOKAHEAD);
         const uint8_t* from = reader->bytes + reader->pos;
         const uint8_t* plain = nullptr;

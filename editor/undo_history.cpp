@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "blocks.h"
+#include "console/console.h"
 #include "cursor.h"
 #include "editor_state.h"
 #include "screen.h"
@@ -72,6 +73,7 @@ struct History {
     size_t max_bytes = UNDO_MAX_BYTES;
     // The step being recorded.
     int depth = 0;
+    const char* failed = nullptr;  // why the step cannot be done whole
     long command = 0;
     Step pending;
     TextLine* block_begin_was = nullptr;
@@ -138,6 +140,14 @@ LineNode* node_through(long index) {
     return cut_after(&finger.spot);
 }
 
+// The step always has room for its next change, so that recording one never
+// asks for memory between a change and its record: memory that is not there
+// shows here, where the text is whole, and the key loop takes the step back.
+void keep_room() {
+    std::vector<Change>& changes = history.pending.changes;
+    if (changes.size() == changes.capacity()) changes.reserve(changes.capacity() * 2 + 16);
+}
+
 // A changed line's later changes join its change until another change comes, or the end.
 void take_new_text() {
     if (history.pending.changes.empty()) return;
@@ -166,6 +176,7 @@ void note_run_change(ChangeKind kind, long at, long to, long lines, long nodes) 
     change.lines = lines;
     history.pending.changes.push_back(change);
     history.pending.bytes += sizeof(Change) + static_cast<size_t>(nodes) * sizeof(TextLine);
+    keep_room();
 }
 
 // Runs out of the text and back, by line numbers. The finger stays on the
@@ -291,7 +302,29 @@ void set_block(const BlockPlace& block) {
                   block.marked);
 }
 
-// The step's changes, taken back or done again; the window and the screen follow.
+Change& change_of(Step* step, long k, bool forward) {
+    long count = static_cast<long>(step->changes.size());
+    return step->changes[static_cast<size_t>(forward ? k : count - 1 - k)];
+}
+
+// The changes of a step taken back (done again) up to the k-th in that
+// order, those before it done (taken back) again: the text as it was.
+void unwind(Step* step, long k, bool forward) {
+    while (k-- > 0) apply(&change_of(step, k, forward), !forward);
+}
+
+void place_cursor_at(const CursorPlace& cursor) {
+    window_to_column(0);
+    window_place(line_numbered(cursor.line), cursor.line, editor.cursor_row);
+    window_to_column(cursor.column);
+    snap_to_tab_start();
+    draw_status(1);
+    redraw_window();
+    take_undo_copy();
+}
+
+// The step's changes, taken back or done again; the window and the screen
+// follow. An ending signal on the way leaves the text as it was before.
 void replay(Step* step, bool forward) {
     finger_at_cursor();
     BlockPlace block;
@@ -302,22 +335,18 @@ void replay(Step* step, bool forward) {
     }
     long count = static_cast<long>(step->changes.size());
     for (long k = 0; k < count; ++k) {
-        Change& change = step->changes[static_cast<size_t>(forward ? k : count - 1 - k)];
+        if (console_quit_asked() || records_ran_out()) {
+            unwind(step, k, forward);
+            return;
+        }
+        Change& change = change_of(step, k, forward);
         apply(&change, forward);
         if (block_moved_since) follow(&block, change, forward);
     }
     if (step->has_block) set_block(block_moved_since ? block : forward ? step->block_after : step->block_before);
     history.done += forward ? 1 : -1;
     set_changed(history.done != history.saved);
-
-    const CursorPlace& cursor = forward ? step->cursor_after : step->cursor_before;
-    window_to_column(0);
-    window_place(line_numbered(cursor.line), cursor.line, editor.cursor_row);
-    window_to_column(cursor.column);
-    snap_to_tab_start();
-    draw_status(1);
-    redraw_window();
-    take_undo_copy();
+    place_cursor_at(forward ? step->cursor_after : step->cursor_before);
 }
 
 // Frees the runs a step holds out of the text.
@@ -384,11 +413,13 @@ void push_step(Step* step) {
 
 bool recording() { return history.depth > 0; }
 
+
 }  // namespace
 
 void undo_step_begin(bool typing) {
     if (history.depth++ > 0) return;
     ++history.command;
+    history.failed = nullptr;
     history.pending = Step{};
     history.pending.typing = typing;
     history.pending.command = history.command;
@@ -397,10 +428,37 @@ void undo_step_begin(bool typing) {
     history.block_end_was = editor.block_end;
     history.block_marked_was = editor.block_marked;
     history.block_flagged_was = flagged(editor.block_begin, editor.block_end);
+    keep_room();
 }
+
+void undo_step_abandon() {
+    history.depth = 0;
+    const char* message = history.failed;
+    history.failed = nullptr;
+    Step& step = history.pending;
+    // Nothing was changed, or an undo or redo put itself back.
+    if (step.changes.empty() && !message) return;
+    finger = {spot_of(editor.first_line), 0};
+    unwind(&step, static_cast<long>(step.changes.size()), true);
+    // Undone, each change holds what the command had added: it goes.
+    for (Change& change : step.changes)
+        if (change.first) release_set_aside_run(change.first, change.last, change.lines);
+    restore_block(history.block_begin_was, history.block_end_was, history.block_marked_was || history.block_flagged_was,
+                  history.block_marked_was);
+    set_changed(history.done != history.saved);
+    place_cursor_at(step.cursor_before);
+    history.pending = Step{};
+    if (message) press_any_key(message);
+}
+
+void undo_step_fails(const char* message) { history.failed = message; }
 
 void undo_step_end() {
     if (history.depth == 0 || --history.depth > 0) return;
+    if (history.failed) {
+        undo_step_abandon();
+        return;
+    }
     Step& step = history.pending;
     if (step.changes.empty()) return;
     take_new_text();
@@ -414,6 +472,7 @@ void undo_step_end() {
     if (step.has_block) step.block_after = block_now();
     step.cursor_after = cursor_now();
     push_step(&step);
+    history.pending = Step{};
 }
 
 void undo_line_changes(TextLine* line, long index) {
@@ -429,6 +488,7 @@ void undo_line_changes(TextLine* line, long index) {
     std::memcpy(change.other_text, line->text, LINE_WIDTH);
     changes.push_back(change);
     history.pending.bytes += sizeof(Change);
+    keep_room();
 }
 
 bool undo_swap_packed_line(LineSpot* spot, long index, const uint8_t* bytes, int length) {
@@ -462,6 +522,7 @@ bool undo_swap_packed_line(LineSpot* spot, long index, const uint8_t* bytes, int
     }
     ++change.lines;
     history.pending.bytes += static_cast<size_t>(length) + sizeof(uint32_t);
+    keep_room();
     return true;
 }
 

@@ -23,6 +23,14 @@ constexpr size_t UNDO_MAX_BYTES = size_t{64} << 20;
 // typing step just before it on the same line.
 void undo_step_begin(bool typing = false);
 void undo_step_end();
+// Instead of undo_step_end, for a command that could not be done whole: what
+// it changed is taken back, the block and the cursor are as before it, and
+// nothing is kept; also where undo_step_end itself ran out of memory.
+void undo_step_abandon();
+// A command that cannot be done whole, for want of memory, says so within
+// its frame: the frame's end takes back what it changed (undo_step_abandon)
+// and then shows `message` ("... Press any key...") and waits for a key.
+void undo_step_fails(const char* message);
 
 // What a command records, always within a frame:
 // - before a line's text changes in place (`index`, its 0-based number, when

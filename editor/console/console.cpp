@@ -47,6 +47,8 @@ void power_on(ConsoleHost host) {
     console.host_resized = false;
     console.small_screen = false;
     console.end_seen = false;
+    console.quit_at_poll = 0;
+    console.quit_asked = false;
 }
 
 void fill_row(int y, int x0, int x1, uint8_t attr) {
@@ -211,6 +213,21 @@ bool input_ended() {
     if (!console.keys.empty()) return false;
     return console.host == ConsoleHost::Queue || console.input_closed;
 }
+
+bool console_quit_asked() {
+    if (!console.quit_asked) {
+        if (console.host == ConsoleHost::Terminal)
+            console.quit_asked = terminal_quit_pending();
+        else
+            console.quit_asked = console.quit_at_poll > 0 && --console.quit_at_poll == 0;
+        if (!console.quit_asked) return false;
+        console.input_closed = true;
+    }
+    console.keys.clear();
+    return true;
+}
+
+void console_quit_at_poll(long n) { console.quit_at_poll = n; }
 
 bool wait_key_available() {
     if (!console.keys.empty()) return true;

@@ -56,6 +56,10 @@ struct Console {
     // ended: what a user would have seen at that prompt or message.
     Cell cells_at_end[MAX_SCREEN_ROWS][MAX_SCREEN_COLS];
     bool end_seen;
+    // The queue's stand-in for an ending signal, for tests: it comes at the
+    // poll that counts this down to 0 (none while it is 0); then quit_asked.
+    long quit_at_poll;
+    bool quit_asked;
 };
 
 extern Console console;
@@ -98,6 +102,12 @@ bool wait_key_available(); // waits until a key is there; false when input has e
 // then when no key is there (and the input has not ended).
 bool wait_key_or_resize();
 bool input_ended();
+// Long commands ask this between pieces of their work and stop at a whole
+// text when it is true: a signal asked the program to end. The input counts
+// as ended from then on, and the keys typed ahead go.
+bool console_quit_asked();
+// A test's ending signal at the n-th console_quit_asked from now.
+void console_quit_at_poll(long n);
 void push_keys(const uint8_t* codes, int count);
 
 // Reads a reply at the cursor with echo; Backspace edits, Enter ends, Esc

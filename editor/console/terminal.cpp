@@ -389,4 +389,9 @@ bool terminal_poll_keys(int timeout_ms) {
 
 int terminal_quit_signal() { return tty.quit_by; }
 
+bool terminal_quit_pending() {
+    if (quit_signal) act_on_quit();
+    return tty.quit_by != 0;
+}
+
 TerminalFault terminal_fault() { return tty.fault; }

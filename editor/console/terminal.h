@@ -33,3 +33,6 @@ bool terminal_poll_keys(int timeout_ms);
 // after restoring the terminal. SIGXFSZ that a write past the file-size
 // limit raises is ignored: the write fails instead.
 int terminal_quit_signal();
+// A long piece of work asks this between its steps: true once such a
+// signal has come, which closes the input then and there.
+bool terminal_quit_pending();

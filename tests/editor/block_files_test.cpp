@@ -264,48 +264,34 @@ TEST(ReadIn, FileThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(editor.changed, 0);
 }
 
-TEST(ReadIn, OutOfMemoryPartWay) {
-    TempDir dir;
-    write_file(dir.file("t.txt"), numbered(4));
-    write_file(dir.file("in.txt"), "a\r\nb\r\nc\r\nd");
-    run_editor({dir.file("t.txt")}, {});
-    place(2, 3, 5);
-    set_line_limit(6);
-    more_keys(read_keys(dir.file("in.txt")));
-    set_line_limit(0);
-    EXPECT_EQ(message_at_end("* Not enough memory to load entire file * - Press any key..."), "* Not enough memory to load entire file * - Press any key...");
-    EXPECT_EQ(all_lines(), (std::vector<std::string>{"1", "a", "b", "2", "3", "4"}));
-    EXPECT_EQ(block_flags(), "011000");
-    EXPECT_EQ(number_of(editor.block_begin), 2);
-    EXPECT_EQ(number_of(editor.block_end), 3);
-    EXPECT_EQ(cursor_line_number(), 2);
-    EXPECT_EQ(editor.cursor_col, 1);
-    EXPECT_EQ(editor.changed, 1);
-    EXPECT_EQ(editor.read_only, 0);
-    EXPECT_EQ(check_invariants(), "");
-}
-
-TEST(ReadIn, OutOfMemoryAtTheFirstLine) {
-    TempDir dir;
-    write_file(dir.file("t.txt"), numbered(4));
-    write_file(dir.file("in.txt"), "a\r\nb");
-    run_editor({dir.file("t.txt")}, go(1) + key::F5 + go(3) + key::F6);
-    place(3, 4, 5);
-    TextLine* old_begin = editor.block_begin;
-    set_line_limit(4);
-    more_keys(read_keys(dir.file("in.txt")) + key::Enter);
-    set_line_limit(0);
-    EXPECT_EQ(all_lines(), (std::vector<std::string>{"1", "2", "3", "4"}));
-    EXPECT_EQ(block_flags(), "0000");  // the old block was hidden
-    EXPECT_EQ(editor.block_begin, old_begin);
-    EXPECT_EQ(editor.block_end, nullptr);
-    EXPECT_EQ(cursor_line_number(), 3);
-    EXPECT_EQ(editor.cursor_col, 1);
-    EXPECT_EQ(editor.changed, 1);
-    EXPECT_EQ(screen_text(1, 2, 10), "QM Editor ");
-    EXPECT_EQ(check_invariants(), "");
-    more_keys(key::F5);  // no end to meet: nothing is marked
-    EXPECT_EQ(editor.block_marked, 0);
+// A read-in that memory cannot carry whole is not made, whether memory runs
+// out part way or at its first line: the text, the block, the cursor and the
+// change flag stay as they were, and row 1 says why.
+TEST(ReadIn, WithoutMemoryForEveryLineNothingIsReadIn) {
+    for (long limit : {6, 4}) {
+        TempDir dir;
+        write_file(dir.file("t.txt"), numbered(4));
+        write_file(dir.file("in.txt"), "a\r\nb\r\nc\r\nd");
+        run_editor({dir.file("t.txt")}, go(1) + key::F5 + go(3) + key::F6);
+        place(2, 3, 5);
+        TextLine* begin = editor.block_begin;
+        TextLine* end = editor.block_end;
+        set_line_limit(limit);
+        more_keys(read_keys(dir.file("in.txt")));
+        set_line_limit(0);
+        const std::string message = "* Not enough memory to load entire file * - Press any key...";
+        EXPECT_EQ(message_at_end(message), message) << limit;
+        EXPECT_EQ(all_lines(), (std::vector<std::string>{"1", "2", "3", "4"})) << limit;
+        EXPECT_EQ(block_flags(), "1110") << limit;
+        EXPECT_EQ(editor.block_begin, begin) << limit;
+        EXPECT_EQ(editor.block_end, end) << limit;
+        EXPECT_EQ(editor.block_marked, 1) << limit;
+        EXPECT_EQ(cursor_line_number(), 2) << limit;
+        EXPECT_EQ(text_col(), 5) << limit;
+        EXPECT_EQ(editor.changed, 0) << limit;
+        EXPECT_EQ(live_line_count(), 4) << limit;
+        EXPECT_EQ(check_invariants() + check_window(), "") << limit;
+    }
 }
 
 // As a user sees it in a real terminal: both prompts, the file written and

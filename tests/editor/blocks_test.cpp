@@ -264,45 +264,30 @@ TEST(Blocks, CopyIsRefusedInsideTheBlockBelowItsFirstLine) {
     EXPECT_EQ(all_lines(), lines_of({1, 2, 3, 4, 5, 3, 4, 5, 6, 7, 8}));
 }
 
-TEST(Blocks, CopyOutOfMemoryKeepsWhatWasCopied) {
-    TempDir dir;
-    open_with_block(dir, 8, 2, 5);
-    place(7, 8, 4);
-    set_line_limit(10);
-    more_keys(key::F9);
-    set_line_limit(0);
-    EXPECT_EQ(row_at_end(1).substr(1, 61), "* Not enough memory to Copy entire Block * - Press any key...");
-    EXPECT_EQ(all_lines(), lines_of({1, 2, 3, 4, 5, 6, 2, 3, 7, 8}));
-    EXPECT_EQ(editor.block_marked, 0);
-    EXPECT_EQ(block_flags(), "0000001100");  // drawn as marked although no block is marked
-    EXPECT_EQ(number_of(editor.block_begin), 7);
-    EXPECT_EQ(number_of(editor.block_end), 8);
-    EXPECT_EQ(cursor_line_number(), 7);
-    EXPECT_EQ(editor.changed, 1);
-    EXPECT_EQ(check_invariants(), "");
-    more_keys(key::F9);  // nothing marked: nothing copied
-    EXPECT_EQ(all_lines().size(), 10u);
-    more_keys(key::F5 + go(8) + key::F6);  // the copied part is marked again
-    EXPECT_EQ(editor.block_marked, 1);
-    EXPECT_EQ(block_flags(), "0000001100");
-}
-
-TEST(Blocks, CopyWithNoMemoryAtAll) {
-    TempDir dir;
-    open_with_block(dir, 6, 2, 3);
-    place(5, 6);
-    set_line_limit(6);
-    more_keys(key::F9 + key::Enter);
-    set_line_limit(0);
-    EXPECT_EQ(all_lines(), lines_of({1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(block_flags(), "000000");
-    EXPECT_EQ(editor.block_marked, 0);
-    EXPECT_EQ(number_of(editor.block_begin), 2);
-    EXPECT_EQ(number_of(editor.block_end), 3);
-    EXPECT_EQ(cursor_line_number(), 5);
-    EXPECT_EQ(editor.changed, 1);
-    EXPECT_EQ(screen_text(1, 2, 10), "QM Editor ");
-    EXPECT_EQ(check_invariants(), "");
+// A copy that memory cannot carry whole is not made, whether memory runs out
+// part way or at its first line: the text, the block, the cursor and the
+// change flag stay as they were, and row 1 says why.
+TEST(Blocks, WithoutMemoryForEveryLineNothingIsCopied) {
+    for (long limit : {10, 8}) {
+        TempDir dir;
+        open_with_block(dir, 8, 2, 5);
+        place(7, 8, 4);
+        set_line_limit(limit);
+        more_keys(key::F9);
+        set_line_limit(0);
+        EXPECT_EQ(row_at_end(1).substr(1, 61), "* Not enough memory to Copy entire Block * - Press any key...") << limit;
+        EXPECT_EQ(all_lines(), lines_of({1, 2, 3, 4, 5, 6, 7, 8})) << limit;
+        EXPECT_EQ(editor.block_marked, 1) << limit;
+        EXPECT_EQ(block_flags(), "01111000") << limit;
+        EXPECT_EQ(number_of(editor.block_begin), 2) << limit;
+        EXPECT_EQ(number_of(editor.block_end), 5) << limit;
+        EXPECT_EQ(cursor_line_number(), 7) << limit;
+        EXPECT_EQ(editor.changed, 0) << limit;
+        EXPECT_EQ(live_line_count(), 8) << limit;
+        EXPECT_EQ(check_invariants() + check_window(), "") << limit;
+        more_keys(key::F9);  // with the memory back the copy is made
+        EXPECT_EQ(all_lines(), lines_of({1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 7, 8})) << limit;
+    }
 }
 
 struct MoveCase {

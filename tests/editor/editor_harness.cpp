@@ -53,6 +53,11 @@ void more_keys(const Keys& keys) {
     while (!editor.exit_requested && !input_ended()) dispatch_key(read_key());
 }
 
+int keys_to_end(const Keys& keys) {
+    push_keys(keys.data(), static_cast<int>(keys.size()));
+    return run_key_loop();
+}
+
 void resize_host(int cols, int rows) {
     console_host_resized(cols, rows);
     follow_host_size();

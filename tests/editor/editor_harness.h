@@ -38,6 +38,9 @@ inline Keys ctrl(char letter) { return {ctrl_key(letter)}; }
 // `more_keys` goes on from where the run stopped.
 int run_editor(const std::vector<std::string>& args, const Keys& keys);
 void more_keys(const Keys& keys);
+// more_keys through the key loop's own end, as qme runs it: a changed text is
+// kept when the input was closed (an ending signal). The exit code.
+int keys_to_end(const Keys& keys);
 // run_editor on a host (the terminal) of cols x rows, the size that --fit takes.
 int run_editor_sized(int cols, int rows, const std::vector<std::string>& args, const Keys& keys);
 // The host takes a new size, and the editor lays the screen out as it does between two keys.

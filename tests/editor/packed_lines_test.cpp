@@ -228,13 +228,15 @@ TEST(PackedLines, TheLineLimitCountsPackedLines) {
         long limit;
         Keys keys;
         const char* message;
+        long live;  // lines after
     };
+    // A copy that memory cannot carry whole is not made.
     const std::vector<LimitCase> limits = {
-        {"load", 5, {}, "* Not enough memory to load entire file *"},
-        {"Ctrl-N", 8, key::Down + key::ctrl('N'), "* Not enough memory to insert line *"},
-        {"Enter", 8, key::Ins + key::Down + key::Enter, "* Not enough memory to add line *"},
+        {"load", 5, {}, "* Not enough memory to load entire file *", 5},
+        {"Ctrl-N", 8, key::Down + key::ctrl('N'), "* Not enough memory to insert line *", 8},
+        {"Enter", 8, key::Ins + key::Down + key::Enter, "* Not enough memory to add line *", 8},
         {"block copy", 10, go(3) + key::F5 + go(6) + key::F6 + go(2) + key::F9,
-         "* Not enough memory to Copy entire Block *"},
+         "* Not enough memory to Copy entire Block *", 8},
     };
     TempDir dir;
     write_file(dir.file("l.txt"), numbered(8, "n\t"));
@@ -243,7 +245,7 @@ TEST(PackedLines, TheLineLimitCountsPackedLines) {
         run_editor({dir.file("l.txt")}, c.keys);
         set_line_limit(0);
         EXPECT_NE(row_at_end(1).find(c.message), std::string::npos) << c.name << ": " << row_at_end(1);
-        EXPECT_EQ(live_line_count(), c.limit) << c.name;
+        EXPECT_EQ(live_line_count(), c.live) << c.name;
         EXPECT_EQ(check_invariants(), "") << c.name;
     }
     // The load stopped at its limit: the lines read so far, read-only.

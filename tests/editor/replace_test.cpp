@@ -225,19 +225,19 @@ TEST(Replace, Utf8RepliesHoldOnlyCharactersWithAByte) {
     EXPECT_EQ(read_file(path), "caf\xC5\x91! x\n");
 }
 
-TEST(Replace, WithoutMemoryForRecordsTheReplaceStopsAndTheTextIsKept) {
+// Memory for no more records: the replace is taken back, and the editor
+// ends as it must then, keeping the text as it was before the replace.
+TEST(Replace, WithoutMemoryForRecordsTheReplaceIsTakenBackAndTheTextKept) {
     TempDir dir;
     std::string path = dir.file("m.txt");
     write_file(path, numbered(2000, "m"));
+    run_editor({path}, text_keys("X"));
     fail_new_record_chunks(true);
-    int code = run_editor({path}, replace_keys("m", "n") + text_keys("A") + text_keys(" never typed"));
+    int code = keys_to_end(replace_keys("m", "n") + text_keys("A") + text_keys(" never typed"));
     fail_new_record_chunks(false);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(read_file(path), numbered(2000, "m"));
-    // What was replaced before memory ran out is kept, the rest as it was.
-    std::string saved = read_file(path + ".save");
-    EXPECT_EQ(saved.substr(0, 12), "n1\r\nn2\r\nm3\r\n");
-    EXPECT_EQ(saved.substr(2), numbered(2000, "m").substr(2).replace(2, 1, "n"));
+    EXPECT_EQ(read_file(path + ".save"), "X" + numbered(2000, "m").substr(1));
 }
 
 }  // namespace
