@@ -53,6 +53,19 @@ void more_keys(const Keys& keys) {
     while (!editor.exit_requested && !input_ended()) dispatch_key(read_key());
 }
 
+TextState text_state() {
+    return {all_lines(), cursor_line_number(), text_col(), block_flags(), number_of(editor.block_begin),
+            number_of(editor.block_end), editor.block_marked, editor.changed};
+}
+
+std::string shown(const TextState& s) {
+    std::string out;
+    for (const std::string& line : s.lines) out += line + "|";
+    return out + " cursor " + std::to_string(s.line) + ":" + std::to_string(s.col) + " flags " + s.flags +
+           " block " + std::to_string(s.begin) + "-" + std::to_string(s.end) + " marked " +
+           std::to_string(s.marked) + " changed " + std::to_string(s.changed);
+}
+
 int keys_to_end(const Keys& keys) {
     push_keys(keys.data(), static_cast<int>(keys.size()));
     return run_key_loop();

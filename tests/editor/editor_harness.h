@@ -107,6 +107,20 @@ void open_text(const TempDir& dir, const std::string& bytes, const Keys& keys);
 struct PtyRun;
 bool start_qme_in(PtyRun& run, const TempDir& dir, const std::string& name);
 
+// What a change of the text leaves behind and an undo must give back: the
+// lines, the cursor, the block and the change flag. `shown` writes it out.
+struct TextState {
+    std::vector<std::string> lines;
+    long line;
+    int col;
+    std::string flags;
+    long begin, end;
+    int marked, changed;
+    bool operator==(const TextState&) const = default;
+};
+TextState text_state();
+std::string shown(const TextState& s);
+
 // Checks every relation that must hold between commands: the list's links,
 // the window (current_line after top_line, top_line_index), the cursor's
 // limits, scroll_col, tab runs, and the block. Returns "" or what is wrong.

@@ -18,28 +18,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct State {
-    Lines lines;
-    long line;
-    int col;
-    std::string flags;
-    long begin, end;
-    int marked, changed;
-    bool operator==(const State&) const = default;
-};
-
-State state_now() {
-    return {all_lines(), cursor_line_number(), text_col(), block_flags(), number_of(editor.block_begin),
-            number_of(editor.block_end), editor.block_marked, editor.changed};
-}
-
-std::string shown(const State& s) {
-    std::string out = std::to_string(s.lines.size()) + " lines: ";
-    for (size_t i = 0; i < s.lines.size() && i < 6; ++i) out += s.lines[i] + "|";
-    return out + " cursor " + std::to_string(s.line) + ":" + std::to_string(s.col) + " block " +
-           std::to_string(s.begin) + "-" + std::to_string(s.end) + " marked " + std::to_string(s.marked) +
-           " changed " + std::to_string(s.changed) + " flags " + s.flags.substr(0, 12);
-}
+using State = TextState;
+State state_now() { return text_state(); }
 
 constexpr long LINES = 300;
 const std::string TEXT = numbered(LINES, "line ");
@@ -198,7 +178,7 @@ TEST(StoppedCommands, RunningOutOfMemoryInsideALongCommandRefusesIt) {
                 if (now == after && !records_ran_out()) break;  // memory lasted
                 ASSERT_LT(n, 100000) << name;
                 ++refused;
-                EXPECT_EQ(shown(now), shown(before)) << name << ", failing at " << n;
+                EXPECT_TRUE(now == before) << name << ", failing at " << n << ": " << shown(now).substr(0, 200);
                 EXPECT_EQ(check_invariants() + check_window(), "") << name << ", failing at " << n;
                 if (records_ran_out()) {
                     // Not even the records for the lines in the text: the editor ends, keeping it.

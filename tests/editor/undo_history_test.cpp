@@ -12,28 +12,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct State {
-    Lines lines;
-    long line;
-    int col;
-    std::string flags;
-    long begin, end;
-    int marked, changed;
-    bool operator==(const State&) const = default;
-};
-
-State state_now() {
-    return {all_lines(), cursor_line_number(), text_col(), block_flags(), number_of(editor.block_begin),
-            number_of(editor.block_end), editor.block_marked, editor.changed};
-}
-
-std::string shown(const State& s) {
-    std::string out;
-    for (const std::string& line : s.lines) out += line + "|";
-    return out + " cursor " + std::to_string(s.line) + ":" + std::to_string(s.col) + " flags " + s.flags +
-           " block " + std::to_string(s.begin) + "-" + std::to_string(s.end) + " marked " +
-           std::to_string(s.marked) + " changed " + std::to_string(s.changed);
-}
+using State = TextState;
+State state_now() { return text_state(); }
 
 const std::string FIVE = crlf({"one two", "\tthree", "four", "five", "six"});
 
