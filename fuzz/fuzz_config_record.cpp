@@ -14,10 +14,10 @@
 #include "dos_test_util.h"
 #include "fuzz_targets.h"
 #include "installer_state.h"
+#include "run_widgets.h"
 #include "start_files.h"
 #include "ui/graphics.h"
 #include "ui/host.h"
-#include "ui/message_box.h"
 #include "ui/script.h"
 
 namespace {
@@ -62,10 +62,10 @@ std::string check_box() {
     static uint8_t before[SCREEN_HEIGHT][SCREEN_WIDTH];
     std::memcpy(before, screen.pixels, sizeof before);
     std::string fault;
-    open_box(1);
+    open_box(1, box_colours(), box_image());
     if (get_pixel(BOX_LEFT + 60, BOX_TOP + 10) != (installer.config.colours[COLOUR_BOX_FILL] & 15))
         fault = "the box is not filled in the record's colour";
-    close_box();
+    close_box(box_image());
     if (fault.empty() && std::memcmp(before, screen.pixels, sizeof before) != 0)
         fault = "the screen under the box did not come back";
     graphics_close();

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "installer_state.h"
 #include "fuzz_targets.h"
 #include "ui/edit_field.h"
 #include "ui/graphics.h"
@@ -69,13 +68,11 @@ std::string fuzz_edit_field(const uint8_t* data, size_t size) {
     host.options = default_host_options();
     host.options.headless = true;
     if (graphics_open() != 0) return "no headless screen";
-    installer = InstallerState{};
-    installer.mouse_present = static_cast<int16_t>(mouse_init());
-    set_default_colours();
+    mouse_init();
     make_script(data + 2, size - 2);
     paint_noise();
 
-    int result = edit_field(width, x, y, 15, 1, options, buffer);
+    int result = edit_field(width, x, y, {15, 1, 15}, options, buffer);
 
     static uint8_t shown[SCREEN_HEIGHT][SCREEN_WIDTH];
     std::memcpy(shown, screen.pixels, sizeof shown);

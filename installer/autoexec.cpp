@@ -9,7 +9,7 @@
 #include "dos/dos_files.h"
 #include "file_copy.h"
 #include "installer_state.h"
-#include "ui/edit_field.h"
+#include "run_widgets.h"
 #include "ui/host.h"
 #include "ui/panels.h"
 #include "ui/screen_table.h"
@@ -90,7 +90,7 @@ char ask_boot_drive()
     draw_texts(PROMPT);
     for (;;) {
         char work[8] = "C:";
-        int result = edit_field(2, 356, 160, 15, 1, FIELD_UPPER_CASE, work);
+        int result = edit_field(2, 356, 160, field_colours(15, 1), FIELD_UPPER_CASE, work);
         if (host_input_ended()) return 0;
         if (result == -1) return 'C';
         if (work[0] >= 'A' && work[0] <= 'Z') return work[0];

@@ -7,10 +7,10 @@
 #include "dos/dos_files.h"
 #include "installer_state.h"
 #include "outside_text.h"
+#include "run_widgets.h"
 #include "start_location.h"
 #include "ui/graphics.h"
 #include "ui/host.h"
-#include "ui/message_box.h"
 #include "ui/panels.h"
 #include "ui/screen_table.h"
 
@@ -226,7 +226,7 @@ int copy_distribution()
             say(4, "Error");
             char text[48];
             std::snprintf(text, sizeof text, "Unable to copy [%s]", name);
-            message_box(text);
+            run_message_box(text);
             return 1;
         }
         say(0, "Done.");

@@ -4,11 +4,10 @@
 
 #include "dos/dos_drives.h"
 #include "installer_state.h"
+#include "run_widgets.h"
 #include "start_location.h"
-#include "ui/edit_field.h"
 #include "ui/graphics.h"
 #include "ui/host.h"
-#include "ui/message_box.h"
 #include "ui/panels.h"
 #include "ui/screen_table.h"
 
@@ -100,7 +99,7 @@ void change_source(int* rows_drawn)
     press_button(DIALOG_BUTTONS, CHOOSE_SOURCE);
     char work[WORK_SIZE];
     std::snprintf(work, sizeof work, "%s", current_source());
-    if (edit_field(FIELD_WIDTH, FIELD_X, 140, 15, 1, FIELD_UPPER_CASE, work) == 0 && !host_input_ended()) {
+    if (edit_field(FIELD_WIDTH, FIELD_X, 140, field_colours(15, 1), FIELD_UPPER_CASE, work) == 0 && !host_input_ended()) {
         normalise_path(work, sizeof work);
         set_path(installer.source_path, sizeof installer.source_path, work);
         source_changed();
@@ -116,7 +115,7 @@ void change_target(int* rows_drawn)
     char work[WORK_SIZE];
     std::snprintf(work, sizeof work, "%s", DEFAULT_TARGET);
     set_path(installer.target_path, sizeof installer.target_path, DEFAULT_TARGET);
-    if (edit_field(FIELD_WIDTH, FIELD_X, 160, 15, 1, FIELD_UPPER_CASE, work) == 0 && !host_input_ended()) {
+    if (edit_field(FIELD_WIDTH, FIELD_X, 160, field_colours(15, 1), FIELD_UPPER_CASE, work) == 0 && !host_input_ended()) {
         normalise_path(work, sizeof work);
         set_path(installer.target_path, sizeof installer.target_path, work);
     }
@@ -130,11 +129,11 @@ int accept_target()
     press_button(DIALOG_BUTTONS, CHOOSE_OK);
     char drive = installer.target_path[0];
     if (drive == 'A' || drive == 'B') {
-        message_box("Target must be a hard drive.");
+        run_message_box("Target must be a hard drive.");
         return 1;
     }
     if (make_target_dir(installer.target_path) != 0) {
-        message_box("Unable to create Target.");
+        run_message_box("Unable to create Target.");
         return 1;
     }
     return 0;

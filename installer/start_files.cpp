@@ -15,8 +15,8 @@
 #include "dos/dos_search.h"
 #include "file_copy.h"
 #include "installer_state.h"
+#include "run_widgets.h"
 #include "ui/host.h"
-#include "ui/message_box.h"
 #include "ui/text_case.h"
 
 #include <cstring>
@@ -29,7 +29,7 @@ constexpr int DATA_FILE_LINES = 702;
 // stopped and shows nothing more. 1.
 int not_made(const char* message)
 {
-    if (!host_input_ended()) message_box(message);
+    if (!host_input_ended()) run_message_box(message);
     return 1;
 }
 

@@ -1,17 +1,17 @@
 // widget_demo: one screen of every toolkit widget, for looking at the toolkit
 // in a window or a screenshot before the installer's screens exist. It draws
 // the desktop and panel, the bevels and the five button kinds, runs a text
-// field, then a message box, and ends. Takes the host options of qminst.
+// field, then a message box, in the installer's default colours, and ends.
+// Takes the host options of qminst.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "installer_state.h"
-#include "ui/edit_field.h"
+#include "config_record.h"
+#include "run_widgets.h"
 #include "ui/graphics.h"
 #include "ui/host.h"
-#include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/panels.h"
 #include "ui/screen_table.h"
@@ -65,15 +65,15 @@ int main(int argc, char** argv) {
         fprintf(stderr, "widget_demo: no graphics mode available\n");
         return 1;
     }
-    installer.mouse_present = static_cast<int16_t>(mouse_init());
+    mouse_init();
     set_default_colours();
     draw_screen();
     pointer(1);
 
     char text[31] = "C:\\QM";
-    int result = edit_field(30, 322, 160, 15, 1, FIELD_UPPER_CASE, text);
+    int result = edit_field(30, 322, 160, field_colours(15, 1), FIELD_UPPER_CASE, text);
     std::string shown = result == 0 ? std::string("Got ") + text : "Cancelled";
-    message_box(shown.c_str());
+    run_message_box(shown.c_str());
 
     int close = graphics_close();
     if (host_input_ended()) {

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "installer_state.h"
 #include "ui/graphics.h"
 #include "ui/host.h"
 #include "ui/key_queue.h"
@@ -23,10 +22,11 @@ const HotArea HOT_AREAS[] = {{330, 164, 384, 182, 27}, {400, 164, 454, 182, 13}}
 constexpr int BLINK_MS = 100;
 
 // The image of the 8 x 8 cell under the cursor, shared by all calls.
-uint8_t saved_cell[4 + 4 * 8];
+uint8_t saved_cell[image_size(8, 8)];
 
 struct Field {
-    int width, x, y, text_colour, background;
+    int width, x, y;
+    FieldColours colours;
     char* cells;
     int position;
     bool insert;
@@ -38,18 +38,18 @@ int cell_x(const Field& f, int i) { return f.x + 8 * i; }
 
 void redraw_from(const Field& f, int p) {
     pointer(0);
-    set_fill_style(SOLID_FILL, f.background);
+    set_fill_style(SOLID_FILL, f.colours.background);
     bar(cell_x(f, p), f.y, cell_x(f, f.width), f.y + 8);
-    set_color(f.text_colour);
+    set_color(f.colours.text);
     out_text_xy(cell_x(f, p), f.y, f.cells + p);
     pointer(1);
 }
 
 void draw_cell(const Field& f, int i) {
     pointer(0);
-    set_fill_style(SOLID_FILL, f.background);
+    set_fill_style(SOLID_FILL, f.colours.background);
     bar(cell_x(f, i), f.y, cell_x(f, i) + 7, f.y + 8);
-    set_color(f.text_colour);
+    set_color(f.colours.text);
     const char one[2] = {f.cells[i], 0};
     out_text_xy(cell_x(f, i), f.y, one);
     pointer(1);
@@ -65,7 +65,7 @@ void toggle_cursor(Field& f) {
     if (f.cursor_drawn) {
         put_image(cx, f.y, saved_cell, COPY_PUT);
     } else {
-        set_fill_style(SOLID_FILL, installer.config.colours[COLOUR_FIELD_CURSOR]);
+        set_fill_style(SOLID_FILL, f.colours.cursor);
         bar(cx, f.insert ? f.y : f.y + 6, cx + 7, f.y + 7);
     }
     f.cursor_drawn = !f.cursor_drawn;
@@ -190,12 +190,12 @@ bool handle_key(Field& f, int code, int scan, int* result) {
 
 }  // namespace
 
-int edit_field(int width, int x, int y, int text_colour, int background_colour, int options, char* buffer) {
+int edit_field(int width, int x, int y, const FieldColours& colours, int options, char* buffer) {
     if (width < 1 || !buffer) return -1;
-    Field f{width, x, y, text_colour, background_colour, buffer, 0, false, true, false};
+    Field f{width, x, y, colours, buffer, 0, false, true, false};
 
     pointer(0);
-    set_fill_style(SOLID_FILL, background_colour);
+    set_fill_style(SOLID_FILL, colours.background);
     bar(x, y, cell_x(f, width), y + 8);
     pointer(1);
     size_t n = strnlen(buffer, static_cast<size_t>(width));

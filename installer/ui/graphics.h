@@ -57,5 +57,7 @@ void out_text_xy(int x, int y, const char* s);
 
 // An image of a rectangle: a 4-byte size header and 4 bits per pixel, rows
 // padded to whole bytes; 251 x 71 takes 8950 bytes.
+constexpr int image_size(int width, int height) { return 4 + (width + 1) / 2 * height; }
+// `buffer` holds at least image_size of the rectangle.
 void get_image(int l, int t, int r, int b, uint8_t* buffer);
 void put_image(int x, int y, const uint8_t* buffer, int op);

@@ -1,12 +1,10 @@
-// Colours come from the configuration record each time a box is drawn, so a
-// record read from disk recolours every later box. Each round of a box's wait
-// first waits for the left button to be released, so that a press still held
-// from the choice that opened it is not taken again.
+// Each round of a box's wait first waits for the left button to be released,
+// so that a press still held from the choice that opened it is not taken
+// again.
 #include "ui/message_box.h"
 
 #include <cstring>
 
-#include "installer_state.h"
 #include "ui/graphics.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -33,14 +31,12 @@ const Button THREE_ROW[] = {
 };
 const std::span<const Button> ROWS[3] = {OK_ROW, TWO_ROW, THREE_ROW};
 
-int colour(int entry) { return installer.config.colours[entry]; }
-
-void draw_text_centred(const char* text) {
+void draw_text_centred(const char* text, int colour) {
     char shown[BOX_TEXT_MAX + 1];
     size_t n = strnlen(text, BOX_TEXT_MAX);
     memcpy(shown, text, n);
     shown[n] = '\0';
-    set_color(colour(COLOUR_BOX_TEXT));
+    set_color(colour);
     out_text_xy(317 - 4 * static_cast<int>(n), 147, shown);
 }
 
@@ -59,14 +55,14 @@ void wait_for_ending_key(std::span<const Button> row) {
 
 }  // namespace
 
-void open_box(int buttons) {
+void open_box(int buttons, const BoxColours& colours, BoxImage saved) {
     pointer(0);
-    get_image(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, installer.copy_buffer);
-    set_fill_style(SOLID_FILL, colour(COLOUR_BOX_FILL));
+    get_image(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, saved.data());
+    set_fill_style(SOLID_FILL, colours.fill);
     bar(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
     set_color(0);
     rectangle(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
-    set_color(colour(COLOUR_BOX_BAND));
+    set_color(colours.band);
     rectangle(191, 131, 439, 199);
     rectangle(192, 131, 438, 199);
     set_color(0);
@@ -74,18 +70,18 @@ void open_box(int buttons) {
     if (buttons >= 1 && buttons <= 3) draw_button_faces(ROWS[buttons - 1]);
 }
 
-void close_box() {
+void close_box(BoxImage saved) {
     pointer(0);
-    put_image(BOX_LEFT, BOX_TOP, installer.copy_buffer, COPY_PUT);
+    put_image(BOX_LEFT, BOX_TOP, saved.data(), COPY_PUT);
     pointer(1);
 }
 
-void message_box(const char* text) {
-    open_box(1);
-    draw_text_centred(text);
-    draw_button_labels(OK_ROW, colour(COLOUR_BOX_LABEL));
+void message_box(const char* text, const BoxColours& colours, BoxImage saved) {
+    open_box(1, colours, saved);
+    draw_text_centred(text, colours.text);
+    draw_button_labels(OK_ROW, colours.label);
     mouse_move_to(316, 182);
     pointer(1);
     wait_for_ending_key(OK_ROW);
-    close_box();
+    close_box(saved);
 }

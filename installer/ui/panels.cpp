@@ -3,13 +3,10 @@
 // title-bar box is drawn after it, on top.
 #include "ui/panels.h"
 
-#include "installer_state.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 
-void pointer(int on) {
-    if (installer.mouse_present) mouse_pointer(on);
-}
+void pointer(int on) { mouse_pointer(on); }
 
 void draw_panel(int l, int t, int r, int b, int frame_colour, int client_colour) {
     pointer(0);

@@ -12,7 +12,8 @@ constexpr int BUTTON_H[BUTTON_KINDS] = {16, 16, 22, 18, 16};
 constexpr int BEVEL_SUNKEN = 0;
 constexpr int BEVEL_RAISED = 1;
 
-// Turns the pointer on or off, only when a mouse is present.
+// Turns the pointer on or off, only when a mouse is present: the screens'
+// name for the mouse service's own switch, which does nothing without one.
 void pointer(int on);
 
 void draw_panel(int l, int t, int r, int b, int frame_colour, int client_colour);

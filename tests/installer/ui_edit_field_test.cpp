@@ -17,6 +17,8 @@ using ui_test::read_shot;
 using ui_test::shot_pixel;
 using ui_test::temp_path;
 
+const FieldColours WHITE_ON_BLUE = {15, 1, 15};
+
 struct FieldRun {
     int result;
     std::string text;
@@ -26,7 +28,7 @@ FieldRun run_field(int width, const char* initial, int options = FIELD_UPPER_CAS
     char buffer[64];
     memset(buffer, 'x', sizeof buffer);
     strcpy(buffer, initial);
-    int result = edit_field(width, x, y, 15, 1, options, buffer);
+    int result = edit_field(width, x, y, WHITE_ON_BLUE, options, buffer);
     return {result, buffer};
 }
 
@@ -137,7 +139,7 @@ protected:
     std::vector<int> shot_after(const std::string& keys, int width, const char* initial) {
         std::string path = temp_path("field_cursor.png");
         ui_test::start_headless(keys + "\nscreenshot " + path + "\nkey ESC");
-        edit_field(width, 322, 160, 15, 1, FIELD_UPPER_CASE, buffer_of(initial));
+        edit_field(width, 322, 160, WHITE_ON_BLUE, FIELD_UPPER_CASE, buffer_of(initial));
         return read_shot(path);
     }
     char* buffer_of(const char* initial) {
@@ -160,11 +162,10 @@ TEST_F(FieldCursorTest, OverwriteCursorIsABarOverTheTwoBottomRows) {
     EXPECT_EQ(shot_pixel(shot, 322, 168), 1);
 }
 
-TEST_F(FieldCursorTest, InsertCursorFillsTheCellInTheConfiguredColour) {
+TEST_F(FieldCursorTest, InsertCursorFillsTheCellInTheCursorColour) {
     std::string path = temp_path("field_insert.png");
     ui_test::start_headless("key INS\nscreenshot " + path + "\nkey ESC");
-    installer.config.colours[COLOUR_FIELD_CURSOR] = 14;
-    edit_field(30, 322, 160, 15, 1, FIELD_UPPER_CASE, buffer_of("C:\\QM"));
+    edit_field(30, 322, 160, {15, 1, 14}, FIELD_UPPER_CASE, buffer_of("C:\\QM"));
     std::vector<int> shot = read_shot(path);
     ASSERT_FALSE(shot.empty());
     for (int y = 160; y <= 167; ++y)
@@ -185,7 +186,7 @@ TEST_F(FieldCursorTest, EndingTheFieldLeavesNoCursorBehind) {
     ui_test::start_headless("text AB\nkey INS\nkey LEFT\nkey ENTER");
     set_fill_style(SOLID_FILL, 7);
     bar(300, 150, 600, 180);
-    edit_field(5, 322, 160, 15, 1, FIELD_UPPER_CASE, buffer_of(""));
+    edit_field(5, 322, 160, WHITE_ON_BLUE, FIELD_UPPER_CASE, buffer_of(""));
     const char* cells = "AB   ";
     for (int y = 160; y <= 168; ++y)
         for (int x = 322; x <= 370; ++x) {

@@ -1,5 +1,5 @@
-// Message boxes: their frame and colours from the configuration record, the
-// exact restoring of the screen under them, and how they are dismissed.
+// Message boxes: their frame in the colours given, the exact restoring of the
+// screen under them, and how they are dismissed.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +15,11 @@ using ui_test::read_shot;
 using ui_test::shot_pixel;
 using ui_test::temp_path;
 
+const BoxColours DEFAULT_BOX = {4, 7, 0, 4};
+uint8_t saved[BOX_IMAGE_SIZE];
+
+void show(const char* text, const BoxColours& colours = DEFAULT_BOX) { message_box(text, colours, saved); }
+
 class MessageBoxTest : public ui_test::Headless {};
 
 TEST_F(MessageBoxTest, ClosingRestoresEveryPixelUnderTheBox) {
@@ -22,24 +27,18 @@ TEST_F(MessageBoxTest, ClosingRestoresEveryPixelUnderTheBox) {
     ui_test::paint_noise();
     static uint8_t before[SCREEN_HEIGHT][SCREEN_WIDTH];
     memcpy(before, screen.pixels, sizeof before);
-    message_box("Unable to create Target.");
+    show("Unable to create Target.");
     EXPECT_EQ(memcmp(before, screen.pixels, sizeof before), 0);
     EXPECT_FALSE(host_input_ended());
 }
 
-TEST_F(MessageBoxTest, FrameTextAndLabelTakeTheirColoursFromTheRecord) {
+TEST_F(MessageBoxTest, FrameTextAndLabelTakeTheColoursGiven) {
     std::string path = temp_path("box_colours.png");
-    for (bool defaults : {true, false}) {
+    for (const BoxColours& colours : {DEFAULT_BOX, BoxColours{2, 3, 14, 13}}) {
         ui_test::start_headless("screenshot " + path + "\nkey ENTER");
-        if (!defaults) {
-            installer.config.colours[COLOUR_BOX_BAND] = 2;
-            installer.config.colours[COLOUR_BOX_FILL] = 3;
-            installer.config.colours[COLOUR_BOX_TEXT] = 14;
-            installer.config.colours[COLOUR_BOX_LABEL] = 13;
-        }
-        int band = defaults ? 4 : 2, fill = defaults ? 7 : 3, text = defaults ? 0 : 14, label = defaults ? 4 : 13;
+        int band = colours.band, fill = colours.fill, text = colours.text, label = colours.label;
         const char* message = "Unable to create QM.BAT file.";  // 29 characters
-        message_box(message);
+        show(message, colours);
         std::vector<int> shot = read_shot(path);
         ASSERT_FALSE(shot.empty());
         EXPECT_EQ(shot_pixel(shot, 190, 130), 0);
@@ -88,7 +87,7 @@ TEST_F(MessageBoxTest, OnlyEnterEscapeOrTheButtonCloseIt) {
     };
     for (const Case& c : cases) {
         ui_test::start_headless(c.script);
-        message_box("Target must be a hard drive.");
+        show("Target must be a hard drive.");
         EXPECT_EQ(host_input_ended(), !c.closes) << c.script;
         graphics_close();
     }
@@ -98,7 +97,7 @@ TEST_F(MessageBoxTest, APressHeldWhenTheBoxOpensDoesNotCloseIt) {
     ui_test::start_headless("wait 500\nrelease\nkey X");
     mouse_driver_move(300, 175);
     mouse_driver_button(0, true);
-    message_box("Unable to create CONFIG.QM");
+    show("Unable to create CONFIG.QM");
     EXPECT_TRUE(host_input_ended());  // only the release and the X came: still open
     EXPECT_EQ(script.next, script.commands.size());
 }
@@ -106,7 +105,7 @@ TEST_F(MessageBoxTest, APressHeldWhenTheBoxOpensDoesNotCloseIt) {
 TEST_F(MessageBoxTest, PointerIsOnAfterTheBoxEvenIfItWasOffBefore) {
     ui_test::start_headless("key ENTER");
     mouse_pointer(0);
-    message_box("Unable to create QUILLMAR.DAT");
+    show("Unable to create QUILLMAR.DAT");
     EXPECT_EQ(mouse.pointer_visible, 1);
     EXPECT_TRUE(mouse_driver_pointer_shown());
     int x, y;
@@ -128,13 +127,13 @@ TEST_F(MessageBoxTest, BoxesDrawTheirButtonsByTheirNumber) {
         ui_test::paint_noise();
         static uint8_t before[SCREEN_HEIGHT][SCREEN_WIDTH];
         memcpy(before, screen.pixels, sizeof before);
-        open_box(c.buttons);
+        open_box(c.buttons, DEFAULT_BOX, saved);
         std::vector<int> lefts;  // where a face's light top edge starts on the buttons' top row
         for (int x = 194; x <= 436; ++x) {
             if (get_pixel(x, 168) == 15 && get_pixel(x - 1, 168) != 15) lefts.push_back(x);
         }
         EXPECT_EQ(lefts, c.lefts) << c.buttons;
-        close_box();
+        close_box(saved);
         EXPECT_EQ(memcmp(before, screen.pixels, sizeof before), 0) << c.buttons;
         graphics_close();
     }
@@ -147,7 +146,7 @@ TEST_F(MessageBoxTest, ATooLongTextIsCutToTheBox) {
     ui_test::paint_noise();
     static uint8_t before[SCREEN_HEIGHT][SCREEN_WIDTH];
     memcpy(before, screen.pixels, sizeof before);
-    message_box("Unable to copy [A_VERY_LONG_FILE_NAME_THAT_DOES_NOT_FIT.EXE]");
+    show("Unable to copy [A_VERY_LONG_FILE_NAME_THAT_DOES_NOT_FIT.EXE]");
     EXPECT_EQ(memcmp(before, screen.pixels, sizeof before), 0);
 }
 
