@@ -1,6 +1,7 @@
 // InstallerState: the one run-wide state of qminst, zero at program start.
-// Every part of the installer (flow, DOS layer, toolkit) reads and writes the
-// same global `installer`; nothing else holds run-wide data.
+// The flow reads and writes the global `installer`; nothing else holds
+// run-wide data. The toolkit never reads it: the flow hands its widgets what
+// they draw with (run_widgets.h).
 #pragma once
 
 #include <cstdint>
