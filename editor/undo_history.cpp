@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "blocks.h"
@@ -25,16 +26,40 @@ enum class ChangeKind : uint8_t { Text, Added, Removed, Moved, Swapped };
 struct Change {
     ChangeKind kind;
     long at;     // the line, or the first line of the run (before a move)
-    long to;     // Moved: the run's first line after the move
+    // Moved: the run's first line after the move. Text: the line's other
+    // text in the step's texts, swapped with the line's own by an undo and
+    // again by a redo: the text before the change while the change is done.
+    long to;
     long lines;  // of the run
     // The run while it is out of the text; Swapped: the packed lines that
     // stand for the run in the text when the change is undone (done).
     LineNode* first = nullptr;
     LineNode* last = nullptr;
     TextLine* changing = nullptr;  // Text: the line, while the step is recorded
-    // Text: the line's other text, swapped with the line's own by an undo and
-    // again by a redo: the text before the change while the change is done.
-    uint8_t other_text[LINE_WIDTH];
+};
+
+// Kept apart from the changes, so that a change that holds no text costs
+// no room for one, in pieces that growing never moves. An empty list asks
+// for no memory: a step is made and dropped where memory may have run out.
+struct OtherText {
+    uint8_t text[LINE_WIDTH];
+};
+
+constexpr size_t TEXTS_A_PIECE = 256;
+
+struct OtherTexts {
+    std::vector<std::unique_ptr<OtherText[]>> pieces;
+    size_t count = 0;
+
+    OtherText& operator[](size_t i) { return pieces[i / TEXTS_A_PIECE][i % TEXTS_A_PIECE]; }
+    // Room for one more, which is then the last.
+    OtherText& add() {
+        if (count == pieces.size() * TEXTS_A_PIECE) {
+            std::unique_ptr<OtherText[]> piece(new OtherText[TEXTS_A_PIECE]);
+            pieces.push_back(std::move(piece));
+        }
+        return (*this)[count++];
+    }
 };
 
 constexpr long NO_LINE = -1;
@@ -55,6 +80,7 @@ struct CursorPlace {
 
 struct Step {
     std::vector<Change> changes;
+    OtherTexts texts;
     CursorPlace cursor_before, cursor_after;
     bool has_block = false;  // steps that leave the block alone do not keep it
     BlockPlace block_before, block_after;
@@ -226,11 +252,13 @@ void move_run(long from, long to, long lines) {
     put_in(to, first, last);
 }
 
-void apply(Change* change, bool forward) {
+void apply(Step* step, Change* change, bool forward) {
     switch (change->kind) {
-    case ChangeKind::Text:
-        std::swap_ranges(change->other_text, change->other_text + LINE_WIDTH, line_numbered(change->at)->text);
+    case ChangeKind::Text: {
+        uint8_t* other = step->texts[static_cast<size_t>(change->to)].text;
+        std::swap_ranges(other, other + LINE_WIDTH, line_numbered(change->at)->text);
         break;
+    }
     case ChangeKind::Added:
     case ChangeKind::Removed:
         // Doing an addition and undoing a removal put the run in.
@@ -310,7 +338,7 @@ Change& change_of(Step* step, long k, bool forward) {
 // The changes of a step taken back (done again) up to the k-th in that
 // order, those before it done (taken back) again: the text as it was.
 void unwind(Step* step, long k, bool forward) {
-    while (k-- > 0) apply(&change_of(step, k, forward), !forward);
+    while (k-- > 0) apply(step, &change_of(step, k, forward), !forward);
 }
 
 void place_cursor_at(const CursorPlace& cursor) {
@@ -340,7 +368,7 @@ void replay(Step* step, bool forward) {
             return;
         }
         Change& change = change_of(step, k, forward);
-        apply(&change, forward);
+        apply(step, &change, forward);
         if (block_moved_since) follow(&block, change, forward);
     }
     if (step->has_block) set_block(block_moved_since ? block : forward ? step->block_after : step->block_before);
@@ -483,11 +511,14 @@ void undo_line_changes(TextLine* line, long index) {
     Change change;
     change.kind = ChangeKind::Text;
     change.at = index >= 0 ? index : number_of(line);
-    change.to = change.lines = 0;
+    change.lines = 0;
     change.changing = line;
-    std::memcpy(change.other_text, line->text, LINE_WIDTH);
+    // Room for the text first: memory that is not there shows before anything changed.
+    OtherTexts& texts = history.pending.texts;
+    change.to = static_cast<long>(texts.count);
+    std::memcpy(texts.add().text, line->text, LINE_WIDTH);
     changes.push_back(change);
-    history.pending.bytes += sizeof(Change);
+    history.pending.bytes += sizeof(Change) + sizeof(OtherText);
     keep_room();
 }
 
