@@ -10,9 +10,12 @@
 // no memory: it puts back what the history holds.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "editor_harness.h"
 #include "editor_state.h"
 #include "failing_new.h"
+#include "pty_harness.h"
 
 namespace {
 
@@ -112,6 +115,33 @@ TEST(StoppedCommands, AnEndingSignalStopsALoad) {
     }
     console_quit_at_poll(0);
     EXPECT_GT(stopped, 2);
+}
+
+// The real editor in a terminal, sent SIGTERM while it replaces: it ends by
+// the signal, and the copy holds the text as before the replace or after it.
+TEST(StoppedCommands, SigtermDuringAReplaceInARealTerminal) {
+    TempDir dir;
+    std::string text, replaced;
+    for (int i = 1; i <= 400000; ++i) {
+        std::string line = "line " + std::to_string(i) + " the end" + (i < 400000 ? "\r\n" : "");
+        text += line;
+        replaced += line.replace(line.find(" the "), 5, " THE THE ");
+    }
+    write_file(dir.file("big.txt"), text);
+    PtyRun run;
+    ASSERT_TRUE(pty_start(run, {QME_BINARY, dir.file("big.txt")}));
+    ASSERT_TRUE(pty_wait_text(run, "line 2 the end")) << pty_screen(run);
+    pty_send(run, "X");
+    ASSERT_TRUE(pty_wait_text(run, "Chng")) << pty_screen(run);
+    pty_send(run, "\x11" "athe\rTHE THE\r");
+    ASSERT_TRUE(pty_wait_text(run, "Replace?")) << pty_screen(run);
+    pty_send(run, "a");
+    ASSERT_TRUE(pty_wait_text(run, "Searching...")) << pty_screen(run);
+    pty_signal(run, SIGTERM);
+    EXPECT_EQ(pty_wait_exit(run, 20000), 128 + SIGTERM);
+    std::string copy = read_file(dir.file("big.txt.save"));
+    EXPECT_TRUE(copy == "X" + text.substr(1) || copy == "X" + replaced.substr(1)) << copy.substr(0, 80);
+    EXPECT_EQ(read_file(dir.file("big.txt")), text);
 }
 
 enum class Fault { StoreAllocation, OperatorNew };
