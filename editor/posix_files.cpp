@@ -12,7 +12,6 @@
 #include <pwd.h>
 #include <stdlib.h>
 #include <strings.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,13 +53,11 @@ FileStamp stamp_of(const char* name) {
 
 namespace {
 
-std::string folder_of(const char* path);
-
 // A link in a sticky folder that everyone may write, owned by neither the
 // folder's owner nor this user, is one that another user may have planted.
 bool link_may_be_followed(const std::string& link, const struct stat& link_info) {
     struct stat folder;
-    if (stat(folder_of(link.c_str()).c_str(), &folder) != 0) return false;
+    if (stat(host_folder_of(link).c_str(), &folder) != 0) return false;
     bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
     return !shared || link_info.st_uid == folder.st_uid || link_info.st_uid == geteuid();
 }
@@ -87,7 +84,7 @@ bool links_may_be_followed(const char* name) {
             ssize_t n = readlink(part.c_str(), to, sizeof to - 1);
             if (n <= 0) return true;  // the open itself will fail
             to[n] = 0;
-            path = (to[0] == '/' ? std::string(to) : folder_of(part.c_str()) + "/" + to) + path.substr(end);
+            path = (to[0] == '/' ? std::string(to) : host_folder_of(part) + "/" + to) + path.substr(end);
             break;
         }
     }
@@ -219,19 +216,12 @@ void flush_writer(SafeWriter* writer) {
         gather_new_text(writer);
     } else if (writer->used && !writer->failed) {
         int error = 0;
-        size_t n = write_at(writer->fd, writer->buffer, writer->used,
+        size_t n = write_at(writer->file.fd, writer->buffer, writer->used,
                             static_cast<off_t>(writer->written), &error);
         writer->written += n;
         if (n < writer->used) note_failure(writer, error);
     }
     writer->used = 0;
-}
-
-std::string folder_of(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    if (!slash) return ".";
-    if (slash == path) return "/";
-    return std::string(path, slash - path);
 }
 
 void release_texts(SafeWriter* writer) {
@@ -281,7 +271,7 @@ bool open_in_place(SafeWriter* writer) {
         close(fd);
         return false;
     }
-    writer->fd = fd;
+    writer->file.fd = fd;
     writer->way = WriteWay::InPlace;
     writer->old_text = old;
     writer->old_size = got;
@@ -294,58 +284,19 @@ bool open_in_place(SafeWriter* writer) {
 bool put_back_old_text(SafeWriter* writer) {
     size_t changed = writer->written < writer->old_size ? writer->written : writer->old_size;
     int error = 0;
-    return write_at(writer->fd, writer->old_text, changed, 0, &error) == changed &&
-           ftruncate(writer->fd, static_cast<off_t>(writer->old_size)) == 0 && fsync(writer->fd) == 0;
+    return write_at(writer->file.fd, writer->old_text, changed, 0, &error) == changed &&
+           ftruncate(writer->file.fd, static_cast<off_t>(writer->old_size)) == 0 && fsync(writer->file.fd) == 0;
 }
 
 // A file in the target's folder for the new text: one without a name where
 // the file system allows it, so that a killed editor leaves nothing behind.
 int open_beside(SafeWriter* writer) {
-    std::string folder = folder_of(writer->target);
-    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        writer->way = WriteWay::Unnamed;
-        return fd;
-    }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    if (host_new_file_open(&writer->file, writer->target, HiddenName::Fresh, ".qme-save-", 0600) < 0) {
         writer->error = errno;
         return -1;
     }
-    std::snprintf(writer->temp, sizeof writer->temp, "%s/.qme-save-XXXXXX", folder.c_str());
-    fd = mkostemp(writer->temp, O_CLOEXEC);
-    if (fd < 0) {
-        writer->error = errno;
-        return -1;
-    }
-    writer->way = WriteWay::Named;
-    return fd;
-}
-
-// Gives the unnamed file a name beside the target, a fresh one at each try.
-bool link_unnamed(SafeWriter* writer) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string folder = folder_of(writer->target);
-    char by_fd[64];
-    std::snprintf(by_fd, sizeof by_fd, "/proc/self/fd/%d", writer->fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        uint8_t random[6] = {};
-        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-            random[0] = static_cast<uint8_t>(getpid() + attempt);
-        char tail[7];
-        for (int i = 0; i < 6; ++i) tail[i] = letters[random[i] % (sizeof letters - 1)];
-        tail[6] = 0;
-        std::snprintf(writer->temp, sizeof writer->temp, "%s/.qme-save-%s", folder.c_str(), tail);
-        if (linkat(writer->fd, "", AT_FDCWD, writer->temp, AT_EMPTY_PATH) == 0) return true;
-        if (errno == EEXIST) continue;
-        // Linking by descriptor may need a privilege; through /proc it does not.
-        if (linkat(AT_FDCWD, by_fd, AT_FDCWD, writer->temp, AT_SYMLINK_FOLLOW) == 0) return true;
-        if (errno != EEXIST) {
-            writer->error = errno;
-            return false;
-        }
-    }
-    writer->error = EEXIST;
-    return false;
+    writer->way = writer->file.hidden.empty() ? WriteWay::Unnamed : WriteWay::Named;
+    return writer->file.fd;
 }
 
 // The file that a name reaches: the name itself, or the end of its chain of
@@ -362,25 +313,19 @@ bool link_target(const char* name, char* out, size_t size) {
         ssize_t n = readlink(path.c_str(), to, sizeof to - 1);
         if (n <= 0) break;
         to[n] = 0;
-        path = to[0] == '/' ? std::string(to) : folder_of(path.c_str()) + "/" + to;
+        path = to[0] == '/' ? std::string(to) : host_folder_of(path) + "/" + to;
     }
     return false;
 }
 
 // Gives up the file beside the target before it has a name of its own.
 void drop_beside(SafeWriter* writer) {
-    close(writer->fd);
-    writer->fd = -1;
-    if (writer->way == WriteWay::Named) unlink(writer->temp);
+    close(writer->file.fd);
+    writer->file.fd = -1;
+    host_new_file_drop(&writer->file);
 }
 
-void sync_folder(const char* path) {
-    int dir = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-}
+void sync_folder(const char* path) { host_sync_folder(host_folder_of(path)); }
 
 }  // namespace
 
@@ -388,7 +333,7 @@ namespace {
 
 bool open_writer(SafeWriter* writer, const char* name, mode_t new_mode) {
     writer->copy[0] = 0;
-    writer->fd = -1;
+    writer->file = HostNewFile{};
     writer->stamp = {};
     writer->failed = false;
     writer->error = 0;
@@ -422,12 +367,12 @@ bool open_writer(SafeWriter* writer, const char* name, mode_t new_mode) {
         return false;
     }
     if (exists && info.st_nlink > 1) return open_in_place(writer);
-    writer->fd = open_beside(writer);
-    if (writer->fd < 0) return exists && open_in_place(writer);
+    writer->file.fd = open_beside(writer);
+    if (writer->file.fd < 0) return exists && open_in_place(writer);
     mode_t mode = 0666;
     if (exists) {
         mode = info.st_mode & 07777;
-        if (fchown(writer->fd, info.st_uid, info.st_gid) != 0) {
+        if (host_new_file_keep_owner(&writer->file, info.st_uid, info.st_gid, OwnerChange::Always) != 0) {
             // The new file could not be the owner's: the old one is written
             // in place, which keeps its owner (and works in a sticky folder).
             drop_beside(writer);
@@ -440,7 +385,7 @@ bool open_writer(SafeWriter* writer, const char* name, mode_t new_mode) {
         umask(mask);
         mode &= ~mask;
     }
-    fchmod(writer->fd, mode);
+    host_new_file_keep_mode(&writer->file, mode);
     return true;
 }
 
@@ -497,7 +442,7 @@ void write_new_text(SafeWriter* writer) {
         size_t n = writer->new_size - writer->written;
         if (n > PIECE) n = PIECE;
         int error = 0;
-        size_t done = write_at(writer->fd, writer->new_text + writer->written, n,
+        size_t done = write_at(writer->file.fd, writer->new_text + writer->written, n,
                                static_cast<off_t>(writer->written), &error);
         writer->written += done;
         if (done < n) note_failure(writer, error);
@@ -511,14 +456,14 @@ bool commit_in_place(SafeWriter* writer) {
         if (writer->copy[0]) step_done(SaveStep::CopyKept);
     }
     write_new_text(writer);
-    if (!writer->failed && ftruncate(writer->fd, static_cast<off_t>(writer->written)) != 0)
+    if (!writer->failed && ftruncate(writer->file.fd, static_cast<off_t>(writer->written)) != 0)
         note_failure(writer, errno);
-    if (!writer->failed && fsync(writer->fd) != 0) note_failure(writer, errno);
+    if (!writer->failed && fsync(writer->file.fd) != 0) note_failure(writer, errno);
     // A file that could not be made whole again keeps its copy.
     bool whole = !writer->failed || put_back_old_text(writer);
-    writer->stamp = stamp_of_fd(writer->fd);
-    if (close(writer->fd) != 0) note_failure(writer, errno);
-    writer->fd = -1;
+    writer->stamp = stamp_of_fd(writer->file.fd);
+    if (close(writer->file.fd) != 0) note_failure(writer, errno);
+    writer->file.fd = -1;
     release_texts(writer);
     if (writer->copy[0] && whole) {
         unlink(writer->copy);
@@ -533,20 +478,20 @@ bool commit_in_place(SafeWriter* writer) {
 bool safe_writer_commit(SafeWriter* writer) {
     flush_writer(writer);
     if (writer->way == WriteWay::InPlace) return commit_in_place(writer);
-    if (!writer->failed && fsync(writer->fd) != 0) note_failure(writer, errno);
+    if (!writer->failed && fsync(writer->file.fd) != 0) note_failure(writer, errno);
     bool named = writer->way == WriteWay::Named;
     if (!writer->failed && !named) {
-        named = link_unnamed(writer);
-        if (!named) note_failure(writer, writer->error);
+        named = host_new_file_name_hidden(&writer->file) == 0;
+        if (!named) note_failure(writer, errno);
     }
     if (!writer->failed) step_done(SaveStep::Named);
     // The new file is the target once renamed; until then the old one is.
-    FileStamp stamp = stamp_of_fd(writer->fd);
-    if (close(writer->fd) != 0) note_failure(writer, errno);
-    writer->fd = -1;
-    if (!writer->failed && rename(writer->temp, writer->target) != 0) note_failure(writer, errno);
+    FileStamp stamp = stamp_of_fd(writer->file.fd);
+    if (close(writer->file.fd) != 0) note_failure(writer, errno);
+    writer->file.fd = -1;
+    if (!writer->failed && host_new_file_take_place(&writer->file) != 0) note_failure(writer, errno);
     if (writer->failed) {
-        if (named) unlink(writer->temp);
+        host_new_file_drop(&writer->file);  // the hidden name, when it has one
         return false;
     }
     writer->stamp = stamp;
@@ -569,7 +514,7 @@ OpenFault why_not_opened(const char* name, int* error) {
     }
     if (errno == ENOENT || errno == ENOTDIR) {
         struct stat folder;
-        std::string above = folder_of(target);
+        std::string above = host_folder_of(target);
         if (stat(above.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return OpenFault::NoFolder;
         // The folder that refused the new file, and why.
         *error = access(above.c_str(), W_OK | X_OK) != 0 ? errno : EIO;
@@ -704,7 +649,7 @@ bool find_kept_copy(const std::string& base, char* out, size_t size) {
 
 // A temporary file of the save's, .qme-save- and six letters, in the folder.
 bool find_temporary(const char* target, char* out, size_t size) {
-    std::string folder = folder_of(target);
+    std::string folder = host_folder_of(target);
     DIR* dir = opendir(folder.c_str());
     if (!dir) return false;
     bool found = false;

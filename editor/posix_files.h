@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host_new_file.h"
+
 // Which file a name reached when it was made: device and inode.
 struct FileId {
     uint64_t device;
@@ -74,7 +76,7 @@ size_t read_stream(ReadStream* stream, uint8_t* into, size_t count);
 enum class WriteWay { Unnamed, Named, InPlace };
 
 struct SafeWriter {
-    int fd = -1;
+    HostNewFile file;  // the file being written: the new one, or in place the target
     bool failed = false;
     int error = 0;       // errno of the first failure, for the caller's message
     size_t used = 0;
@@ -95,7 +97,6 @@ struct SafeWriter {
     uint8_t* new_text = nullptr;
     size_t new_size = 0, new_room = 0;
     char target[4096];
-    char temp[4200];
     char copy[4200];  // the copy an in-place save keeps; empty when none
     // The target as the commit left it, written or put back; exists is false
     // when the commit did not touch it.

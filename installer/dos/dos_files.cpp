@@ -175,8 +175,8 @@ int dos_close(int handle)
     h->open = false;
     if (!h->created) return ::close(h->fd) != 0 ? fail(DOS_ERR_ACCESS_DENIED) : result;
     host_call(h, DOS_HOST_NAMING);
-    if (result != 0 || new_file_commit(h->fd, &h->made) != 0) {  // a failed commit drops the file itself
-        if (result != 0) new_file_discard(h->fd, &h->made);
+    if (result != 0 || new_file_commit(&h->made) != 0) {  // a failed commit drops the file itself
+        if (result != 0) new_file_discard(&h->made);
         dos_give_back_space(h->drive, h->written);
         return fail(DOS_ERR_ACCESS_DENIED);
     }
@@ -191,7 +191,7 @@ int dos_take_mode_of(int handle, int model)
     DosHandle* m = handle_of(model);
     if (h == nullptr || m == nullptr || !h->created) return fail(DOS_ERR_INVALID_HANDLE);
     struct stat st;
-    if (fstat(m->fd, &st) != 0 || new_file_model(h->fd, &h->made, st) != 0) return fail(DOS_ERR_ACCESS_DENIED);
+    if (fstat(m->fd, &st) != 0 || new_file_model(&h->made, st) != 0) return fail(DOS_ERR_ACCESS_DENIED);
     return 0;
 }
 
@@ -201,7 +201,7 @@ int dos_discard(int handle)
     if (h == nullptr) return fail(DOS_ERR_INVALID_HANDLE);
     if (!h->created) return dos_close(handle);
     h->open = false;
-    new_file_discard(h->fd, &h->made);
+    new_file_discard(&h->made);
     dos_give_back_space(h->drive, h->written);
     return 0;
 }

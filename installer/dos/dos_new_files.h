@@ -7,12 +7,14 @@
 // link.
 #pragma once
 
+#include "host_new_file.h"
+
 #include <string>
 #include <sys/stat.h>
 
 struct NewFile {
     std::string final_path;   // the host file it becomes (for a link, the link's file)
-    std::string hidden_path;  // the hidden name beside it, when the host has no unnamed files
+    HostNewFile file;         // the new file itself, until it takes that name
     bool replaces;            // a file is there now
     struct stat old;          // that file, as it was when the new one was opened
     bool modelled;            // the mode and owner come from `model`, not from `old`
@@ -27,7 +29,7 @@ int new_file_target(const std::string& host_path, NewFile* f);
 int new_file_open(const std::string& host_path, NewFile* f);
 // Gives the finished file its name, synced first, and closes it. 0, or -1
 // with errno set: the file is then dropped and the old one stays.
-int new_file_commit(int fd, NewFile* f);
+int new_file_commit(NewFile* f);
 // Puts the finished host file `from` in the place of f's target in one step,
 // with the mode and owner of the file it replaces. 0, or -1 with errno set:
 // then nothing has changed.
@@ -35,9 +37,9 @@ int new_file_rename(const std::string& from, NewFile* f);
 // Gives the new file the mode and owner of another file instead of those of
 // the file it replaces (a copy that is to look like its source). 0, or -1
 // with errno set (EPERM: that owner cannot be given).
-int new_file_model(int fd, NewFile* f, const struct stat& model);
+int new_file_model(NewFile* f, const struct stat& model);
 // Moves the host file `from` to the name `to`, which must be free, in one
 // step. 0, or -1 with errno set (EEXIST: the name is taken).
 int new_file_move(const std::string& from, const std::string& to);
 // Drops the new file and closes it; the final name keeps what it held.
-void new_file_discard(int fd, NewFile* f);
+void new_file_discard(NewFile* f);
