@@ -7,6 +7,8 @@
 #include "dos_test_util.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,58 @@ TEST_F(DosFiles, HandlesRunOutAndBadHandlesFail)
     EXPECT_EQ(dos_read(-1, nullptr, 0), -1);
     dos_close_all();
     EXPECT_EQ(dos_close(open[0]), -1);
+}
+
+// A created file takes its name only when closed: a hidden file of a killed
+// run goes, a file made meanwhile is replaced by the finished one, and a
+// replaced file keeps its mode with its set-id bits, and its owner.
+// A created file with its bytes written, not yet closed.
+int create_with(const char* dos_path, const std::string& bytes)
+{
+    int h = dos_open(dos_path, DOS_CREATE);
+    EXPECT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    return h;
+}
+
+TEST_F(DosFiles, HiddenFileOfAKilledRunGoesWhenTheFileIsWrittenAgain)
+{
+    tree.write("c/QM/QM.BAT", "old\r\n");
+    tree.write("c/QM/.QM.BAT.qminst", "half of an earlier run");
+    int h = create_with("C:\\QM\\QM.BAT", "new\r\n");
+    ASSERT_EQ(dos_close(h), 0);
+    EXPECT_EQ(tree.read("c/QM/QM.BAT"), "new\r\n");
+    EXPECT_FALSE(tree.exists("c/QM/.QM.BAT.qminst"));
+}
+
+TEST_F(DosFiles, FileMadeMeanwhileIsReplacedByTheFinishedOne)
+{
+    int h = create_with("C:\\QM\\NEW.TXT", "ours\r\n");
+    EXPECT_FALSE(tree.exists("c/QM/NEW.TXT"));
+    tree.write("c/QM/NEW.TXT", "made meanwhile\r\n");
+    ASSERT_EQ(dos_close(h), 0);
+    EXPECT_EQ(tree.read("c/QM/NEW.TXT"), "ours\r\n");
+    EXPECT_FALSE(tree.exists("c/QM/.NEW.TXT.qminst"));
+}
+
+TEST_F(DosFiles, ReplacedFileKeepsItsModeWithSetIdBitsAndItsOwner)
+{
+    // As root the old file has another owner, so the new one changes owner,
+    // which clears set-id bits; as a user the writes would clear them.
+    bool root = geteuid() == 0;
+    uid_t owner = root ? 4321 : geteuid();
+    gid_t group = root ? 4321 : getegid();
+    tree.write("c/QM/TOOL.EXE", "old");
+    ASSERT_EQ(chown(tree.path("c/QM/TOOL.EXE").c_str(), owner, group), 0);
+    ASSERT_EQ(chmod(tree.path("c/QM/TOOL.EXE").c_str(), 06755), 0);
+    int h = create_with("C:\\QM\\TOOL.EXE", "new bytes");
+    ASSERT_EQ(dos_close(h), 0);
+    struct stat st{};
+    ASSERT_EQ(stat(tree.path("c/QM/TOOL.EXE").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 06755u);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(tree.read("c/QM/TOOL.EXE"), "new bytes");
 }
 
 }  // namespace
