@@ -47,6 +47,7 @@ struct Sequences {
     const char *civis, *cnorm, *cvvis, *set_style;
     const char *smcup, *rmcup, *clear, *csr, *ind, *ri, *sc, *rc, *smam, *rmam;
     const char *cr, *hpa, *vpa, *cuf, *cub, *cuu, *cud, *cuf1, *cub1;
+    const char *el, *ech;  // erase to the line's end; erase a count of cells
     const char *paste_on, *paste_off;  // bracketed paste, where terminfo names it
     bool am, xenl, bce;
 };
@@ -116,6 +117,8 @@ void read_sequences() {
     s.cud = capability("cud");
     s.cuf1 = capability("cuf1");
     s.cub1 = capability("cub1");
+    s.el = capability("el");
+    s.ech = capability("ech");
     s.paste_on = capability("BE");
     s.paste_off = capability("BD");
     s.am = tigetflag("am") > 0;
@@ -592,14 +595,122 @@ bool write_last_cell(int x, int y, Cell cell) {
     return true;
 }
 
+// Draws the cell where it belongs.
+void draw_cell(const Console& screen, int x, int y) {
+    Cell cell = screen.cells[y][x];
+    if (scr.at_x != x || scr.at_y != y) move_to(screen, x, y, cell.attr);
+    if (write_last_cell(x, y, cell)) return;
+    put_glyph(x, y, cell);
+}
+
+// ---- erases -----------------------------------------------------------------------
+
+bool is_blank(Cell cell) { return charset.glyph[cell.ch] == U' ' && charset.width[cell.ch] == CellWidth::One; }
+
+// Whether an erase leaves cells that look as blanks in `attr` do. Erased
+// cells take the pen's colours where terminfo says bce and the terminal's
+// own colours elsewhere, and never bold or reverse. Columns past the
+// screen's (a terminal wider than it) show the terminal's own colours and
+// must keep them.
+bool erase_looks_like(int attr, bool past_the_screen) {
+    Look look = look_of(attr);
+    if (look.bold || look.reverse) return false;
+    if (look.fg < 0 && look.bg < 0) return true;
+    return scr.seq.bce && !past_the_screen;
+}
+
+// What a row's drawing changes, to go back to when another way costs less.
+struct RowMark {
+    size_t out;
+    int at_x, at_y, pen;
+    Cell shown[MAX_SCREEN_COLS];
+    bool known[MAX_SCREEN_COLS];
+};
+
+void mark_row(RowMark& mark, int y) {
+    mark.out = scr.out.size();
+    mark.at_x = scr.at_x;
+    mark.at_y = scr.at_y;
+    mark.pen = scr.pen;
+    std::memcpy(mark.shown, scr.shown[y], sizeof mark.shown);
+    std::memcpy(mark.known, scr.known[y], sizeof mark.known);
+}
+
+void back_to(const RowMark& mark, int y) {
+    scr.out.resize(mark.out);
+    scr.at_x = mark.at_x;
+    scr.at_y = mark.at_y;
+    scr.pen = mark.pen;
+    std::memcpy(scr.shown[y], mark.shown, sizeof mark.shown);
+    std::memcpy(scr.known[y], mark.known, sizeof mark.known);
+}
+
+// A run of blanks in one colour that starts with a changed cell at x: erased
+// when the erase, with the move to it and on to the row's next change, costs
+// less than writing its changed cells. Returns the column after what was
+// erased, or x when the cells are to be written.
+int erase_run(const Console& screen, int x, int y) {
+    const Cell* want = screen.cells[y];
+    int attr = want[x].attr;
+    int end = x + 1;
+    while (end < scr.drawn_cols && is_blank(want[end]) && want[end].attr == attr) ++end;
+    int last = end - 1;
+    while (!changed(screen, y, last)) --last;
+    int next = end;
+    while (next < scr.drawn_cols && !changed(screen, y, next)) ++next;
+    // The erase may start where the cursor already stands, on blanks of the
+    // run that show what they should.
+    int from = x;
+    if (scr.at_y == y && scr.at_x >= 0 && scr.at_x < x) {
+        int start = x;
+        while (start > scr.at_x && is_blank(want[start - 1]) && want[start - 1].attr == attr) --start;
+        if (start == scr.at_x) from = start;
+    }
+    const Sequences& s = scr.seq;
+    std::string erase;
+    int erased_to = 0;
+    if (end == scr.drawn_cols && s.el && erase_looks_like(attr, scr.drawn_cols < scr.cols)) {
+        erase = padded(s.el);
+        erased_to = end;
+    } else if (s.ech && erase_looks_like(attr, false)) {
+        erase = with(s.ech, last + 1 - from);
+        erased_to = last + 1;
+    }
+    if (erase.empty()) return x;
+
+    static RowMark mark;
+    mark_row(mark, y);
+    for (int i = x; i <= last; ++i)
+        if (changed(screen, y, i)) draw_cell(screen, i, y);
+    if (next < scr.drawn_cols) move_to(screen, next, y, want[next].attr);
+    size_t written = scr.out.size() - mark.out;
+    back_to(mark, y);
+
+    move_to(screen, from, y, attr);
+    set_pen(attr);
+    scr.out += erase;  // the cursor stays
+    for (int i = from; i < erased_to; ++i) {
+        scr.shown[y][i] = want[i];
+        scr.known[y][i] = true;
+    }
+    if (next < scr.drawn_cols) move_to(screen, next, y, want[next].attr);
+    if (scr.out.size() - mark.out < written) return erased_to;
+    back_to(mark, y);
+    return x;
+}
+
 void draw_changes(const Console& screen) {
     for (int y = 0; y < scr.drawn_rows; ++y) {
         for (int x = 0; x < scr.drawn_cols; ++x) {
             if (!changed(screen, y, x)) continue;
-            Cell cell = screen.cells[y][x];
-            if (scr.at_x != x || scr.at_y != y) move_to(screen, x, y, cell.attr);
-            if (write_last_cell(x, y, cell)) continue;
-            put_glyph(x, y, cell);
+            if (is_blank(screen.cells[y][x])) {
+                int after = erase_run(screen, x, y);
+                if (after > x) {
+                    x = after - 1;
+                    continue;
+                }
+            }
+            draw_cell(screen, x, y);
         }
     }
 }
