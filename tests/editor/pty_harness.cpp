@@ -68,6 +68,45 @@ void reap(PtyRun& run, bool wait) {
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// libvterm erases in the pen's colours. A terminal without background colour
+// erase uses its own: the pen is reset around each erase (of a line, of
+// cells, of the screen) and given back after it, so the pen is followed
+// through the SGR sequences and the saved cursor.
+void feed_without_bce(PtyRun& run, const char* bytes, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+        char c = bytes[i];
+        std::string& seq = run.pending;
+        if (seq.empty()) {
+            if (c == '\x1b')
+                seq += c;
+            else
+                out += c;
+            continue;
+        }
+        seq += c;
+        if (seq.size() == 2 && c != '[') {  // not a control sequence
+            if (c == '7') run.saved_pen = run.pen;  // DECSC and DECRC keep the pen too
+            if (c == '8') run.pen = run.saved_pen;
+            out += seq;
+            seq.clear();
+            continue;
+        }
+        if (seq.size() == 2 || c < 0x40 || c > 0x7E) continue;  // parameters
+        if (c == 'm') {
+            bool reset = seq == "\x1b[m" || seq.compare(0, 3, "\x1b[0") == 0;
+            run.pen = reset ? seq : run.pen + seq;
+            out += seq;
+        } else if (c == 'K' || c == 'X' || c == 'J') {
+            out += "\x1b[m" + seq + run.pen;
+        } else {
+            out += seq;
+        }
+        seq.clear();
+    }
+    vterm_input_write(run.vt, out.data(), out.size());
+}
+
 // Reads what is there within wait_ms. False when the child's side has closed.
 bool pump(PtyRun& run, int wait_ms) {
     if (run.master < 0) return false;
@@ -78,7 +117,10 @@ bool pump(PtyRun& run, int wait_ms) {
     ssize_t n = read(run.master, buffer, sizeof buffer);
     if (n > 0) {
         run.output.append(buffer, n);
-        vterm_input_write(run.vt, buffer, n);
+        if (run.erase_in_own_colours)
+            feed_without_bce(run, buffer, n);
+        else
+            vterm_input_write(run.vt, buffer, n);
         if (const char* trace = std::getenv("PTY_TRACE")) {  // raw output, for debugging
             if (FILE* file = std::fopen(trace, "ab")) {
                 std::fwrite(buffer, 1, n, file);
@@ -267,6 +309,10 @@ bool pty_start(PtyRun& run, const std::vector<std::string>& argv, const PtyOptio
     run.exited = false;
     run.exit_code = -1;
     run.output.clear();
+    run.erase_in_own_colours = options.erase_in_own_colours;
+    run.pen.clear();
+    run.saved_pen.clear();
+    run.pending.clear();
     run.cursor_visible = true;
     run.cursor_shape = PtyCursorShape::Block;
     run.cursor_blink = true;
@@ -352,7 +398,7 @@ std::string pty_row(const PtyRun& run, int row) { return row_text(run, row, true
 
 
 PtyCell pty_cell(const PtyRun& run, int row, int col) {
-    PtyCell result{" ", -1, -1, false};
+    PtyCell result{" ", -1, -1, false, false};
     VTermScreenCell cell;
     if (!get_cell(run, row, col, cell)) return result;
     result.text.clear();
@@ -360,6 +406,7 @@ PtyCell pty_cell(const PtyRun& run, int row, int col) {
     result.fg = to_pc_colour(cell.fg, true);
     result.bg = to_pc_colour(cell.bg, false);
     result.bold = cell.attrs.bold;
+    result.reverse = cell.attrs.reverse;
     return result;
 }
 

@@ -22,6 +22,9 @@ struct PtyOptions {
     std::string cwd;               // empty: the test's own
     std::vector<std::string> env;  // extra NAME=value entries, applied last; NAME alone unsets
     int user = -1;                 // run as this user and group id (when started as root)
+    // The terminal erases in its own colours, whatever the pen's, as one
+    // without background colour erase (terminfo's bce) does.
+    bool erase_in_own_colours = false;
 };
 
 enum class PtyCursorShape { Block, Underline, Bar };
@@ -37,6 +40,7 @@ struct PtyCell {
     std::string text;  // the glyph as UTF-8; a blank cell is " "
     int fg, bg;        // PC colour numbers 0-15; -1 for the terminal's default
     bool bold;
+    bool reverse;
 };
 
 struct PtyRun {
@@ -48,6 +52,9 @@ struct PtyRun {
     bool exited = false;
     int exit_code = -1;    // the child's code, or 128 + the signal that ended it
     std::string output;    // every byte the child wrote, in order
+    bool erase_in_own_colours = false;
+    std::string pen, saved_pen;  // the SGR sequences since the last reset, for that
+    std::string pending;   // a control sequence cut by a read
     bool cursor_visible = true;
     PtyCursorShape cursor_shape = PtyCursorShape::Block;
     bool cursor_blink = true;
