@@ -39,7 +39,6 @@ constexpr int STYLE_HIDDEN = -1;
 // last is the screen's last but one.
 constexpr int SCROLL_TOP = 1;
 
-constexpr int NO_WAY = 1 << 20;  // the cost of a move the terminal cannot make
 
 // The terminal's sequences; null where it has none.
 struct Sequences {
@@ -333,69 +332,75 @@ bool changed(const Console& screen, int y, int x) {
 
 // ---- moves ------------------------------------------------------------------------
 
-// Moves the terminal's cursor to (x, y) the cheapest way it knows: an
-// absolute move, a short relative one, writing again cells that already show
-// what they should, or DECRC back to the place our DECSC saved. `next` is
-// the attribute to be drawn there (-1 none), since DECRC also brings the
+// The cheapest way the terminal knows from (from_x, from_y), -1 unknown,
+// drawing with attribute `pen`, to (x, y): an absolute move, a short
+// relative one, or writing again cells that already show what they should.
+std::string plain_move(const Console& screen, int from_x, int from_y, int pen, int x, int y) {
+    const Sequences& s = scr.seq;
+    std::string best = with(s.cup, y, x);
+    auto consider = [&](const std::string& text) {
+        if (!text.empty() && text.size() < best.size()) best = text;
+    };
+    if (from_x < 0 || from_y < 0) return best;
+    if (y == from_y) {
+        if (x == 0 && s.cr) consider(padded(s.cr));
+        if (x < from_x) {
+            int back = from_x - x;
+            if (s.cub1 && back <= 4) {
+                std::string step = padded(s.cub1), steps;
+                for (int i = 0; i < back; ++i) steps += step;
+                consider(steps);
+            }
+            consider(with(s.cub, back));
+        } else {
+            int ahead = x - from_x;
+            if (ahead == 1 && s.cuf1) consider(padded(s.cuf1));
+            consider(with(s.cuf, ahead));
+            // The cells between may already show what they should.
+            bool same = ahead <= 8;
+            std::string again;
+            for (int i = from_x; same && i < x; ++i) {
+                same = scr.known[y][i] && same_cell(scr.shown[y][i], screen.cells[y][i]) &&
+                       scr.shown[y][i].attr == pen;
+                if (same) append_glyph(scr.shown[y][i].ch, again);
+            }
+            if (same) consider(again);
+        }
+        consider(with(s.hpa, x));
+    } else {
+        if (x == from_x) {
+            consider(with(s.vpa, y));
+            if (y < from_y) consider(with(s.cuu, from_y - y));
+            if (y > from_y) consider(with(s.cud, y - from_y));
+        }
+        // CR LF: never at the bottom margin, which would scroll.
+        if (x == 0 && y == from_y + 1 && from_y < scr.rows - 1 && s.cr) consider(padded(s.cr) + "\n");
+    }
+    return best;
+}
+
+// Moves the terminal's cursor to (x, y) the cheapest way: from where it
+// stands, or by DECRC to the place our DECSC saved and on from there. `next`
+// is the attribute to be drawn there (-1 none), since DECRC also brings the
 // saved colours back.
 void move_to(const Console& screen, int x, int y, int next) {
     if (scr.at_x == x && scr.at_y == y) return;
-    const Sequences& s = scr.seq;
-    std::string best;
-    int best_cost = NO_WAY;
-    bool best_restores = false;
-    auto consider = [&](const std::string& text, int extra, bool restores) {
-        if (text.empty() || static_cast<int>(text.size()) + extra >= best_cost) return;
-        best = text;
-        best_cost = static_cast<int>(text.size()) + extra;
-        best_restores = restores;
-    };
-    consider(with(s.cup, y, x), 0, false);
-    if (scr.at_x >= 0 && scr.at_y >= 0) {
-        if (y == scr.at_y) {
-            if (x == 0 && s.cr) consider(padded(s.cr), 0, false);
-            if (x < scr.at_x) {
-                int back = scr.at_x - x;
-                if (s.cub1 && back <= 4) {
-                    std::string step = padded(s.cub1), steps;
-                    for (int i = 0; i < back; ++i) steps += step;
-                    consider(steps, 0, false);
-                }
-                consider(with(s.cub, back), 0, false);
-            } else {
-                int ahead = x - scr.at_x;
-                if (ahead == 1 && s.cuf1) consider(padded(s.cuf1), 0, false);
-                consider(with(s.cuf, ahead), 0, false);
-                // The cells between may already show what they should.
-                bool same = ahead <= 8;
-                std::string again;
-                for (int i = scr.at_x; same && i < x; ++i) {
-                    same = scr.known[y][i] && same_cell(scr.shown[y][i], screen.cells[y][i]) &&
-                           scr.shown[y][i].attr == scr.pen;
-                    if (same) append_glyph(scr.shown[y][i].ch, again);
-                }
-                if (same) consider(again, 0, false);
-            }
-            consider(with(s.hpa, x), 0, false);
-        } else {
-            if (x == scr.at_x) {
-                consider(with(s.vpa, y), 0, false);
-                if (y < scr.at_y) consider(with(s.cuu, scr.at_y - y), 0, false);
-                if (y > scr.at_y) consider(with(s.cud, y - scr.at_y), 0, false);
-            }
-            // CR LF: never at the bottom margin, which would scroll.
-            if (x == 0 && y == scr.at_y + 1 && scr.at_y < scr.rows - 1 && s.cr)
-                consider(padded(s.cr) + "\n", 0, false);
-        }
-    }
-    if (scr.dec_save && scr.saved_x == x && scr.saved_y == y) {
+    std::string best = plain_move(screen, scr.at_x, scr.at_y, scr.pen, x, y);
+    bool restores = false;
+    if (scr.dec_save && scr.saved_x >= 0) {
+        std::string back = padded(scr.seq.rc);
+        if (scr.saved_x != x || scr.saved_y != y)
+            back += plain_move(screen, scr.saved_x, scr.saved_y, scr.saved_pen, x, y);
         int extra = next < 0 ? 0 : pen_change_cost(scr.saved_pen, next) - pen_change_cost(scr.pen, next);
-        consider(padded(s.rc), extra, true);
+        if (static_cast<int>(back.size()) + extra < static_cast<int>(best.size())) {
+            best = back;
+            restores = true;
+        }
     }
     scr.out += best;
     scr.at_x = x;
     scr.at_y = y;
-    if (best_restores) scr.pen = scr.saved_pen;
+    if (restores) scr.pen = scr.saved_pen;
 }
 
 // DECSC is worth its two bytes when the drawing starts elsewhere and comes

@@ -87,6 +87,29 @@ TEST(TerminalOutput, TextWindowScrollsInTheTerminal) {
     EXPECT_EQ(pty_row(run, 24), line(23));
 }
 
+// After an Enter the terminal draws with the text's colours again: the
+// next character costs what any typed character does, in the middle of the
+// window and at its last row, where the Enter scrolls.
+TEST(TerminalOutput, TheKeyAfterAnEnterSendsNoColours) {
+    for (int lines : {2, 23}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines before the Enter");
+        TempDir dir;
+        PtyRun run;
+        start_qme(run, dir);
+        for (int i = 1; i <= lines; ++i) {
+            pty_send(run, "line " + std::to_string(i) + (i < lines ? "\r" : ""));
+            pty_settle(run, 20);
+        }
+        key_cost(run, "\r");
+        size_t after_enter = key_cost(run, "a");
+        size_t next = key_cost(run, "b");
+        EXPECT_EQ(after_enter, next);
+        EXPECT_EQ(pty_row(run, lines < 23 ? lines + 2 : 24), "ab") << pty_screen(run);
+        expect_colours(run, lines < 23 ? lines + 2 : 24, 1, 3, 0);
+        expect_colours(run, 1, 14, 7, 1);
+    }
+}
+
 TEST(TerminalOutput, KeysThatComeTogetherAreShownOnce) {
     TempDir dir;
     PtyRun run;
