@@ -8,6 +8,7 @@
 #include <curses.h>
 #include <sys/ioctl.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +61,7 @@ struct TerminalScreen {
     bool bright;       // 16 colours: bright foregrounds without bold
     bool ansi_colors;  // setaf and setab are the plain ANSI ones, so one SGR sets both
     bool dec_save;     // sc and rc are DECSC and DECRC, which keep the colours too
+    bool lf_returns;   // the line discipline sends a line feed as CR LF (ONLCR)
     // What the terminal shows, as far as it is known: the screen's cells that
     // fit into it, drawn_cols x drawn_rows of them.
     Cell shown[MAX_SCREEN_ROWS][MAX_SCREEN_COLS];
@@ -373,8 +375,11 @@ std::string plain_move(const Console& screen, int from_x, int from_y, int pen, i
             if (y < from_y) consider(with(s.cuu, from_y - y));
             if (y > from_y) consider(with(s.cud, y - from_y));
         }
-        // CR LF: never at the bottom margin, which would scroll.
-        if (x == 0 && y == from_y + 1 && from_y < scr.rows - 1 && s.cr) consider(padded(s.cr) + "\n");
+        // CR LF, and on along the row: never at the bottom margin, which would scroll.
+        if (y == from_y + 1 && from_y < scr.rows - 1 && (s.cr || scr.lf_returns)) {
+            std::string down = scr.lf_returns ? std::string("\n") : padded(s.cr) + "\n";
+            consider(x == 0 ? down : down + plain_move(screen, 0, y, pen, x, y));
+        }
     }
     return best;
 }
@@ -650,6 +655,48 @@ void back_to(const RowMark& mark, int y) {
     std::memcpy(scr.known[y], mark.known, sizeof mark.known);
 }
 
+// Where an erase in `attr` that is to begin at x on row y may begin: where
+// the cursor already stands, when the cells between show blanks in `attr`.
+int erase_start(const Console& screen, int x, int y, int attr) {
+    const Cell* want = screen.cells[y];
+    if (scr.at_y != y || scr.at_x < 0 || scr.at_x >= x) return x;
+    for (int i = scr.at_x; i < x; ++i)
+        if (!is_blank(want[i]) || want[i].attr != attr || changed(screen, y, i)) return x;
+    return scr.at_x;
+}
+
+// The terminal's erase of the cells from `from` to `to` - 1 of a row in
+// `attr`: to the row's end where that is where it goes and the columns past
+// the screen may take the colour, else of a count of cells; empty when the
+// terminal has neither that leaves the right look. `*covered` is the column
+// after the last cell it erases.
+std::string erase_sequence(int from, int to, bool to_the_end, int attr, int* covered) {
+    const Sequences& s = scr.seq;
+    if (to_the_end && s.el && erase_looks_like(attr, scr.drawn_cols < scr.cols)) {
+        *covered = scr.drawn_cols;
+        return padded(s.el);
+    }
+    if (s.ech && erase_looks_like(attr, false)) {
+        *covered = to;
+        return with(s.ech, to - from);
+    }
+    return {};
+}
+
+// Erases from `from` on row y; the cursor stays there. Cells that are to be
+// blanks in `attr` then show what they should, the others a blank to draw over.
+void erase_cells(const Console& screen, int from, int y, int attr, const std::string& erase, int covered) {
+    const Cell* want = screen.cells[y];
+    move_to(screen, from, y, attr);
+    set_pen(attr);
+    scr.out += erase;
+    for (int i = from; i < covered; ++i) {
+        bool same = is_blank(want[i]) && want[i].attr == attr;
+        scr.shown[y][i] = same ? want[i] : Cell{' ', static_cast<uint8_t>(attr)};
+        scr.known[y][i] = true;
+    }
+}
+
 // A run of blanks in one colour that starts with a changed cell at x: erased
 // when the erase, with the move to it and on to the row's next change, costs
 // less than writing its changed cells. Returns the column after what was
@@ -663,24 +710,9 @@ int erase_run(const Console& screen, int x, int y) {
     while (!changed(screen, y, last)) --last;
     int next = end;
     while (next < scr.drawn_cols && !changed(screen, y, next)) ++next;
-    // The erase may start where the cursor already stands, on blanks of the
-    // run that show what they should.
-    int from = x;
-    if (scr.at_y == y && scr.at_x >= 0 && scr.at_x < x) {
-        int start = x;
-        while (start > scr.at_x && is_blank(want[start - 1]) && want[start - 1].attr == attr) --start;
-        if (start == scr.at_x) from = start;
-    }
-    const Sequences& s = scr.seq;
-    std::string erase;
-    int erased_to = 0;
-    if (end == scr.drawn_cols && s.el && erase_looks_like(attr, scr.drawn_cols < scr.cols)) {
-        erase = padded(s.el);
-        erased_to = end;
-    } else if (s.ech && erase_looks_like(attr, false)) {
-        erase = with(s.ech, last + 1 - from);
-        erased_to = last + 1;
-    }
+    int from = erase_start(screen, x, y, attr);
+    int covered = 0;
+    std::string erase = erase_sequence(from, last + 1, end == scr.drawn_cols, attr, &covered);
     if (erase.empty()) return x;
 
     static RowMark mark;
@@ -691,33 +723,56 @@ int erase_run(const Console& screen, int x, int y) {
     size_t written = scr.out.size() - mark.out;
     back_to(mark, y);
 
-    move_to(screen, from, y, attr);
-    set_pen(attr);
-    scr.out += erase;  // the cursor stays
-    for (int i = from; i < erased_to; ++i) {
-        scr.shown[y][i] = want[i];
-        scr.known[y][i] = true;
-    }
+    erase_cells(screen, from, y, attr, erase, covered);
     if (next < scr.drawn_cols) move_to(screen, next, y, want[next].attr);
-    if (scr.out.size() - mark.out < written) return erased_to;
+    if (scr.out.size() - mark.out < written) return covered;
     back_to(mark, y);
     return x;
 }
 
-void draw_changes(const Console& screen) {
-    for (int y = 0; y < scr.drawn_rows; ++y) {
-        for (int x = 0; x < scr.drawn_cols; ++x) {
-            if (!changed(screen, y, x)) continue;
-            if (is_blank(screen.cells[y][x])) {
-                int after = erase_run(screen, x, y);
-                if (after > x) {
-                    x = after - 1;
-                    continue;
-                }
+// The changed cells of row y from column x on, run by run.
+void draw_runs(const Console& screen, int x, int y) {
+    for (; x < scr.drawn_cols; ++x) {
+        if (!changed(screen, y, x)) continue;
+        if (is_blank(screen.cells[y][x])) {
+            int after = erase_run(screen, x, y);
+            if (after > x) {
+                x = after - 1;
+                continue;
             }
-            draw_cell(screen, x, y);
         }
+        draw_cell(screen, x, y);
     }
+}
+
+// A row drawn run by run, or, where that costs less, erased from its first
+// change to its end in the colour its end has and drawn over: a row whose
+// text changed throughout then skips its gaps instead of erasing each.
+void draw_row(const Console& screen, int y) {
+    int first = 0;
+    while (first < scr.drawn_cols && !changed(screen, y, first)) ++first;
+    if (first == scr.drawn_cols) return;
+    static RowMark before;
+    mark_row(before, y);
+    draw_runs(screen, first, y);
+    Cell end = screen.cells[y][scr.drawn_cols - 1];
+    if (!is_blank(end)) return;
+    int from = erase_start(screen, first, y, end.attr);
+    int covered = 0;
+    std::string erase = erase_sequence(from, scr.drawn_cols, true, end.attr, &covered);
+    if (erase.empty()) return;
+    size_t by_runs = scr.out.size() - before.out;
+    back_to(before, y);
+    from = erase_start(screen, first, y, end.attr);
+    erase_cells(screen, from, y, end.attr, erase, covered);
+    draw_runs(screen, from, y);
+    if (scr.out.size() - before.out < by_runs) return;
+    back_to(before, y);
+    draw_runs(screen, first, y);
+}
+
+void draw_changes(const Console& screen) {
+    for (int y = 0; y < scr.drawn_rows; ++y) draw_row(screen, y);
 }
 
 // The notice, and row 1 above it as far as the terminal is wide, with the
@@ -805,6 +860,8 @@ void screen_read_size(int* cols, int* rows) {
 }
 
 void screen_enter() {
+    termios line;
+    scr.lf_returns = tcgetattr(STDOUT_FILENO, &line) == 0 && (line.c_oflag & OPOST) && (line.c_oflag & ONLCR);
     emit(scr.seq.smcup);
     emit(scr.seq.paste_on);  // a paste comes marked as one, not as typed keys
     scr.out += with(scr.seq.csr, 0, scr.rows - 1);
