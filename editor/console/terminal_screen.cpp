@@ -394,10 +394,12 @@ void move_to(const Console& screen, int x, int y, int next) {
     bool restores = false;
     if (scr.dec_save && scr.saved_x >= 0) {
         std::string back = padded(scr.seq.rc);
-        if (scr.saved_x != x || scr.saved_y != y)
-            back += plain_move(screen, scr.saved_x, scr.saved_y, scr.saved_pen, x, y);
         int extra = next < 0 ? 0 : pen_change_cost(scr.saved_pen, next) - pen_change_cost(scr.pen, next);
-        if (static_cast<int>(back.size()) + extra < static_cast<int>(best.size())) {
+        bool there = scr.saved_x == x && scr.saved_y == y;
+        // A move on from the saved place costs a byte at least.
+        bool worth = static_cast<int>(back.size()) + (there ? 0 : 1) + extra < static_cast<int>(best.size());
+        if (worth && !there) back += plain_move(screen, scr.saved_x, scr.saved_y, scr.saved_pen, x, y);
+        if (worth && static_cast<int>(back.size()) + extra < static_cast<int>(best.size())) {
             best = back;
             restores = true;
         }
@@ -752,18 +754,23 @@ void draw_row(const Console& screen, int y) {
     int first = 0;
     while (first < scr.drawn_cols && !changed(screen, y, first)) ++first;
     if (first == scr.drawn_cols) return;
+    // Erasing first helps only where blanks in the end's colour are to come.
+    Cell end = screen.cells[y][scr.drawn_cols - 1];
+    bool blanks_to_come = false;
+    for (int x = first; is_blank(end) && x < scr.drawn_cols && !blanks_to_come; ++x) {
+        Cell cell = screen.cells[y][x];
+        blanks_to_come = changed(screen, y, x) && is_blank(cell) && cell.attr == end.attr;
+    }
+    int from = erase_start(screen, first, y, end.attr);
+    int covered = 0;
+    std::string erase;
+    if (blanks_to_come) erase = erase_sequence(from, scr.drawn_cols, true, end.attr, &covered);
     static RowMark before;
     mark_row(before, y);
     draw_runs(screen, first, y);
-    Cell end = screen.cells[y][scr.drawn_cols - 1];
-    if (!is_blank(end)) return;
-    int from = erase_start(screen, first, y, end.attr);
-    int covered = 0;
-    std::string erase = erase_sequence(from, scr.drawn_cols, true, end.attr, &covered);
     if (erase.empty()) return;
     size_t by_runs = scr.out.size() - before.out;
     back_to(before, y);
-    from = erase_start(screen, first, y, end.attr);
     erase_cells(screen, from, y, end.attr, erase, covered);
     draw_runs(screen, from, y);
     if (scr.out.size() - before.out < by_runs) return;
