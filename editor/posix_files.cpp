@@ -385,6 +385,7 @@ bool open_writer(SafeWriter* writer, const char* name, mode_t new_mode) {
         umask(mask);
         mode &= ~mask;
     }
+    writer->mode = mode;
     host_new_file_keep_mode(&writer->file, mode);
     return true;
 }
@@ -478,6 +479,10 @@ bool commit_in_place(SafeWriter* writer) {
 bool safe_writer_commit(SafeWriter* writer) {
     flush_writer(writer);
     if (writer->way == WriteWay::InPlace) return commit_in_place(writer);
+    // An ordinary user's writes cleared the set-id bits the new file took.
+    if (!writer->failed && (writer->mode & (S_ISUID | S_ISGID)) &&
+        host_new_file_keep_mode(&writer->file, writer->mode) != 0)
+        note_failure(writer, errno);
     if (!writer->failed && fsync(writer->file.fd) != 0) note_failure(writer, errno);
     bool named = writer->way == WriteWay::Named;
     if (!writer->failed && !named) {

@@ -92,6 +92,7 @@ struct SafeWriter {
     // removed once the file is synced, so a save killed half way leaves the
     // new text there.
     WriteWay way = WriteWay::Unnamed;
+    mode_t mode = 0;  // the new file's mode, set again once its bytes are written
     uint8_t* old_text = nullptr;
     size_t old_size = 0;
     uint8_t* new_text = nullptr;

@@ -172,6 +172,26 @@ TEST(SafeWriter, SaveKeepsOwnerAndMode) {
     EXPECT_NE(after.st_ino, before.st_ino);  // replaced whole, not written in place
 }
 
+// An ordinary user's write clears a file's set-user-id and set-group-id bits
+// (a root writer keeps them), so the saver's own file must take them again.
+TEST(SafeWriter, SaveByAnOrdinaryUserKeepsSetIdBits) {
+    for (mode_t mode : {04755, 02755, 06750}) {
+        TempDir dir;
+        chmod(dir.path.c_str(), 0777);
+        std::string path = dir.file("tool.sh");
+        write_file(path, "old");
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0);
+        }
+        chmod(path.c_str(), mode);  // after the chown, which clears the bits
+        EXPECT_EQ(in_child(true, RLIM_INFINITY, [&] { return edit_and_save(path, 1, {"new"}); }), 0);
+        EXPECT_EQ(read_file(path), "new");
+        struct stat after;
+        stat(path.c_str(), &after);
+        EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode;
+    }
+}
+
 // A writable file of another owner cannot be replaced by one of the saver's:
 // it is written in place and keeps its owner, also in a sticky folder, where
 // no one may rename over another's file.
