@@ -44,9 +44,10 @@ void snap_to_tab_start() {
     const uint8_t* text = editor.current_line->text;
     int index = cursor_index();
     if (text[index] != TAB_FILL) return;
-    while (index % 8 != 0 && text[index] == TAB_FILL) --index;
+    while (index % TAB_WIDTH != 0 && text[index] == TAB_FILL) --index;
     if (text[index] != TAB_FILL) ++index;
-    window_to_column(index);  // within the cursor's tab band, which the window shows
+    // The tab's first byte may stand left of the window.
+    if (window_to_column(index)) redraw_window();
 }
 
 void cursor_to_column(int index) {
@@ -69,8 +70,8 @@ void cursor_left() {
     int index = cursor_index();
     if (index == 0) return;
     // From the window's first column the cursor lands on the first column of
-    // the band that comes into view.
-    cursor_to_column(editor.cursor_col == 1 ? index - 8 : index - 1);
+    // the columns that come into view.
+    cursor_to_column(editor.cursor_col == 1 ? index - SHIFT_COLS : index - 1);
     snap_to_tab_start();
     show_position();
 }
@@ -81,7 +82,7 @@ void cursor_right() {
     if (byte_under_cursor() == TAB_FILL) {
         // A tab is crossed whole. The last tab of the line ends at column 160:
         // there is nothing behind it, so the cursor stays on it.
-        int band_end = index | 7;
+        int band_end = index + TAB_WIDTH - 1 - index % TAB_WIDTH;
         if (band_end + 1 >= LINE_WIDTH) return;
         index = band_end;
     }
@@ -137,7 +138,7 @@ void end_of_file() {
 void tab_forward() {
     int index = cursor_index();
     // The first column of the next tab band; from the last band, column 160.
-    cursor_to_column(std::min(index + 8 - index % 8, LINE_WIDTH - 1));
+    cursor_to_column(std::min(index + TAB_WIDTH - index % TAB_WIDTH, LINE_WIDTH - 1));
     // Column 160 is no tab stop: inside the line's last tab the cursor goes
     // back to that tab's first byte.
     snap_to_tab_start();

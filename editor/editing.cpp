@@ -81,7 +81,7 @@ int find_run(const uint8_t* text, int from) {
     return -1;
 }
 
-int run_width(int p) { return 8 - p % 8; }
+int run_width(int p) { return TAB_WIDTH - p % TAB_WIDTH; }
 
 // Gives the tab run at p the width that makes it end on its tab stop again,
 // closing up or opening the text behind it; `width` is the size of the text,
@@ -142,7 +142,7 @@ void overwrite_typed(TextLine* line, int index, uint8_t ch) {
     if (line->text[index] == TAB_FILL) {
         // The character takes the whole tab's place; the text behind the tab
         // closes up, and the next tab keeps what follows it in its column.
-        int after = 7 - index % 8;
+        int after = TAB_WIDTH - 1 - index % TAB_WIDTH;
         int run = find_run(line->text, index + 1 + after);
         WideText wide = widen(line->text);
         remove_bytes(wide.text, WIDE, index + 1, after);

@@ -35,7 +35,7 @@ struct EditorState {
     long top_line_index;  // 0-based line number of top_line
     int cursor_row;  // 2 to 24 (text_bottom)
     int cursor_col;  // 1 to 80 (text_cols), within the window
-    int scroll_col;  // 0, 8 ... 80 (in steps of 8 as far as shows column 160)
+    int scroll_col;  // 0 up to 80, in steps of SHIFT_COLS (window.h) as far as shows column 160
     int text_rows;   // 23, or with --fit the terminal's rows less two
     int text_cols;   // 80, or with --fit the terminal's columns up to 160
 

@@ -44,7 +44,7 @@ int compress_tabs(const uint8_t* text, uint8_t* bytes) {
         }
         int run = 0;
         while (i < n && text[i] == TAB_FILL) ++i, ++run;
-        for (int tabs = (run + 7) / 8; tabs > 0; --tabs) bytes[out++] = TAB;
+        for (int tabs = (run + TAB_WIDTH - 1) / TAB_WIDTH; tabs > 0; --tabs) bytes[out++] = TAB;
     }
     return out;
 }

@@ -6,12 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int SHIFT_COLS = 8;  // one tab band
-
-}  // namespace
-
 int text_bottom() { return TEXT_TOP + editor.text_rows - 1; }
 
 void window_resize(int cols, int rows) {

@@ -1,7 +1,8 @@
 // The text window over the line list: which line holds the cursor
 // (current_line, on screen row cursor_row), which line stands on the window's
 // top row (top_line, line number top_line_index + 1), and how far the window
-// is shifted sideways (scroll_col text columns hidden to its left: 0, 8 ... 80)
+// is shifted sideways (scroll_col text columns hidden to its left, a multiple
+// of SHIFT_COLS)
 // with the cursor on screen column cursor_col; and the window's size, 23 rows
 // of 80 columns unless it fits the terminal (text_rows, text_cols). Only these
 // verbs change the eight fields, so they stay in step: current_line is always
@@ -15,6 +16,10 @@
 // to the row above the key bar (row 24 of the PC's 25).
 constexpr int TEXT_TOP = 2;
 int text_bottom();
+
+// The columns the window shifts sideways by at a time: one tab band, so that
+// a shift never cuts a tab at the window's left edge.
+constexpr int SHIFT_COLS = 8;
 
 // The window takes a new size, cols up to a line's 160 columns. The cursor's
 // line stays in view, on its row or on the new last one, and the window is
@@ -40,8 +45,8 @@ void window_recount(TextLine* line);
 int cursor_index();
 
 // Puts the cursor on text index `index` (0 to 159) of its line. A window that
-// does not show that index shifts sideways by 8 columns at a time, as few
-// times as bring it into view (a window narrower than 160 columns but not a
-// multiple of 8 wide may then show blank columns past 160). True when the
+// does not show that index shifts sideways by SHIFT_COLS columns at a time, as
+// few times as bring it into view (a window narrower than 160 columns but not
+// a multiple of SHIFT_COLS wide may then show blank columns past 160). True when the
 // window shifted.
 bool window_to_column(int index);

@@ -192,6 +192,25 @@ TEST(CursorMoves, PagesSnapOntoTabs) {
     EXPECT_EQ(check_window(), "");
 }
 
+// Down onto a tab takes the cursor to the tab's first byte, which may stand
+// left of a window shifted sideways: the screen follows every move.
+TEST(CursorMoves, TheScreenShowsEachMoveOverTabsInAShiftedWindow) {
+    TempDir dir;
+    std::string digits, tabs;
+    for (int i = 0; i < 100; ++i) digits += static_cast<char>('0' + i % 10);
+    for (char c = 'a'; c < 'm'; ++c) tabs += std::string(1, c) + "\t";
+    open_text(dir, crlf({digits, tabs, digits}), key::End);
+    ASSERT_GT(editor.scroll_col, 0);
+    // Leftwards a column at a time to the line's start, then rightwards a tab at a time.
+    const std::vector<Keys> left = {key::Left, key::Down, key::Up}, right = {key::Right, key::Down, key::Tab, key::Up};
+    for (const auto& [sweep, times] : {std::pair{left, 100}, std::pair{right, 20}})
+        for (int i = 0; i < times; ++i)
+            for (const Keys& keys : sweep) {
+                more_keys(keys);
+                ASSERT_EQ(check_window(), "") << "at text column " << text_col() << ", line " << cursor_line_number();
+            }
+}
+
 TEST(CursorMoves, TabInOverwriteModeGoesToTheNextStop) {
     const std::string x158(158, 'x');
     expect_places({

@@ -269,7 +269,7 @@ std::string check_invariants() {
         for (int i = 0; i < LINE_WIDTH; ++i) {
             if (text[i] == 0) err << "0 byte on line " << index << "; ";
             bool run_ends = text[i] == TAB_FILL && (i + 1 == LINE_WIDTH || text[i + 1] != TAB_FILL);
-            if (run_ends && i % 8 != 7) err << "tab run not on a stop, line " << index << " col " << i + 1 << "; ";
+            if (run_ends && i % TAB_WIDTH != TAB_WIDTH - 1) err << "tab run not on a stop, line " << index << " col " << i + 1 << "; ";
         }
         if (editor.block_marked) {
             if (spot_is(spot, editor.block_begin)) in_marked = true, seen_begin = true;
@@ -303,9 +303,9 @@ std::string check_invariants() {
     if (editor.cursor_col < 1 || editor.cursor_col > editor.text_cols) err << "cursor_col " << editor.cursor_col << "; ";
     int text_col = editor.cursor_col + editor.scroll_col;
     if (text_col < 1 || text_col > 160) err << "text column " << text_col << "; ";
-    // As far as shows column 160 in steps of 8: 80 on the PC's screen.
-    int widest_scroll = (LINE_WIDTH - editor.text_cols + 7) / 8 * 8;
-    if (editor.scroll_col % 8 != 0 || editor.scroll_col < 0 || editor.scroll_col > widest_scroll)
+    // As far as shows column 160 in whole shifts: 80 on the PC's screen.
+    int widest_scroll = (LINE_WIDTH - editor.text_cols + SHIFT_COLS - 1) / SHIFT_COLS * SHIFT_COLS;
+    if (editor.scroll_col % SHIFT_COLS != 0 || editor.scroll_col < 0 || editor.scroll_col > widest_scroll)
         err << "scroll_col " << editor.scroll_col << "; ";
     if (editor.fit_window && (console.cols != editor.text_cols || console.rows != editor.text_rows + 2))
         err << "a screen of " << console.cols << " x " << console.rows << " for a window of "

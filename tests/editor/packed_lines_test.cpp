@@ -188,12 +188,12 @@ TEST(PackedLines, TextsOfManyBlocksSaveAsTheyWereRead) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
-    // Each part with the most columns it takes (a tab 8, a byte of UTF-8 one
+    // Each part with the most columns it takes (a tab TAB_WIDTH, a byte of UTF-8 one
     // in DOS text), so that no line is long.
-    const std::pair<std::string, int> plain_parts[] = {{"word", 4}, {" ", 1}, {"\t", 8}, {"\xC3\xA9", 2},
+    const std::pair<std::string, int> plain_parts[] = {{"word", 4}, {" ", 1}, {"\t", TAB_WIDTH}, {"\xC3\xA9", 2},
                                                        {"\xE2\x94\x80", 3}, {"   ", 3}, {"x", 1}};
-    const std::pair<std::string, int> dos_parts[] = {{"word", 4}, {"\t", 8}, {std::string(1, '\0'), 1},
-                                                     {"\xFF", 8}, {"\r", 1}, {"\r\r", 1}, {" ", 1}};
+    const std::pair<std::string, int> dos_parts[] = {{"word", 4}, {"\t", TAB_WIDTH}, {std::string(1, '\0'), 1},
+                                                     {"\xFF", TAB_WIDTH}, {"\r", 1}, {"\r\r", 1}, {" ", 1}};
     const std::vector<std::vector<std::string>> modes = {{}, {"--unix"}, {"--utf8"}, {"--unix", "--utf8"}};
     for (bool dos : {false, true}) {
         std::string text;
