@@ -100,9 +100,55 @@ const std::vector<RandomKey> alphabet = {
     {"Ctrl-PgUp", key::CtrlPgUp, 1},
 };
 
-// Runs `steps` random entries over the file; "" or the first fault, with the
-// entries that led to it. With records_only every line is made a record
-// right after the load, as a load without packed lines would leave them.
+// Entries added after the alphabet above: each comes in from a stream of its
+// own, so that adding one leaves every sequence as it was, but for the new
+// entry's places in it.
+const std::vector<RandomKey> later_keys = {
+    {"Ctrl-End", key::CtrlEnd, 1},
+    {"Ctrl-Home", key::CtrlHome, 1},
+};
+
+uint32_t name_hash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (const char* p = name; *p; ++p) h = (h ^ static_cast<uint8_t>(*p)) * 16777619u;
+    return h;
+}
+
+// The entries of a run: `steps` of `first`, drawn by their weights from the
+// seed's stream; before each of them every entry of `later` comes in or not,
+// decided by a stream of the seed and its name, as often as it would if it
+// were one more entry of `first`.
+std::vector<const RandomKey*> random_entries(unsigned seed, int steps, const std::vector<RandomKey>& first,
+                                             const std::vector<RandomKey>& later) {
+    std::vector<int> weights;
+    for (const RandomKey& entry : first) weights.push_back(entry.weight);
+    std::mt19937 random(seed);
+    std::discrete_distribution<int> pick(weights.begin(), weights.end());
+    double total = 0;
+    for (int weight : weights) total += weight;
+    struct Stream {
+        const RandomKey* entry;
+        std::mt19937 random;
+        std::bernoulli_distribution comes;
+    };
+    std::vector<Stream> streams;
+    for (const RandomKey& entry : later) {
+        std::seed_seq seeds{seed, name_hash(entry.name)};
+        streams.push_back({&entry, std::mt19937(seeds), std::bernoulli_distribution(entry.weight / total)});
+    }
+    std::vector<const RandomKey*> out;
+    for (int step = 0; step < steps; ++step) {
+        for (Stream& stream : streams)
+            if (stream.comes(stream.random)) out.push_back(stream.entry);
+        out.push_back(&first[static_cast<size_t>(pick(random))]);
+    }
+    return out;
+}
+
+// Runs `steps` random entries of the alphabet, the later keys among them,
+// over the file; "" or the first fault, with the entries that led to it.
+// With records_only every line is made a record right after the load, as a
+// load without packed lines would leave them.
 std::string run_random_keys(const std::string& text, unsigned seed, int steps, long line_limit,
                             bool records_only = false) {
     static TempDir dir;
@@ -113,13 +159,10 @@ std::string run_random_keys(const std::string& text, unsigned seed, int steps, l
     if (!fault.empty()) return "after the load: " + fault;
     set_line_limit(line_limit);  // so that the out-of-memory paths run as well
 
-    std::vector<int> weights;
-    for (const RandomKey& entry : alphabet) weights.push_back(entry.weight);
-    std::mt19937 random(seed);
-    std::discrete_distribution<int> pick(weights.begin(), weights.end());
+    std::vector<const RandomKey*> entries = random_entries(seed, steps, alphabet, later_keys);
     std::vector<const char*> recent;
-    for (int step = 0; step < steps && fault.empty(); ++step) {
-        const RandomKey& entry = alphabet[pick(random)];
+    for (size_t step = 0; step < entries.size() && fault.empty(); ++step) {
+        const RandomKey& entry = *entries[step];
         recent.push_back(entry.name);
         if (recent.size() > 12) recent.erase(recent.begin());
         more_keys(entry.keys);
@@ -134,6 +177,22 @@ std::string run_random_keys(const std::string& text, unsigned seed, int steps, l
     }
     set_line_limit(0);
     return fault;
+}
+
+TEST(RandomKeys, AKeyAddedLaterLeavesTheSequencesAsTheyWere) {
+    auto names = [](const std::vector<const RandomKey*>& entries, const char* left_out) {
+        std::vector<std::string> out;
+        for (const RandomKey* entry : entries)
+            if (std::string(entry->name) != left_out) out.push_back(entry->name);
+        return out;
+    };
+    std::vector<RandomKey> more = later_keys;
+    more.push_back({"new", key::F3, 2});
+    for (unsigned seed : {7u, 20240603u}) {
+        std::vector<const RandomKey*> with_new = random_entries(seed, 3000, alphabet, more);
+        EXPECT_EQ(names(with_new, "new"), names(random_entries(seed, 3000, alphabet, later_keys), "")) << seed;
+        EXPECT_LT(names(with_new, "new").size(), with_new.size()) << seed << ": the new entry never came in";
+    }
 }
 
 TEST(RandomKeys, EveryKeyKeepsTheInvariants) {
