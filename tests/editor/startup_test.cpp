@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <sstream>
 
 #include "editor_state.h"
 #include "editor_harness.h"
@@ -146,21 +147,74 @@ std::string run_output(const std::string& command, int* status) {
     return out;
 }
 
+// The options --help describes, each with its short form where it has one
+// and where its line starts in the text.
+struct DescribedOption {
+    std::string name, short_name;
+    size_t at;
+};
+std::vector<DescribedOption> described_options(const std::string& help) {
+    std::vector<DescribedOption> out;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        size_t at = static_cast<size_t>(lines.tellg()) - line.size() - 1;
+        // "  -u, --unix  text" or "      --utf8  text": an option and two blanks before its text.
+        size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || start == 0 || line[start] != '-') continue;
+        size_t end = line.find("  ", start);
+        if (end == std::string::npos) continue;
+        std::string names = line.substr(start, end - start);
+        size_t comma = names.find(", ");
+        if (comma == std::string::npos)
+            out.push_back({names, "", at});
+        else
+            out.push_back({names.substr(comma + 2), names.substr(0, comma), at});
+    }
+    return out;
+}
+
+// The text with every run of blanks and line ends as one blank, as a reader takes it.
+std::string as_read(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n')
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    return out;
+}
+
 TEST(Startup, HelpAndVersionOptions) {
     int status = -1;
     std::string help = run_output(std::string(QME_BINARY) + " --help", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(help.find("Usage: qme [--unix] [--utf8] [--fit] [FILE]"), std::string::npos);
+    // The usage line names each option the text goes on to describe, every
+    // one and the file optional; each of them is one qme takes.
+    std::string usage = help.substr(0, help.find('\n'));
+    std::vector<DescribedOption> options = described_options(help);
+    ASSERT_GE(options.size(), 2u) << help;
+    std::string want = "Usage: qme", all_of_them;
+    for (const DescribedOption& option : options) {
+        if (option.name == "--help" || option.name == "--version") continue;
+        want += " [" + option.name + "]";
+        all_of_them += (option.short_name.empty() ? option.name : option.short_name) + " ";
+        for (const std::string& name : {option.name, option.short_name}) {
+            if (name.empty()) continue;
+            EXPECT_EQ(run_output(std::string(QME_BINARY) + " " + name + " --help", &status), help) << name;
+            EXPECT_EQ(status, 0) << name;
+        }
+    }
+    EXPECT_EQ(usage, want + " [FILE]");
+    // The options may come first, as an alias puts them.
+    EXPECT_EQ(run_output(std::string(QME_BINARY) + " " + all_of_them + "--help", &status), help);
+    EXPECT_EQ(status, 0);
     EXPECT_NE(help.find("./--help"), std::string::npos);
     // How to leave, save and switch the typing mode come before any option.
-    size_t keys = help.find("Esc leaves (asking first whether to save a changed text) and F2 saves.");
-    EXPECT_LT(keys, help.find("--unix  "));
-    EXPECT_LT(help.find("starts in overwrite mode"), help.find("--unix  "));
-    EXPECT_NE(help.find("Ins\nswitches to insert mode and back."), std::string::npos);
-    EXPECT_NE(help.find("alias qme='qme --unix --utf8 --fit'"), std::string::npos);
-    // The options may come first, as an alias puts them.
-    EXPECT_EQ(run_output(std::string(QME_BINARY) + " -u --utf8 -f --help", &status), help);
-    EXPECT_EQ(status, 0);
+    std::string before_options = as_read(help.substr(0, options[0].at));
+    for (const char* said : {"Esc leaves (asking first whether to save a changed text) and F2 saves.",
+                             "starts in overwrite mode", "Ins switches to insert mode and back."})
+        EXPECT_NE(before_options.find(said), std::string::npos) << said;
+    EXPECT_NE(as_read(help).find("alias qme='qme --unix --utf8 --fit'"), std::string::npos);
     std::string version = run_output(std::string(QME_BINARY) + " --version", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(version, std::string("qme ") + QME_VERSION + "\n" + QM_LICENCE_NOTE + "\n");
