@@ -269,7 +269,8 @@ std::string check_invariants() {
         for (int i = 0; i < LINE_WIDTH; ++i) {
             if (text[i] == 0) err << "0 byte on line " << index << "; ";
             bool run_ends = text[i] == TAB_FILL && (i + 1 == LINE_WIDTH || text[i + 1] != TAB_FILL);
-            if (run_ends && i % TAB_WIDTH != TAB_WIDTH - 1) err << "tab run not on a stop, line " << index << " col " << i + 1 << "; ";
+            if (run_ends && i % TAB_WIDTH != TAB_WIDTH - 1)
+                err << "tab run not on a stop, line " << index << " col " << i + 1 << "; ";
         }
         if (editor.block_marked) {
             if (spot_is(spot, editor.block_begin)) in_marked = true, seen_begin = true;

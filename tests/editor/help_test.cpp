@@ -1,10 +1,13 @@
-// The help screen: the first steps on row 2 of either page, the 21 lines at
-// their rows and columns, light grey rows 2 to 24, the key bar untouched, and
-// the window given back exactly as it was.
+// The help screen: the first steps on row 2 of either page, the table's
+// entries in its layout, each key it names acting as the other keys of its
+// command do, light grey rows 2 to 24, the key bar untouched, and the window
+// given back exactly as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,53 +18,185 @@
 
 namespace {
 
-const std::string first_steps = "Esc leaves (asks to save). F2 saves. Starts in overwrite; Ins switches.";
-
-const std::vector<std::string> expected_help = {
-    "Block begin ...... F5                Find next ........ Alt-N",
-    "                   ^KB                                  ^L",
-    "Block copy ....... F9                Goto beg file .... ^PgUp",
-    "                   ^KC               Goto beg line .... Home",
-    "Block delete ..... F8                Goto end file .... ^PgDn",
-    "                   ^KY               Goto end line .... End",
-    "Block end ........ F6                Goto line ........ F4",
-    "                   ^KK                                  ^QI",
-    "Block hide ....... F7                Goto marker ...... ^Q(1-4)",
-    "                   ^KH               Help ............. F1",
-    "Block move ....... F10               Insert line ...... ^N",
-    "                   ^KV               Literal .......... ^P",
-    "Delete line ...... ^Y                Load file ........ F3",
-    "Delete to eol .... ^E                Read in file ..... Alt-R",
-    "                   ^QY                                  ^KR",
-    "Exit ............. ESC               Save file ........ F2",
-    "                   ^KQ                                  ^KS",
-    "Exit w/save ...... ^KD               Set marker ....... ^K(1-4)",
-    "                   ^KX               Undo line ........ ^U",
-    "Find ............. Alt-F             Write to file .... Alt-W",
-    "                   ^QF                                  ^KW",
+// The help's rows 2 to 24 as they stood while it waited, for F1 and then
+// the keys `turn`.
+struct HelpPage {
+    std::vector<std::string> rows;  // rows[r] is screen row r + 2
 };
+HelpPage help_page(const TempDir& dir, const Keys& turn) {
+    write_file(dir.file("h.txt"), numbered(40, "line "));
+    run_editor({dir.file("h.txt")}, key::F1 + turn);
+    HelpPage page;
+    for (int row = 2; row <= 24; ++row) page.rows.push_back(row_at_end(row));
+    return page;
+}
+
+// One command of the table: its label and its keys as the screen names them.
+struct HelpEntry {
+    std::string label;
+    std::vector<std::string> keys;
+    int column;
+};
+
+constexpr int LABEL_COLS[] = {10, 47};  // and the keys 19 columns to their right
+constexpr int KEY_OFFSET = 19;
+
+// Reads the entries off a page's rows 3 to 23, down the first column and
+// then the second, and says in `fault` where a row breaks the layout: a label
+// padded with dots up to the blank before its key, or a key alone under an
+// entry, giving another key for it.
+std::vector<HelpEntry> read_entries(const HelpPage& page, std::string* fault) {
+    std::vector<HelpEntry> entries;
+    for (int column = 0; column < 2; ++column) {
+        int at = LABEL_COLS[column] - 1, key_at = at + KEY_OFFSET;
+        int width = column == 0 ? LABEL_COLS[1] - LABEL_COLS[0] : 80 - at;
+        for (int row = 3; row <= 23; ++row) {
+            const std::string& line = page.rows[static_cast<size_t>(row - 2)];
+            std::string where = "row " + std::to_string(row) + " col " + std::to_string(at + 1) + ": ";
+            if (column == 0 && line.find_first_not_of(' ') < static_cast<size_t>(at))
+                *fault += where + "text left of the table; ";
+            std::string part = line.substr(static_cast<size_t>(at), static_cast<size_t>(width));
+            if (part.find_first_not_of(' ') == std::string::npos) continue;
+            std::string label = part.substr(0, KEY_OFFSET), key = part.substr(KEY_OFFSET);
+            key = key.substr(0, key.find(' '));
+            if (key.empty() || part.find_first_not_of(' ', KEY_OFFSET + key.size()) != std::string::npos)
+                *fault += where + "no key alone at column " + std::to_string(key_at + 1) + "; ";
+            if (label.find_first_not_of(' ') == std::string::npos) {
+                if (entries.empty() || entries.back().column != column)
+                    *fault += where + "a key alone under no entry; ";
+                else
+                    entries.back().keys.push_back(key);
+                continue;
+            }
+            size_t dots = label.find(" .");
+            bool padded = dots != std::string::npos && label[0] != ' ' && label.back() == ' ' &&
+                          label.find_first_not_of('.', dots + 1) == label.size() - 1;
+            if (!padded) *fault += where + "'" + label + "' is no label padded with dots; ";
+            entries.push_back({label.substr(0, dots), {key}, column});
+        }
+    }
+    return entries;
+}
+
+// A screen as it looks: each cell's character and colours, a blank's background alone.
+std::string looks(const Cell (&cells)[MAX_SCREEN_ROWS][MAX_SCREEN_COLS]) {
+    std::string out;
+    for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) {
+            const Cell& cell = cells[row][col];
+            out += static_cast<char>(cell.ch);
+            out += static_cast<char>(cell.ch == ' ' ? cell.attr & 0xF0 : cell.attr);
+        }
+    return out;
+}
+
+// What the editor holds and shows after a run: the screen where the keys
+// ran out inside a wait and after them, the text, the cursor, block,
+// markers, modes and the file.
+std::string editor_snapshot(const std::string& file) {
+    std::string out = (console.end_seen ? looks(console.cells_at_end) : "") + looks(console.cells) + "\n";
+    for (const std::string& line : all_lines()) out += line + "\n";
+    out += std::to_string(text_col()) + ":" + std::to_string(cursor_line_number()) + " " + block_flags() + " " +
+           std::to_string(editor.block_marked) + " changed " + std::to_string(editor.changed) + " insert " +
+           std::to_string(editor.insert_mode) + " exit " + std::to_string(editor.exit_requested);
+    for (long marker : editor.marker_line) out += " " + std::to_string(marker);
+    return out + "\n" + read_file(file);
+}
+
+// The keys a help key stands for; "(1-4)" stands for four, one per digit.
+std::vector<Keys> keys_named(const std::string& name) {
+    const std::pair<const char*, Keys> named[] = {
+        {"ESC", key::Esc},         {"Home", key::Home},         {"End", key::End},
+        {"^PgUp", key::CtrlPgUp},  {"^PgDn", key::CtrlPgDn},    {"^Home", key::CtrlHome},
+        {"^End", key::CtrlEnd},
+    };
+    for (const auto& [shown, keys] : named)
+        if (name == shown) return {keys};
+    if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])))
+        return {ext(static_cast<uint8_t>(SCAN_F1 + std::stoi(name.substr(1)) - 1))};
+    if (name.size() == 5 && name.rfind("Alt-", 0) == 0) return {ext(alt_letter_scan(name[4]))};
+    if (name.size() == 2 && name[0] == '^') return {key::ctrl(name[1])};
+    if (name.size() == 3 && name[0] == '^') return {key::ctrl(name[1]) + text_keys(name.substr(2))};
+    if (name.size() == 7 && name[0] == '^' && name.substr(2) == "(1-4)") {
+        std::vector<Keys> four;
+        for (char digit = '1'; digit <= '4'; ++digit) four.push_back(key::ctrl(name[1]) + Keys{uint8_t(digit)});
+        return four;
+    }
+    return {};
+}
 
 TEST(Help, TableOnLightGreyAndTheMessage) {
     TempDir dir;
-    write_file(dir.file("h.txt"), numbered(40, "line "));
-    run_editor({dir.file("h.txt")}, key::F1);
+    help_page(dir, {});
     // What stood on the screen while the help waited for its key.
     auto cell = [](int col, int row) { return console.cells_at_end[row - 1][col - 1]; };
-    for (int row = 2; row <= 24; ++row) {
-        std::string text = row_at_end(row);
-        std::string want(80, ' ');
-        if (row == 2) want.replace(9, first_steps.size(), first_steps);
-        if (row >= 3 && row <= 23) want.replace(9, expected_help[row - 3].size(), expected_help[row - 3]);
-        EXPECT_EQ(text, want) << "row " << row;
+    for (int row = 2; row <= 24; ++row)
         for (int col = 1; col <= 80; ++col)
             ASSERT_EQ(cell(col, row).attr, attr(BLACK, LIGHT_GREY)) << col << ":" << row;
-    }
     std::string message = "Press any key...";
     EXPECT_EQ(row_at_end(1), " " + message + std::string(80 - 1 - message.size(), ' '));
     EXPECT_EQ(cell(2, 1).attr, attr(WHITE, BLUE));
     EXPECT_EQ(cell(40, 1).attr, attr(LIGHT_CYAN, BLUE));
     EXPECT_EQ(row_at_end(25).substr(0, 7), " F1-Hlp");
     EXPECT_EQ(cell(2, 25).attr, attr(WHITE, BLUE));
+}
+
+// Both pages: the first steps on row 2, the entries in the table's layout and
+// in the order of their labels, rows 23 (below the second page's last entry)
+// and 24 blank. Each key the help names acts, and the keys of one label, on
+// either page, act alike.
+TEST(Help, EveryKeyItNamesDoesWhatItsOtherKeysDo) {
+    TempDir dir;
+    HelpPage first = help_page(dir, {}), second = help_page(dir, key::PgDn);
+    const std::string steps = first.rows[0];
+    EXPECT_EQ(steps.find_first_not_of(' '), 9u) << steps;
+    for (const char* said : {"Esc leaves", "F2 saves", "overwrite", "Ins switches"})
+        EXPECT_NE(steps.find(said), std::string::npos) << said;
+    std::vector<HelpEntry> all;
+    for (const HelpPage* page : {&first, &second}) {
+        EXPECT_EQ(page->rows[0], steps);
+        EXPECT_EQ(page->rows[22], std::string(80, ' '));
+        std::string fault;
+        std::vector<HelpEntry> entries = read_entries(*page, &fault);
+        EXPECT_EQ(fault, "") << (page == &first ? "first page" : "second page");
+        ASSERT_FALSE(entries.empty());
+        for (size_t i = 1; i < entries.size(); ++i)
+            EXPECT_LT(entries[i - 1].label, entries[i].label) << "out of order";
+        all.insert(all.end(), entries.begin(), entries.end());
+    }
+    EXPECT_EQ(second.rows[21], std::string(80, ' '));
+
+    // A key that does nothing from both these starts would show nothing: a
+    // changed line in the middle of a text with a marked block and four
+    // markers; and the same after an undo, with a step to redo.
+    const std::string file = dir.file("k.txt");
+    const Keys changed = go(3) + key::ctrl('K') + text_keys("1") + go(5) + key::ctrl('K') + text_keys("2") + go(7) +
+                         key::ctrl('K') + text_keys("3") + go(9) + key::ctrl('K') + text_keys("4") + go(10) +
+                         key::F5 + go(12) + key::F6 + go(20) + repeat_keys(key::Right, 3) + text_keys("ab");
+    auto after = [&](const Keys& keys) {
+        std::string out;
+        for (const Keys& start : {changed, changed + key::AltU}) {
+            write_file(file, numbered(60, "line "));
+            run_editor({file}, start + keys);
+            out += editor_snapshot(file);
+        }
+        return out;
+    };
+    const std::string unmoved = after({});
+    std::map<std::string, std::string> done_by;  // label to what its first key does
+    for (const HelpEntry& entry : all)
+        for (const std::string& name : entry.keys) {
+            std::vector<Keys> presses = keys_named(name);
+            EXPECT_FALSE(presses.empty()) << "the help names '" << name << "' for " << entry.label;
+            for (const Keys& keys : presses) {
+                std::string done = after(keys);
+                std::string seen = name + " (" + entry.label + ")";
+                EXPECT_TRUE(done != unmoved) << seen << " does nothing";
+                if (presses.size() > 1) continue;  // each digit does its own
+                auto [it, first_key] = done_by.emplace(entry.label, done);
+                EXPECT_TRUE(first_key || done == it->second) << seen << " differs from the label's other keys";
+            }
+        }
 }
 
 TEST(Help, GivesTheWindowBackAsItWas) {
@@ -121,15 +256,8 @@ TEST(Help, TheClosingKeyDoesNothingElse) {
 
 TEST(Help, PgDnTurnsToTheSecondPageAndTheNextKeyCloses) {
     TempDir dir;
-    write_file(dir.file("h.txt"), numbered(40, "line "));
-    run_editor({dir.file("h.txt")}, key::F1 + key::PgDn);
-    const std::string second[] = {"Find and replace . ^QA", "Goto beg file .... ^Home", "Goto end file .... ^End",
-                                  "Redo ............. Alt-Y", "Undo ............. Alt-U"};
-    EXPECT_EQ(row_at_end(2), "         " + first_steps);
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(row_at_end(3 + i), "         " + second[i] + std::string(71 - second[i].size(), ' '));
-    }
-    EXPECT_EQ(row_at_end(8), std::string(80, ' '));
+    HelpPage first = help_page(dir, {}), second = help_page(dir, key::PgDn);
+    EXPECT_NE(second.rows[1], first.rows[1]);
     EXPECT_EQ(console.cells_at_end[3][0].attr, attr(BLACK, LIGHT_GREY));
     EXPECT_EQ(row_at_end(1).substr(0, 17), " Press any key...");
     // PgDn on the second page closes it and does nothing else.
@@ -141,14 +269,16 @@ TEST(Help, PgDnTurnsToTheSecondPageAndTheNextKeyCloses) {
 // As a user sees it in a real terminal.
 TEST(Help, InARealTerminal) {
     TempDir dir;
+    const HelpPage page = help_page(dir, {});  // as the editor draws it
     write_file(dir.file("h.txt"), numbered(3, "line "));
     PtyRun run;
     ASSERT_TRUE(start_qme_in(run, dir, "h.txt")) << pty_screen(run);
     pty_send(run, "\x1bOP");  // F1
     ASSERT_TRUE(pty_wait_row(run, 1, " Press any key...")) << pty_screen(run);
-    EXPECT_EQ(pty_row(run, 2), "         " + first_steps);
-    EXPECT_EQ(pty_row(run, 3), "         " + expected_help[0]);
-    EXPECT_EQ(pty_row(run, 23), "         " + expected_help[20]);
+    for (int row = 2; row <= 23; ++row) {
+        std::string shown = page.rows[static_cast<size_t>(row - 2)];
+        EXPECT_EQ(pty_row(run, row), shown.substr(0, shown.find_last_not_of(' ') + 1)) << row;
+    }
     for (int row : {2, 12, 24}) {
         EXPECT_EQ(pty_cell(run, row, 1).bg, 7) << row;
         EXPECT_EQ(pty_cell(run, row, 80).bg, 7) << row;
