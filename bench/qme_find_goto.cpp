@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "find.h"
 #include "goto_marker.h"
+#include "editor_main.h"
 #include "editor_state.h"
 #include "line_store.h"
 #include "window.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
     if (lines < 1) return 1;
     console_reset_queue();
-    editor_state_reset();
+    reset_editor();
     build_text(lines);
 
     std::snprintf(editor.find_text, sizeof editor.find_text, "NEEDLE");

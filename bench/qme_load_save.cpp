@@ -21,6 +21,7 @@
 #include "console/character_set.h"
 #include "console/cp437.h"
 #include "console/utf8.h"
+#include "editor_main.h"
 #include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < runs; ++run) {
             long before = peak_kib();
             console_reset_queue();
-            editor_state_reset();
+            reset_editor();
             if (mode.linux_text) editor.format = {LineEnds::CrLfOrLf, Encoding::Utf8};
             std::snprintf(editor.file_name, sizeof editor.file_name, "%s", path);
             auto start = std::chrono::steady_clock::now();

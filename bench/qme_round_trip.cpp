@@ -21,6 +21,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "editor_main.h"
 #include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
             continue;
         }
         console_reset_queue();
-        editor_state_reset();
+        reset_editor();
         if (unix_lines) editor.format.line_ends = LineEnds::CrLfOrLf;
         if (utf8_text) editor.format.encoding = Encoding::Utf8;
         std::snprintf(editor.file_name, sizeof editor.file_name, "%s", copy.c_str());

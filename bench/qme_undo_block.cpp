@@ -11,6 +11,8 @@
 
 #include "blocks.h"
 #include "console/console.h"
+#include "editing.h"
+#include "editor_main.h"
 #include "editor_state.h"
 #include "goto_marker.h"
 #include "line_store.h"
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (bool records : {false, true}) {
         console_reset_queue();
-        editor_state_reset();
+        reset_editor();
         std::snprintf(editor.file_name, sizeof editor.file_name, "%s", path);
         load_file();
         if (records) expand_all_lines();
@@ -68,13 +70,13 @@ int main(int argc, char** argv) {
         long deleted = resident_kib();
         std::fprintf(stderr, "live %ld marked %d steps %ld\n", live_line_count(), editor.block_marked, undo_steps_held());
         failed |= live_line_count() != total - block;
-        double undoing = timed(undo_step);
+        double undoing = timed(undo_last_step);
         long undone = resident_kib();
         failed |= live_line_count() != total || !editor.block_marked;
-        double redoing = timed(redo_step);
+        double redoing = timed(redo_last_step);
         long redone = resident_kib();
         failed |= live_line_count() != total - block;
-        double undoing_again = timed(undo_step);
+        double undoing_again = timed(undo_last_step);
         failed |= live_line_count() != total;
         std::printf("%-8s %8.3f ms %8.3f ms %8.3f ms %8.3f ms | %8ld KiB %8ld KiB %8ld KiB %8ld KiB%s\n",
                     records ? "records" : "packed", deleting * 1e3, undoing * 1e3, redoing * 1e3, undoing_again * 1e3, loaded, deleted,

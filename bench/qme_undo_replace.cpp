@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "editing.h"
+#include "editor_main.h"
 #include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
@@ -77,7 +79,7 @@ int run_size(long lines, Shape shape) {
     long bytes = 0;
     if (!make_file(path, lines, shape, &bytes)) return 1;
     console_reset_queue();
-    editor_state_reset();
+    reset_editor();
     std::snprintf(editor.file_name, sizeof editor.file_name, "%s", path);
     load_file();
     if (shape == Shape::Records) expand_all_lines();
@@ -90,15 +92,15 @@ int run_size(long lines, Shape shape) {
     long replaced = peak_kib();
     uint64_t after = text_now(&lines_after);
     bool failed = after == before || lines_after != lines_before || !first_line_replaced();
-    double undoing = timed(undo_step);
+    double undoing = timed(undo_last_step);
     long undone = peak_kib();
     failed |= text_now() != before;
-    double redoing = timed(redo_step);
+    double redoing = timed(redo_last_step);
     long redone = peak_kib();
     failed |= text_now() != after;
-    double undoing_again = timed(undo_step);
+    double undoing_again = timed(undo_last_step);
     failed |= text_now() != before;
-    double redoing_again = timed(redo_step);
+    double redoing_again = timed(redo_last_step);
     failed |= text_now() != after;
     std::printf("%-11s %9ld %9.1f | %9.1f %9.1f %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1f %9.1f | %6.2f%s\n",
                 shape_names[static_cast<int>(shape)], lines,

@@ -593,6 +593,26 @@ bool replace_in_text(uint8_t* text, int at, int count, const uint8_t* with, int 
     return true;
 }
 
+void follow_step(const StepOutcome& outcome) {
+    if (outcome.sets_block)
+        restore_block(outcome.block_begin, outcome.block_end, outcome.block_flagged, outcome.block_marked);
+    if (outcome.moved) {
+        window_to_column(0);
+        window_place(outcome.cursor_line, outcome.cursor_index, editor.cursor_row);
+        window_to_column(outcome.cursor_column);
+        snap_to_tab_start();
+        draw_status(1);
+        redraw_window();
+        take_undo_copy();
+    }
+    if (outcome.message) press_any_key(outcome.message);
+    if (outcome.notice) show_notice(outcome.notice);
+}
+
+void undo_last_step() { follow_step(undo_step()); }
+
+void redo_last_step() { follow_step(redo_step()); }
+
 void undo_line() {
     if (editor.read_only) return;
     undo_line_changes(editor.current_line);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "line_store.h"
+#include "undo_history.h"
 
 // Ins: insert mode on or off, shown in the Ins field and by the cursor's shape.
 void toggle_insert();
@@ -33,6 +34,13 @@ void split_line();
 void insert_line();
 void delete_line();
 void undo_line();
+// Alt-U and Alt-Y: the text a step of the history back (on), the cursor where
+// it was then, the window placed as a jump places it.
+void undo_last_step();
+void redo_last_step();
+// What the history's outcome asks for: the block and the cursor put back and
+// the screen drawn again, then its message or notice shown.
+void follow_step(const StepOutcome& outcome);
 // Replace's edit of one line's 160 columns: the `count` bytes at `at` (text,
 // no tab fill) become the `length` bytes of `with`, and the first tab run
 // behind them keeps its column as it does for typing. False, and the text

@@ -14,13 +14,21 @@
 #include "load_save.h"
 #include "screen.h"
 #include "text_encoding.h"
+#include "undo_history.h"
+#include "window.h"
 
 void follow_host_size() {
     if (editor.fit_window && console_take_resize()) fit_screen(true);
 }
 
-int qme_run(int argc, char** argv) {
+void reset_editor() {
+    undo_forget();
     editor_state_reset();
+    window_start();
+}
+
+int qme_run(int argc, char** argv) {
+    reset_editor();
     CommandLine line = parse_command_line(argc, argv);
     editor.format = line.format;
     editor.fit_window = line.fit_window;

@@ -2,6 +2,10 @@
 // console: the program's main and the tests both call qme_run.
 #pragma once
 
+// The editor as at start-up: the history forgotten, every line record
+// released, the state's first values, the window's cursor on its first row
+// and column.
+void reset_editor();
 // Runs the editor on the file its command line names (or the name typed at
 // the prompt), with its options, until it is left or its input ends; returns
 // the exit code. The command line is one that main has found sound.

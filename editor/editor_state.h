@@ -1,6 +1,6 @@
 // The editor's one global state, grouped by the module that changes each
-// field; other modules only read them. editor_state_reset gives them all
-// their start-up values.
+// field; other modules only read them. reset_editor (editor_main.h) gives
+// them all their start-up values.
 #pragma once
 
 #include "line_store.h"
@@ -60,7 +60,8 @@ struct EditorState {
 
 extern EditorState editor;
 
-// Resets the state to its start-up values and releases every line record.
+// Releases every line record and clears the state, the window's size that
+// of the PC's screen; the history and the window are their own (reset_editor).
 void editor_state_reset();
 
 // Whether the text differs from the file (`changed`, shown as Chng): every

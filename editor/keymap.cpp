@@ -99,8 +99,8 @@ const KeyBinding extended_keys[] = {
     // The terminal's conventions, which the PC's keys leave free.
     {SCAN_CTRL_END, [](uint8_t) { end_of_file(); }, false},
     {SCAN_CTRL_HOME, [](uint8_t) { start_of_file(); }, false},
-    {SCAN_ALT_U, [](uint8_t) { undo_step(); }, true},
-    {SCAN_ALT_Y, [](uint8_t) { redo_step(); }, true},
+    {SCAN_ALT_U, [](uint8_t) { undo_last_step(); }, true},
+    {SCAN_ALT_Y, [](uint8_t) { redo_last_step(); }, true},
     {SCAN_PASTE_BEGIN, [](uint8_t) { paste(); }, false},  // takes its text whole, also when read-only
 };
 
@@ -152,17 +152,16 @@ void run(const KeyBinding* binding, uint8_t key) {
     // A command that an ending signal stopped, or that memory did not carry
     // to its end, leaves the text as before it; the key loop then ends for
     // the signal, or for want of records for the lines.
+    StepOutcome outcome;
     try {
         undo_step_begin(binding == &typing);
         binding->command(key);
-        if (console_quit_asked() || records_ran_out())
-            undo_step_abandon();
-        else
-            undo_step_end();
+        outcome = console_quit_asked() || records_ran_out() ? undo_step_abandon() : undo_step_end();
     } catch (const std::bad_alloc&) {
         undo_step_fails("* Not enough memory: nothing was changed * - Press any key...");
-        undo_step_abandon();
+        outcome = undo_step_abandon();
     }
+    follow_step(outcome);
 }
 
 // While the terminal shows its size notice instead of the screen, only the

@@ -12,11 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "blocks.h"
 #include "console/console.h"
-#include "cursor.h"
 #include "editor_state.h"
-#include "screen.h"
 #include "window.h"
 
 namespace {
@@ -324,10 +321,12 @@ void follow(BlockPlace* block, const Change& change, bool forward) {
     }
 }
 
-void set_block(const BlockPlace& block) {
-    restore_block(block.begin == NO_LINE ? nullptr : line_numbered(block.begin),
-                  block.end == NO_LINE ? nullptr : line_numbered(block.end), block.marked || block.flagged,
-                  block.marked);
+void set_block(StepOutcome* outcome, const BlockPlace& block) {
+    outcome->sets_block = true;
+    outcome->block_begin = block.begin == NO_LINE ? nullptr : line_numbered(block.begin);
+    outcome->block_end = block.end == NO_LINE ? nullptr : line_numbered(block.end);
+    outcome->block_flagged = block.marked || block.flagged;
+    outcome->block_marked = block.marked;
 }
 
 Change& change_of(Step* step, long k, bool forward) {
@@ -341,19 +340,17 @@ void unwind(Step* step, long k, bool forward) {
     while (k-- > 0) apply(step, &change_of(step, k, forward), !forward);
 }
 
-void place_cursor_at(const CursorPlace& cursor) {
-    window_to_column(0);
-    window_place(line_numbered(cursor.line), cursor.line, editor.cursor_row);
-    window_to_column(cursor.column);
-    snap_to_tab_start();
-    draw_status(1);
-    redraw_window();
-    take_undo_copy();
+void place_cursor_at(StepOutcome* outcome, const CursorPlace& cursor) {
+    outcome->moved = true;
+    outcome->cursor_line = line_numbered(cursor.line);
+    outcome->cursor_index = cursor.line;
+    outcome->cursor_column = cursor.column;
 }
 
-// The step's changes, taken back or done again; the window and the screen
-// follow. An ending signal on the way leaves the text as it was before.
-void replay(Step* step, bool forward) {
+// The step's changes, taken back or done again. An ending signal on the way
+// leaves the text as it was before, and the outcome empty.
+StepOutcome replay(Step* step, bool forward) {
+    StepOutcome outcome;
     finger_at_cursor();
     BlockPlace block;
     bool block_moved_since = false;
@@ -365,16 +362,17 @@ void replay(Step* step, bool forward) {
     for (long k = 0; k < count; ++k) {
         if (console_quit_asked() || records_ran_out()) {
             unwind(step, k, forward);
-            return;
+            return outcome;
         }
         Change& change = change_of(step, k, forward);
         apply(step, &change, forward);
         if (block_moved_since) follow(&block, change, forward);
     }
-    if (step->has_block) set_block(block_moved_since ? block : forward ? step->block_after : step->block_before);
+    if (step->has_block) set_block(&outcome, block_moved_since ? block : forward ? step->block_after : step->block_before);
     history.done += forward ? 1 : -1;
     set_changed(history.done != history.saved);
-    place_cursor_at(forward ? step->cursor_after : step->cursor_before);
+    place_cursor_at(&outcome, forward ? step->cursor_after : step->cursor_before);
+    return outcome;
 }
 
 // Frees the runs a step holds out of the text.
@@ -398,7 +396,8 @@ bool over_limits() {
            (static_cast<long>(history.steps.size()) > history.max_steps || history.bytes > history.max_bytes);
 }
 
-void drop_oldest_steps() {
+// True the first time steps go for want of room.
+bool drop_oldest_steps() {
     bool dropped = false;
     while (over_limits()) {
         release_step(&history.steps.front());
@@ -407,10 +406,9 @@ void drop_oldest_steps() {
         history.saved = history.saved > 0 ? history.saved - 1 : NO_LINE;
         dropped = true;
     }
-    if (dropped && !history.told_full) {
-        history.told_full = true;
-        show_notice("Undo history full: its oldest steps are dropped");
-    }
+    if (!dropped || history.told_full) return false;
+    history.told_full = true;
+    return true;
 }
 
 // A typed character on the line and at the place where the typing step
@@ -424,19 +422,20 @@ bool joins_last_step(const Step& step) {
            last.cursor_after == step.cursor_before;
 }
 
-void push_step(Step* step) {
+// True when the oldest steps went, the first time.
+bool push_step(Step* step) {
     if (joins_last_step(*step)) {
         Step& last = history.steps.back();
         // The joined step's text before it is the text the last step made.
         last.cursor_after = step->cursor_after;
         last.command = step->command;
-        return;
+        return false;
     }
     drop_undone_steps();
     history.bytes += step->bytes;
     history.steps.push_back(std::move(*step));
     ++history.done;
-    drop_oldest_steps();
+    return drop_oldest_steps();
 }
 
 bool recording() { return history.depth > 0; }
@@ -459,36 +458,38 @@ void undo_step_begin(bool typing) {
     keep_room();
 }
 
-void undo_step_abandon() {
+StepOutcome undo_step_abandon() {
+    StepOutcome outcome;
     history.depth = 0;
     const char* message = history.failed;
     history.failed = nullptr;
     Step& step = history.pending;
     // Nothing was changed, or an undo or redo put itself back.
-    if (step.changes.empty() && !message) return;
+    if (step.changes.empty() && !message) return outcome;
     finger = {spot_of(editor.first_line), 0};
     unwind(&step, static_cast<long>(step.changes.size()), true);
     // Undone, each change holds what the command had added: it goes.
     for (Change& change : step.changes)
         if (change.first) release_set_aside_run(change.first, change.last, change.lines);
-    restore_block(history.block_begin_was, history.block_end_was, history.block_marked_was || history.block_flagged_was,
-                  history.block_marked_was);
+    outcome.sets_block = true;
+    outcome.block_begin = history.block_begin_was;
+    outcome.block_end = history.block_end_was;
+    outcome.block_flagged = history.block_marked_was || history.block_flagged_was;
+    outcome.block_marked = history.block_marked_was;
     set_changed(history.done != history.saved);
-    place_cursor_at(step.cursor_before);
+    place_cursor_at(&outcome, step.cursor_before);
     history.pending = Step{};
-    if (message) press_any_key(message);
+    outcome.message = message;
+    return outcome;
 }
 
 void undo_step_fails(const char* message) { history.failed = message; }
 
-void undo_step_end() {
-    if (history.depth == 0 || --history.depth > 0) return;
-    if (history.failed) {
-        undo_step_abandon();
-        return;
-    }
+StepOutcome undo_step_end() {
+    if (history.depth == 0 || --history.depth > 0) return {};
+    if (history.failed) return undo_step_abandon();
     Step& step = history.pending;
-    if (step.changes.empty()) return;
+    if (step.changes.empty()) return {};
     take_new_text();
     // Only the structure's changes can release a line the block named, so a
     // step of line texts alone can still count its block's lines as they were.
@@ -499,8 +500,10 @@ void undo_step_end() {
     if (block_changed) keep_block_before();
     if (step.has_block) step.block_after = block_now();
     step.cursor_after = cursor_now();
-    push_step(&step);
+    StepOutcome outcome;
+    if (push_step(&step)) outcome.notice = "Undo history full: its oldest steps are dropped";
     history.pending = Step{};
+    return outcome;
 }
 
 void undo_line_changes(TextLine* line, long index) {
@@ -597,14 +600,14 @@ void undo_move_lines(TextLine* first, TextLine* last, TextLine* before) {
     note_run_change(ChangeKind::Moved, from, line_index(first), lines, 0);
 }
 
-void undo_step() {
-    if (history.done == 0) return;
-    replay(&history.steps[static_cast<size_t>(history.done - 1)], false);
+StepOutcome undo_step() {
+    if (history.done == 0) return {};
+    return replay(&history.steps[static_cast<size_t>(history.done - 1)], false);
 }
 
-void redo_step() {
-    if (history.done == static_cast<long>(history.steps.size())) return;
-    replay(&history.steps[static_cast<size_t>(history.done)], true);
+StepOutcome redo_step() {
+    if (history.done == static_cast<long>(history.steps.size())) return {};
+    return replay(&history.steps[static_cast<size_t>(history.done)], true);
 }
 
 void undo_note_saved() { history.saved = history.done; }

@@ -16,20 +16,44 @@
 constexpr long UNDO_MAX_STEPS = 100000;
 constexpr size_t UNDO_MAX_BYTES = size_t{64} << 20;
 
+// What the history did to the text and the block, for its caller to show:
+// the history draws nothing and moves no window.
+struct StepOutcome {
+    // The text went back or forth (an undo, a redo, a step taken back): the
+    // cursor goes to text index cursor_column of cursor_line, whose 0-based
+    // number is cursor_index, and the whole screen is drawn again.
+    bool moved = false;
+    TextLine* cursor_line = nullptr;
+    long cursor_index = 0;
+    int cursor_column = 0;
+    // The block as it was then (restore_block's arguments).
+    bool sets_block = false;
+    TextLine* block_begin = nullptr;
+    TextLine* block_end = nullptr;
+    int block_flagged = 0;
+    int block_marked = 0;
+    // Why a step was taken back, "... Press any key...", to show and wait for a key.
+    const char* message = nullptr;
+    // A notice that needs no answer.
+    const char* notice = nullptr;
+};
+
 // The frame of one step, around a command: what it records between them is
 // one step. Frames nest, and only the outermost counts, so that a command
 // that makes a compound change (a replace of every match) may frame it
 // itself. `typing`: the command types one character, which may join the
 // typing step just before it on the same line.
+// The end gives the notice, the first time, that the oldest steps went.
 void undo_step_begin(bool typing = false);
-void undo_step_end();
+StepOutcome undo_step_end();
 // Instead of undo_step_end, for a command that could not be done whole: what
-// it changed is taken back, the block and the cursor are as before it, and
-// nothing is kept; also where undo_step_end itself ran out of memory.
-void undo_step_abandon();
+// it changed is taken back, and nothing is kept; also where undo_step_end
+// itself ran out of memory. The outcome puts the block and the cursor back
+// as before the command.
+StepOutcome undo_step_abandon();
 // A command that cannot be done whole, for want of memory, says so within
 // its frame: the frame's end takes back what it changed (undo_step_abandon)
-// and then shows `message` ("... Press any key...") and waits for a key.
+// and its outcome carries `message` ("... Press any key...").
 void undo_step_fails(const char* message);
 
 // What a command records, always within a frame:
@@ -50,11 +74,10 @@ void undo_remove_lines(LineNode* first, LineNode* last);
 //   before `before`.
 void undo_move_lines(TextLine* first, TextLine* last, TextLine* before);
 
-// Alt-U and Alt-Y: the text as before (after) the step, the cursor where it
-// was then, the window placed as a jump places it. Nothing to do: nothing
-// happens.
-void undo_step();
-void redo_step();
+// Alt-U and Alt-Y: the text as before (after) the step; the outcome names
+// where the cursor was then. Nothing to do: nothing happens.
+StepOutcome undo_step();
+StepOutcome redo_step();
 
 // The text is as the file on disk now (a save): going back or forth to this
 // step clears `changed`, away from it sets it.

@@ -8,6 +8,11 @@
 
 int text_bottom() { return TEXT_TOP + editor.text_rows - 1; }
 
+void window_start() {
+    window_to_column(0);
+    editor.cursor_row = TEXT_TOP;
+}
+
 void window_resize(int cols, int rows) {
     editor.text_cols = cols < LINE_WIDTH ? cols : LINE_WIDTH;
     editor.text_rows = rows;

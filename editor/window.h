@@ -21,6 +21,9 @@ int text_bottom();
 // a shift never cuts a tab at the window's left edge.
 constexpr int SHIFT_COLS = 8;
 
+// Before the first load: the cursor on the window's first row and column.
+void window_start();
+
 // The window takes a new size, cols up to a line's 160 columns. The cursor's
 // line stays in view, on its row or on the new last one, and the window is
 // shifted sideways from its left end just as far as shows the cursor's column.

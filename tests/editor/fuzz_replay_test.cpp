@@ -6,6 +6,7 @@
 
 #include "editor_harness.h"
 #include "fuzz_replay.h"
+#include "editor_main.h"
 #include "editor_state.h"
 #include "line_store.h"
 
@@ -25,7 +26,7 @@ TEST(FuzzCorpus, BorrowedBytes) {
 // The fuzzers rely on this: a released record is poisoned, not just put aside.
 TEST(ReleasedRecords, AReadThroughAStaleLinkIsReported) {
     auto read_released = [] {
-        editor_state_reset();
+        reset_editor();
         TextLine* first = new_blank_line(true);
         TextLine* second = new_blank_line(true);
         link_after(first, second);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "editor_main.h"
 #include "editor_state.h"
 #include "editor_harness.h"
 #include "window.h"
@@ -14,7 +15,7 @@ namespace {
 
 // A list of n lines whose first byte tells them apart: 'a', 'b', ...
 std::vector<TextLine*> make_list(int n) {
-    editor_state_reset();
+    reset_editor();
     std::vector<TextLine*> lines;
     LineNode* last = nullptr;
     for (int i = 0; i < n; ++i) {
