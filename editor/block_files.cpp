@@ -56,10 +56,6 @@ void write_block() {
 }
 
 void read_in_file() {
-    if (editor.read_only) {
-        refuse_read_only("Not read in");
-        return;
-    }
     static char name[NAME_SIZE];
     if (!ask_name("Enter name of file to read in: ", name, sizeof name)) return;
     // A file that the load would open read-only stays out whole, for the

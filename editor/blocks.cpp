@@ -42,13 +42,6 @@ int confirm_delete() {
     return answer == 'Y' || answer == KEY_ENTER;
 }
 
-// A marked block of a file that may be changed; a read-only file says why not.
-bool block_may_change() {
-    if (!editor.block_marked) return false;
-    if (editor.read_only) refuse_read_only();
-    return !editor.read_only;
-}
-
 }  // namespace
 
 void mark_block_begin() {
@@ -78,7 +71,7 @@ void hide_block() {
 }
 
 void delete_block() {
-    if (!block_may_change()) return;
+    if (!editor.block_marked) return;
     if (!confirm_delete()) {
         draw_status(1);
         return;
@@ -132,7 +125,7 @@ void delete_block() {
 }
 
 void copy_block() {
-    if (!block_may_change()) return;
+    if (!editor.block_marked) return;
     if (editor.current_line->in_block && editor.current_line != editor.block_begin) return;
 
     TextLine* target = editor.current_line;
@@ -182,7 +175,7 @@ void copy_block() {
 }
 
 void move_block() {
-    if (!block_may_change()) return;
+    if (!editor.block_marked) return;
     TextLine* target = editor.current_line;
     TextLine* first = editor.block_begin;
     TextLine* last = editor.block_end;

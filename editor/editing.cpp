@@ -263,10 +263,6 @@ void refuse_unkept_byte(const char* head, const char* what) {
 }
 
 void type_in_mode(uint8_t ch, bool insert) {
-    if (editor.read_only) {
-        refuse_read_only("Not typed");
-        return;
-    }
     if (const char* what = unkept_byte(ch)) {
         refuse_unkept_byte("Not typed", what);
         return;
@@ -422,6 +418,18 @@ void paste_text(const std::vector<uint8_t>& text) {
     if (n > 1) take_undo_copy();
 }
 
+// Backspace's moves: one column back (a tab is stepped over whole), or from
+// the window's first column behind the text of the line above.
+void step_back_in_line() {
+    window_to_column(cursor_index() - 1);
+    snap_to_tab_start();
+}
+
+void step_back_to_line_above() {
+    cursor_up();
+    go_end_of_line();
+}
+
 // Enter in insert mode.
 void break_line() {
     settle_cursor();
@@ -447,12 +455,12 @@ void type_char(uint8_t ch) { type_in_mode(ch, editor.insert_mode); }
 
 void paste() {
     std::vector<uint8_t> text;
-    if (!read_paste(&text)) return;
-    if (editor.read_only) {
-        refuse_read_only("Not pasted");
-        return;
-    }
-    paste_text(text);
+    if (read_paste(&text)) paste_text(text);
+}
+
+bool take_paste() {
+    std::vector<uint8_t> text;
+    return read_paste(&text);
 }
 
 void literal_char() {
@@ -462,11 +470,9 @@ void literal_char() {
     type_char(ch);
 }
 
+bool take_literal_key() { return wait_key_available() && read_key_whole() != KEY_EXTENDED; }
+
 void delete_char(int from_backspace) {
-    if (editor.read_only) {
-        refuse_read_only();
-        return;
-    }
     settle_cursor();
     TextLine* line = editor.current_line;
     int index = cursor_index();
@@ -479,9 +485,7 @@ void delete_char(int from_backspace) {
 void backspace() {
     // On the window's first column Backspace joins, whatever scroll_col.
     if (editor.cursor_col > 1) {
-        window_to_column(cursor_index() - 1);
-        snap_to_tab_start();
-        if (editor.read_only) show_position();  // the cursor moves, nothing is deleted
+        step_back_in_line();
         delete_char(1);
         return;
     }
@@ -489,22 +493,27 @@ void backspace() {
     // A join that would not fit is refused before the cursor moves.
     TextLine* above = prev_line(editor.current_line);
     int end = line_length(above);  // where End puts the cursor
-    if (!editor.read_only && end < LINE_WIDTH && rest_is_blank(above, end) &&
-        !fits_line(joined(above, editor.current_line, end).text, WIDE)) {
+    if (end < LINE_WIDTH && rest_is_blank(above, end) && !fits_line(joined(above, editor.current_line, end).text, WIDE)) {
         refuse_long_line();
         return;
     }
-    cursor_up();
-    go_end_of_line();
+    step_back_to_line_above();
     delete_char(0);
     take_undo_copy();
 }
 
-void delete_to_eol() {
-    if (editor.read_only) {
-        refuse_read_only();
-        return;
+bool backspace_cursor_move() {
+    if (editor.cursor_col > 1) {
+        step_back_in_line();
+        show_position();
+        return true;
     }
+    if (!editor.current_line->prev) return false;
+    step_back_to_line_above();
+    return true;
+}
+
+void delete_to_eol() {
     settle_cursor();
     TextLine* line = editor.current_line;
     int index = cursor_index();
@@ -536,7 +545,6 @@ void split_line() {
 }
 
 void insert_line() {
-    if (editor.read_only) return;
     TextLine* fresh = new_blank_line();
     if (!fresh) {
         press_any_key("* Not enough memory to insert line * - Press any key...");
@@ -554,7 +562,6 @@ void insert_line() {
 }
 
 void delete_line() {
-    if (editor.read_only) return;
     TextLine* line = editor.current_line;
     if (line->next) {
         TextLine* next = next_line(line);
@@ -614,7 +621,6 @@ void undo_last_step() { follow_step(undo_step()); }
 void redo_last_step() { follow_step(redo_step()); }
 
 void undo_line() {
-    if (editor.read_only) return;
     undo_line_changes(editor.current_line);
     std::memcpy(editor.current_line->text, editor.undo_text, LINE_WIDTH + 1);
     // The restored line may have a tab where the cursor stands.

@@ -29,6 +29,12 @@ void literal_char();  // Ctrl-P
 void paste();
 void delete_char(int from_backspace);
 void backspace();
+// What Ctrl-P, a paste and Backspace do on a read-only file before the
+// refusal: Ctrl-P takes its key, a paste its text, Backspace moves the
+// cursor. True when there was something that the refusal then refuses.
+bool take_literal_key();
+bool take_paste();
+bool backspace_cursor_move();
 void delete_to_eol();
 void split_line();
 void insert_line();

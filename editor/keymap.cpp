@@ -24,11 +24,21 @@ namespace {
 
 using Command = void (*)(uint8_t key);
 
+// On a read-only file a binding that changes the text is refused before
+// its command runs: row 1 says so, `refused` first ("Not done: the file is
+// read-only (...)"). What such a command does first on any file, taking its
+// input or moving the cursor, it does there too (`read_only_part`), and the
+// refusal follows when that part finds something to refuse.
 struct KeyBinding {
     uint8_t code;
     Command command;
-    bool refused_read_only;
+    const char* refused = nullptr;  // null: the command changes no text
+    bool (*read_only_part)() = nullptr;
 };
+
+constexpr const char* NOT_DONE = "Not done";
+
+bool block_is_marked() { return editor.block_marked != 0; }
 
 void leave(uint8_t) {
     if (ask_save_changes()) editor.exit_requested = 1;
@@ -48,90 +58,98 @@ void tab_key(uint8_t) {
     }
 }
 
+// Tab types a tab in insert mode; in overwrite mode it only moves, also on a
+// read-only file.
+bool tab_types_or_moves() {
+    if (editor.insert_mode) return true;
+    tab_forward();
+    return false;
+}
+
 void run_ctrl_k(uint8_t);
 void run_ctrl_q(uint8_t);
 
 const KeyBinding ordinary_keys[] = {
-    {ctrl_key('E'), [](uint8_t) { delete_to_eol(); }, false},
-    {KEY_BACKSPACE, [](uint8_t) { backspace(); }, false},
-    {KEY_TAB, tab_key, false},
-    {ctrl_key('K'), run_ctrl_k, false},
-    {ctrl_key('L'), [](uint8_t) { find_next(); }, false},
-    {KEY_ENTER, [](uint8_t) { split_line(); }, false},
-    {ctrl_key('N'), [](uint8_t) { insert_line(); }, true},
-    {ctrl_key('P'), [](uint8_t) { literal_char(); }, false},  // reads its byte even when read-only
-    {ctrl_key('Q'), run_ctrl_q, false},
-    {ctrl_key('U'), [](uint8_t) { undo_line(); }, true},
-    {ctrl_key('Y'), [](uint8_t) { delete_line(); }, true},
-    {KEY_ESC, leave, false},
+    {ctrl_key('E'), [](uint8_t) { delete_to_eol(); }, NOT_DONE},
+    {KEY_BACKSPACE, [](uint8_t) { backspace(); }, NOT_DONE, backspace_cursor_move},
+    {KEY_TAB, tab_key, "Not typed", tab_types_or_moves},
+    {ctrl_key('K'), run_ctrl_k},
+    {ctrl_key('L'), [](uint8_t) { find_next(); }},
+    {KEY_ENTER, [](uint8_t) { split_line(); }},
+    {ctrl_key('N'), [](uint8_t) { insert_line(); }, NOT_DONE},
+    {ctrl_key('P'), [](uint8_t) { literal_char(); }, "Not typed", take_literal_key},
+    {ctrl_key('Q'), run_ctrl_q},
+    {ctrl_key('U'), [](uint8_t) { undo_line(); }, NOT_DONE},
+    {ctrl_key('Y'), [](uint8_t) { delete_line(); }, NOT_DONE},
+    {KEY_ESC, leave},
 };
-const KeyBinding typing = {0, [](uint8_t key) { type_char(key); }, true};
+const KeyBinding typing = {0, [](uint8_t key) { type_char(key); }, "Not typed"};
 
 const KeyBinding extended_keys[] = {
-    {SCAN_ALT_W, [](uint8_t) { write_block(); }, false},
-    {SCAN_ALT_R, [](uint8_t) { read_in_file(); }, false},
-    {SCAN_ALT_S, [](uint8_t) { save_file(); }, false},
-    {SCAN_ALT_F, [](uint8_t) { find_prompt(); }, false},
-    {SCAN_ALT_X, leave, false},
-    {SCAN_ALT_N, [](uint8_t) { find_next(); }, false},
-    {SCAN_F1, [](uint8_t) { show_help(); }, false},
-    {SCAN_F2, [](uint8_t) { save_file(); }, false},
-    {SCAN_F3, [](uint8_t) { load_another_file(); }, false},
-    {SCAN_F4, [](uint8_t) { goto_line_prompt(); }, false},
-    {SCAN_F5, [](uint8_t) { mark_block_begin(); }, false},
-    {SCAN_F6, [](uint8_t) { mark_block_end(); }, false},
-    {SCAN_F7, [](uint8_t) { hide_block(); }, false},
-    {SCAN_F8, [](uint8_t) { delete_block(); }, false},
-    {SCAN_F9, [](uint8_t) { copy_block(); }, false},
-    {SCAN_F10, [](uint8_t) { move_block(); }, false},
-    {SCAN_HOME, [](uint8_t) { cursor_home(); }, false},
-    {SCAN_UP, [](uint8_t) { cursor_up(); }, false},
-    {SCAN_PGUP, [](uint8_t) { page_up(); }, false},
-    {SCAN_LEFT, [](uint8_t) { cursor_left(); }, false},
-    {SCAN_RIGHT, [](uint8_t) { cursor_right(); }, false},
-    {SCAN_END, [](uint8_t) { go_end_of_line(); }, false},
-    {SCAN_DOWN, [](uint8_t) { cursor_down(); }, false},
-    {SCAN_PGDN, [](uint8_t) { page_down(); }, false},
-    {SCAN_INS, [](uint8_t) { toggle_insert(); }, false},
-    {SCAN_DEL, [](uint8_t) { delete_char(0); }, false},
-    {SCAN_CTRL_PGDN, [](uint8_t) { end_of_file(); }, false},
-    {SCAN_CTRL_PGUP, [](uint8_t) { start_of_file(); }, false},
+    {SCAN_ALT_W, [](uint8_t) { write_block(); }},
+    {SCAN_ALT_R, [](uint8_t) { read_in_file(); }, "Not read in"},
+    {SCAN_ALT_S, [](uint8_t) { save_file(); }},
+    {SCAN_ALT_F, [](uint8_t) { find_prompt(); }},
+    {SCAN_ALT_X, leave},
+    {SCAN_ALT_N, [](uint8_t) { find_next(); }},
+    {SCAN_F1, [](uint8_t) { show_help(); }},
+    {SCAN_F2, [](uint8_t) { save_file(); }},
+    {SCAN_F3, [](uint8_t) { load_another_file(); }},
+    {SCAN_F4, [](uint8_t) { goto_line_prompt(); }},
+    {SCAN_F5, [](uint8_t) { mark_block_begin(); }},
+    {SCAN_F6, [](uint8_t) { mark_block_end(); }},
+    {SCAN_F7, [](uint8_t) { hide_block(); }},
+    {SCAN_F8, [](uint8_t) { delete_block(); }, NOT_DONE, block_is_marked},
+    {SCAN_F9, [](uint8_t) { copy_block(); }, NOT_DONE, block_is_marked},
+    {SCAN_F10, [](uint8_t) { move_block(); }, NOT_DONE, block_is_marked},
+    {SCAN_HOME, [](uint8_t) { cursor_home(); }},
+    {SCAN_UP, [](uint8_t) { cursor_up(); }},
+    {SCAN_PGUP, [](uint8_t) { page_up(); }},
+    {SCAN_LEFT, [](uint8_t) { cursor_left(); }},
+    {SCAN_RIGHT, [](uint8_t) { cursor_right(); }},
+    {SCAN_END, [](uint8_t) { go_end_of_line(); }},
+    {SCAN_DOWN, [](uint8_t) { cursor_down(); }},
+    {SCAN_PGDN, [](uint8_t) { page_down(); }},
+    {SCAN_INS, [](uint8_t) { toggle_insert(); }},
+    {SCAN_DEL, [](uint8_t) { delete_char(0); }, NOT_DONE},
+    {SCAN_CTRL_PGDN, [](uint8_t) { end_of_file(); }},
+    {SCAN_CTRL_PGUP, [](uint8_t) { start_of_file(); }},
     // The terminal's conventions, which the PC's keys leave free.
-    {SCAN_CTRL_END, [](uint8_t) { end_of_file(); }, false},
-    {SCAN_CTRL_HOME, [](uint8_t) { start_of_file(); }, false},
-    {SCAN_ALT_U, [](uint8_t) { undo_last_step(); }, true},
-    {SCAN_ALT_Y, [](uint8_t) { redo_last_step(); }, true},
-    {SCAN_PASTE_BEGIN, [](uint8_t) { paste(); }, false},  // takes its text whole, also when read-only
+    {SCAN_CTRL_END, [](uint8_t) { end_of_file(); }},
+    {SCAN_CTRL_HOME, [](uint8_t) { start_of_file(); }},
+    {SCAN_ALT_U, [](uint8_t) { undo_last_step(); }, NOT_DONE},
+    {SCAN_ALT_Y, [](uint8_t) { redo_last_step(); }, NOT_DONE},
+    {SCAN_PASTE_BEGIN, [](uint8_t) { paste(); }, "Not pasted", take_paste},
 };
 
 const KeyBinding ctrl_k_keys[] = {
-    {'1', [](uint8_t) { set_marker(0); }, false},
-    {'2', [](uint8_t) { set_marker(1); }, false},
-    {'3', [](uint8_t) { set_marker(2); }, false},
-    {'4', [](uint8_t) { set_marker(3); }, false},
-    {'B', [](uint8_t) { mark_block_begin(); }, false},
-    {'C', [](uint8_t) { copy_block(); }, false},
-    {'D', save_and_leave, false},
-    {'H', [](uint8_t) { hide_block(); }, false},
-    {'K', [](uint8_t) { mark_block_end(); }, false},
-    {'Q', leave, false},
-    {'R', [](uint8_t) { read_in_file(); }, false},
-    {'S', [](uint8_t) { save_file(); }, false},
-    {'V', [](uint8_t) { move_block(); }, false},
-    {'W', [](uint8_t) { write_block(); }, false},
-    {'X', save_and_leave, false},
-    {'Y', [](uint8_t) { delete_block(); }, false},
+    {'1', [](uint8_t) { set_marker(0); }},
+    {'2', [](uint8_t) { set_marker(1); }},
+    {'3', [](uint8_t) { set_marker(2); }},
+    {'4', [](uint8_t) { set_marker(3); }},
+    {'B', [](uint8_t) { mark_block_begin(); }},
+    {'C', [](uint8_t) { copy_block(); }, NOT_DONE, block_is_marked},
+    {'D', save_and_leave},
+    {'H', [](uint8_t) { hide_block(); }},
+    {'K', [](uint8_t) { mark_block_end(); }},
+    {'Q', leave},
+    {'R', [](uint8_t) { read_in_file(); }, "Not read in"},
+    {'S', [](uint8_t) { save_file(); }},
+    {'V', [](uint8_t) { move_block(); }, NOT_DONE, block_is_marked},
+    {'W', [](uint8_t) { write_block(); }},
+    {'X', save_and_leave},
+    {'Y', [](uint8_t) { delete_block(); }, NOT_DONE, block_is_marked},
 };
 
 const KeyBinding ctrl_q_keys[] = {
-    {'1', [](uint8_t) { goto_marker(0); }, false},
-    {'2', [](uint8_t) { goto_marker(1); }, false},
-    {'3', [](uint8_t) { goto_marker(2); }, false},
-    {'4', [](uint8_t) { goto_marker(3); }, false},
-    {'A', [](uint8_t) { replace_prompt(); }, true},
-    {'F', [](uint8_t) { find_prompt(); }, false},
-    {'I', [](uint8_t) { goto_line_prompt(); }, false},
-    {'Y', [](uint8_t) { delete_to_eol(); }, false},
+    {'1', [](uint8_t) { goto_marker(0); }},
+    {'2', [](uint8_t) { goto_marker(1); }},
+    {'3', [](uint8_t) { goto_marker(2); }},
+    {'4', [](uint8_t) { goto_marker(3); }},
+    {'A', [](uint8_t) { replace_prompt(); }, NOT_DONE},
+    {'F', [](uint8_t) { find_prompt(); }},
+    {'I', [](uint8_t) { goto_line_prompt(); }},
+    {'Y', [](uint8_t) { delete_to_eol(); }, NOT_DONE},
 };
 
 template <size_t N>
@@ -144,8 +162,8 @@ const KeyBinding* find_binding(const KeyBinding (&table)[N], uint8_t code) {
 void run(const KeyBinding* binding, uint8_t key) {
     if (!binding) return;
     end_notice();
-    if (binding->refused_read_only && editor.read_only) {
-        refuse_read_only(binding == &typing ? "Not typed" : "Not done");
+    if (binding->refused && editor.read_only) {
+        if (!binding->read_only_part || binding->read_only_part()) refuse_read_only(binding->refused);
         return;
     }
     // Whatever the command changes in the text is one step of the history.

@@ -1,7 +1,7 @@
 // The key map: tables from PC key codes to commands, the Ctrl-K and Ctrl-Q
 // prefix tables beside them, and the one dispatcher the key loop calls. A
-// binding may be refused on a read-only file before its command runs; every
-// refusal is silent.
+// binding that changes the text is refused on a read-only file before its
+// command runs, and row 1 says why.
 #pragma once
 
 #include <cstdint>

@@ -515,6 +515,10 @@ TEST(ReadOnly, ChangingKeysAreRefusedWithTheReason) {
         {"Backspace at column 1 only goes up", key::Down + key::Backspace, 4, "Not done"},
         {"Enter in insert mode", key::Ins + key::Enter, 1, nullptr},
         {"Enter on the last line", key::Down + key::Enter, 1, nullptr},
+        {"Tab in overwrite mode", key::Tab, 9, nullptr},
+        {"Ctrl-P takes an extended key whole", key::ctrl('P') + key::End, 1, nullptr},
+        {"F8 with no block", key::F8, 1, nullptr},
+        {"Backspace on the text's first column", key::Backspace, 1, nullptr},
     };
     for (const Case& c : cases) {
         TempDir dir;
