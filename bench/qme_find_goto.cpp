@@ -14,6 +14,7 @@
 #include "editor_state.h"
 #include "line_store.h"
 #include "window.h"
+#include "test_hooks.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
+#include "test_hooks.h"
 
 namespace {
 

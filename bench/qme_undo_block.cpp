@@ -19,6 +19,7 @@
 #include "load_save.h"
 #include "step_timing.h"
 #include "undo_history.h"
+#include "test_hooks.h"
 
 namespace {
 

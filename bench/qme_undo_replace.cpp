@@ -25,6 +25,7 @@
 #include "replace.h"
 #include "step_timing.h"
 #include "undo_history.h"
+#include "test_hooks.h"
 
 namespace {
 

@@ -73,7 +73,7 @@ void read_in_file() {
     }
     if (scanned && editor.format != DOS_TEXT) {
         if (check.problem != TextProblem::None) {
-            press_any_key(text_problem_message(check, ", not read in. Press any key..."));
+            press_any_key(text_problem_message(check, ", not read in. Press any key...").text);
             return;
         }
         if (check.lf && check.crlf) {

@@ -15,9 +15,6 @@
 
 // Ins: insert mode on or off, shown in the Ins field and by the cursor's shape.
 void toggle_insert();
-// False, and the line unchanged, when the realigned run would push a
-// character to column 160.
-bool realign_tab_run(TextLine* line, int p, int old_width);
 void type_char(uint8_t ch);
 void literal_char();  // Ctrl-P
 // The text of a marked paste, up to its end, read whole and then put in as

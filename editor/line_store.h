@@ -50,10 +50,6 @@ void release_all_lines();
 // `must` ignores the limit: the list must never be empty.
 TextLine* new_blank_line(bool must = false);
 void release_line(TextLine* line);
-// Optional limit on live records, so that the out-of-memory paths can run;
-// 0 means none.
-void set_line_limit(long limit);
-long live_line_count();
 
 void link_after(TextLine* at, TextLine* fresh);
 void link_before(TextLine* at, TextLine* fresh);  // moves first_line to fresh when it named at
@@ -150,18 +146,9 @@ uint8_t* packed_space(size_t want, size_t* room);
 // released and the line kept packed. False as for append_packed_line, and
 // then the record is gone.
 bool append_loaded_record(LineNode** last, TextLine* line);
-// Makes every packed line a record, as a load without packing would have.
-void expand_all_lines();
-bool is_packed_run(const LineNode* node);
 // A packed line's record could not be had from memory: it came from a small
 // reserve, and the editor must end, keeping the text, before the next key.
 bool records_ran_out();
-// Makes the record and run pools give a command no slots but freed ones, as
-// if memory had run out after the load (for tests).
-void fail_new_record_chunks(bool fail);
-// Makes the store's n-th allocation from now fail, and every one after it
-// until the next call (for tests); 0: none fails.
-void fail_store_allocation_at(long n);
 
 // The line `count` lines after `line` (before it when count is negative), or
 // the last (first) line when the list ends sooner, as a record; *moved gets

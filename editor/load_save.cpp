@@ -61,8 +61,8 @@ void set_read_only(const char* why) {
 
 }  // namespace
 
-const char* text_problem_message(const TextScan& scan, const char* tail) {
-    static char text[REPLY_SIZE * 2];
+ProblemMessage text_problem_message(const TextScan& scan, const char* tail) {
+    ProblemMessage message;
     const char* what = "character qme cannot show";
     switch (scan.problem) {
     case TextProblem::NotUtf8: what = "not valid UTF-8"; break;
@@ -73,9 +73,9 @@ const char* text_problem_message(const TextScan& scan, const char* tail) {
     case TextProblem::NoByteFree: what = "a 128th kind of character"; break;
     default: break;
     }
-    std::snprintf(text, sizeof text, "Line %ld col %d: %s%s", scan.problem_line,
+    std::snprintf(message.text, sizeof message.text, "Line %ld col %d: %s%s", scan.problem_line,
                   scan.problem_col, what, tail);
-    return text;
+    return message;
 }
 
 namespace {
@@ -94,10 +94,10 @@ void check_scan(const TextScan& scan) {
         return;
     }
     if (scan.problem != TextProblem::None) {
-        std::string why = text_problem_message(scan, "");
+        std::string why = text_problem_message(scan, "").text;
         why[0] = 'l';  // "line 3 col 2: a CR alone"
         set_read_only(why.c_str());
-        press_any_key(text_problem_message(scan, "; read-only. Press any key..."));
+        press_any_key(text_problem_message(scan, "; read-only. Press any key...").text);
     }
     if (scan.lf && scan.crlf) {
         set_read_only("lines end in both LF and CR LF");

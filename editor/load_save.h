@@ -26,4 +26,7 @@ void load_another_file();
 // unless its text could not be kept. 0 when nothing was lost.
 int emergency_save();
 // The message for scan's first character problem, ending in `tail`.
-const char* text_problem_message(const TextScan& scan, const char* tail);
+struct ProblemMessage {
+    char text[160];
+};
+ProblemMessage text_problem_message(const TextScan& scan, const char* tail);

@@ -164,7 +164,8 @@ void draw_status(int full) {
     draw_flag(FIELD_CHANGED, editor.changed);
     if (full) {
         constexpr int width = STATUS_FIELDS[FIELD_FILE_NAME].width;
-        const char* name = name_for_screen(editor.file_name);
+        ScreenName screen_name = name_for_screen(editor.file_name);
+        const char* name = screen_name.text;
         size_t len = std::strlen(name);
         char shown[width + 1];
         if (len > width) {  // a long path shows its end, where the file's own name is

@@ -72,12 +72,15 @@ void name_from_reply(char* out, size_t size, const char* reply) {
     std::snprintf(out, size, "%s", reinterpret_cast<const char*>(encoded));
 }
 
-const char* name_for_screen(const char* name) {
-    if (!is_utf8(editor.format)) return name;
-    static char shown[NAME_SIZE];
+ScreenName name_for_screen(const char* name) {
+    ScreenName screen;
+    char* shown = screen.text;
     const auto* bytes = reinterpret_cast<const uint8_t*>(name);
     size_t length = std::strlen(name);
-    if (length >= sizeof shown) return name;
+    if (!is_utf8(editor.format) || length >= sizeof screen.text) {
+        std::snprintf(shown, sizeof screen.text, "%s", name);
+        return screen;
+    }
     size_t out = 0;
     for (size_t at = 0; at < length;) {
         if (bytes[at] < 0x80) {
@@ -90,7 +93,7 @@ const char* name_for_screen(const char* name) {
         at += static_cast<size_t>(c.length);
     }
     shown[out] = 0;
-    return shown;
+    return screen;
 }
 
 namespace {

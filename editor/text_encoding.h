@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "console/character_set.h"
+#include "editor_state.h"
 
 // What became of one character that starts with a byte of 0x80 or more:
 // NoGlyph for one no cell can show (wide, a control), NoByteFree for one that
@@ -65,4 +66,7 @@ void name_from_reply(char* out, size_t size, const char* reply);
 // A host name as the screen shows it: decoded with --utf8 (a character
 // without a byte, as when the text uses every one, shows as ?), as it is
 // otherwise.
-const char* name_for_screen(const char* name);
+struct ScreenName {
+    char text[NAME_SIZE];
+};
+ScreenName name_for_screen(const char* name);

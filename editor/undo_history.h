@@ -84,7 +84,3 @@ StepOutcome redo_step();
 void undo_note_saved();
 // A new text (a load, F3, the start): every step and what it kept is dropped.
 void undo_forget();
-
-// Smaller limits, for tests; 0 restores the defaults.
-void set_undo_limits(long steps, size_t bytes);
-long undo_steps_held();

@@ -15,6 +15,7 @@
 #include "keymap.h"
 #include "editor_state.h"
 #include "line_store.h"
+#include "test_hooks.h"
 
 namespace {
 

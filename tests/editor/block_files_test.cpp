@@ -14,6 +14,7 @@
 #include "editor_harness.h"
 #include "pty_harness.h"
 #include "screen.h"
+#include "test_hooks.h"
 
 namespace {
 

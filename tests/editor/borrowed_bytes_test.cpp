@@ -87,7 +87,7 @@ TEST(BorrowedBytes, ProblemMessagesFitTheMessageLine) {
     for (TextProblem problem : {TextProblem::NotUtf8, TextProblem::NoGlyph, TextProblem::NoByteFree}) {
         scan.problem = problem;
         for (const char* tail : {"; read-only. Press any key...", ", not read in. Press any key..."})
-            EXPECT_LE(std::string(text_problem_message(scan, tail)).size(), 79u) << tail;
+            EXPECT_LE(std::string(text_problem_message(scan, tail).text).size(), 79u) << tail;
     }
 }
 

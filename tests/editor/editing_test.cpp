@@ -12,6 +12,7 @@
 #include "editing.h"
 #include "editor_harness.h"
 #include "screen.h"
+#include "test_hooks.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "console/utf8.h"
 #include "editor_main.h"
 #include "window.h"
+#include "test_hooks.h"
 
 Keys text_keys(const std::string& text) { return Keys(text.begin(), text.end()); }
 Keys operator+(Keys a, const Keys& b) {

@@ -131,7 +131,7 @@ TEST(LinuxText, ProblemMessagesFitTheMessageLine) {
     scan.problem_line = 9999999;
     scan.problem_col = 160;
     for (const char* tail : {"; read-only. Press any key...", ", not read in. Press any key..."})
-        EXPECT_LE(std::string(text_problem_message(scan, tail)).size(), 79u) << tail;
+        EXPECT_LE(std::string(text_problem_message(scan, tail).text).size(), 79u) << tail;
 }
 
 struct Edit {

@@ -8,6 +8,7 @@
 #include "editor_state.h"
 #include "editor_harness.h"
 #include "load_save.h"
+#include "test_hooks.h"
 
 namespace {
 

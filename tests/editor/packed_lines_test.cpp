@@ -12,6 +12,7 @@
 #include "editor_harness.h"
 #include "fuzz_targets.h"
 #include "load_save.h"
+#include "test_hooks.h"
 
 namespace {
 

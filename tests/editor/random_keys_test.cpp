@@ -10,6 +10,7 @@
 #include "editor_harness.h"
 #include "load_save.h"
 #include "undo_history.h"
+#include "test_hooks.h"
 
 namespace {
 

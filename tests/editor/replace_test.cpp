@@ -12,6 +12,7 @@
 #include "editor_harness.h"
 #include "editor_state.h"
 #include "screen.h"
+#include "test_hooks.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "editor_state.h"
 #include "failing_new.h"
 #include "pty_harness.h"
+#include "test_hooks.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "editor_state.h"
 #include "editor_harness.h"
 #include "undo_history.h"
+#include "test_hooks.h"
 
 namespace {
 

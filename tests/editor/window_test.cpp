@@ -10,6 +10,7 @@
 #include "editor_state.h"
 #include "editor_harness.h"
 #include "window.h"
+#include "test_hooks.h"
 
 namespace {
 
