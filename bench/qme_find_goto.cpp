@@ -34,6 +34,7 @@ void build_text(long lines) {
         if (i == lines - 1) std::memcpy(line->text + 100, "Needle", 6);
         append_line(&last, line);
     }
+    editor.first_line = list_head();
     editor.file_loaded = 1;
 }
 

@@ -25,6 +25,7 @@
 #include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
+#include "window.h"
 
 namespace {
 
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
             std::printf("%s %s\n", outcome, name.c_str());
         }
         release_list();
+        editor.first_line = list_head();
+        window_release();
         editor.file_loaded = 0;
     }
     unlink(copy.c_str());

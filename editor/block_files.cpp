@@ -116,6 +116,7 @@ void read_in_file() {
             link_after(last, line);
         } else {
             link_before(editor.current_line, line);
+            editor.first_line = list_head();  // the cursor line may have been the first
             window_recount(line);  // on the cursor's row: it took the cursor line's place
             first = line;
         }

@@ -155,6 +155,7 @@ void copy_block() {
     // what was copied stays in the text, also when memory ran out.
     if (first_copy) {
         splice_run_before(target, first_copy, last_copy);
+        editor.first_line = list_head();  // the target may have been the first line
         window_recount(first_copy);  // it took the cursor line's place
         undo_lines_added(first_copy, last_copy);
     }

@@ -552,6 +552,7 @@ void insert_line() {
         return;
     }
     link_before(editor.current_line, fresh);
+    editor.first_line = list_head();  // it may have been the first line
     adopt_block_flag(fresh);
     window_recount(fresh);  // on the cursor's row; the old line moves one down
     undo_lines_added(fresh, fresh);

@@ -26,7 +26,8 @@ struct EditorState {
     int final_line_end;  // --unix: a save ends the last line too, as the file's was
     int changed;  // set_changed alone
 
-    // The head of the line list: the line store's.
+    // The head of the line list, as the line store reports it (list_head):
+    // copied by each caller whose change of the list may move the head.
     TextLine* first_line;
 
     // The window and the cursor in it: window.h's verbs alone.

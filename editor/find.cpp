@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "cursor.h"
 #include "editor_state.h"
+#include "find_case.h"
 #include "line_store.h"
 #include "screen.h"
 #include "window.h"
@@ -18,8 +19,9 @@ namespace {
 
 // A match that ends at text column 160 leaves the cursor on its last
 // character, as there is no column behind it. The next search from that spot
-// starts on the following line, so that find next never finds it again.
-const TextLine* stopped_at_line_end = nullptr;
+// starts on the following line, so that find next never finds it again. The
+// line is known by its number and by the store, which remembers its record
+// for as long as it lives.
 long stopped_line_number = 0;
 
 // The column the cursor takes behind a match; a match that ends at text
@@ -46,7 +48,7 @@ void show_match(int i, int n) {
 void cursor_behind_match(int i, int n) {
     window_to_column(column_behind(i, n));
     if (i + n >= LINE_WIDTH) {
-        stopped_at_line_end = editor.current_line;
+        remember_record(editor.current_line);
         stopped_line_number = cursor_line_number();
     }
 }
@@ -122,10 +124,10 @@ void find_next() {
     const uint8_t* pattern = reinterpret_cast<const uint8_t*>(editor.find_text);
     int n = static_cast<int>(std::strlen(editor.find_text));
     int from = cursor_index();
-    if (editor.current_line == stopped_at_line_end && cursor_line_number() == stopped_line_number &&
+    if (is_remembered_record(editor.current_line) && cursor_line_number() == stopped_line_number &&
         from == LINE_WIDTH - 1)
         from = LINE_WIDTH;
-    stopped_at_line_end = nullptr;
+    remember_record(nullptr);
     LineSpot spot = spot_of(editor.current_line);
     long index = cursor_line_number() - 1;
     int i = next_match(&spot, &index, from, pattern, n);

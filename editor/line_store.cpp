@@ -8,12 +8,13 @@
 // it and the line before. Under AddressSanitizer a released record or
 // run node is poisoned while it waits on the free list, so that a stale link
 // is reported where it happens.
-#include "editor_state.h"
 #include "line_store.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "find_case.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -124,6 +125,15 @@ Pool records = {sizeof(TextLine), CHUNK_BYTES / sizeof(TextLine), nullptr, nullp
 Pool runs = {sizeof(PackedRun), CHUNK_BYTES / sizeof(PackedRun), nullptr, nullptr, 0};
 PackedBlock* newest_block = nullptr;
 long live = 0;  // lines, packed or not
+
+// The store's own list: its head, which is always a record, and the one
+// record a command asked to have remembered (remember_record), forgotten
+// when it is released.
+struct LineList {
+    TextLine* head;
+    const TextLine* remembered;
+};
+LineList list = {nullptr, nullptr};
 long limit = 0;
 
 TextLine* take_record() { return static_cast<TextLine*>(pool_take(&records)); }
@@ -219,7 +229,7 @@ void link_between(LineNode* before, LineNode* node, LineNode* after) {
     if (before)
         before->next = node;
     else
-        editor.first_line = record_of(node);  // the head of the list is always a record
+        list.head = record_of(node);  // the head of the list is always a record
     if (after) after->prev = node;
 }
 
@@ -328,6 +338,7 @@ void release_all_lines() {
     pool_clear(&runs);
     free_blocks();
     live = 0;
+    list = {nullptr, nullptr};
 }
 
 TextLine* new_blank_line(bool must) {
@@ -345,6 +356,7 @@ TextLine* new_blank_line(bool must) {
 }
 
 void release_line(TextLine* line) {
+    if (line == list.remembered) list.remembered = nullptr;
     pool_give(&records, line);
     --live;
 }
@@ -360,7 +372,7 @@ void append_line(LineNode** last, TextLine* line) {
     if (*last)
         link_node_after(*last, line);
     else
-        editor.first_line = line;
+        list.head = line;
     *last = line;
 }
 
@@ -370,25 +382,30 @@ void unlink_line(TextLine* line) {
 }
 
 void release_list() {
-    LineNode* node = editor.first_line;
+    LineNode* node = list.head;
     while (node) {
         LineNode* next = node->next;
         release_node(node);
         node = next;
     }
     free_blocks();
-    editor.first_line = editor.top_line = editor.current_line = nullptr;
+    list = {nullptr, nullptr};
 }
+
+TextLine* list_head() { return list.head; }
+
+void remember_record(const TextLine* line) { list.remembered = line; }
+bool is_remembered_record(const TextLine* line) { return line && line == list.remembered; }
 
 void detach_run(LineNode* first, LineNode* last) {
     if (first->prev) first->prev->next = last->next;
     if (last->next) last->next->prev = first->prev;
-    bool was_first = editor.first_line == first;
+    bool was_first = list.head == first;
     LineNode* after = last->next;
     first->prev = nullptr;
     last->next = nullptr;
     // The head of the list is always a record.
-    if (was_first) editor.first_line = first_record(after);
+    if (was_first) list.head = first_record(after);
 }
 
 void splice_run_before(TextLine* at, LineNode* first, LineNode* last) {
@@ -396,7 +413,7 @@ void splice_run_before(TextLine* at, LineNode* first, LineNode* last) {
     if (at->prev) at->prev->next = first;
     at->prev = last;
     last->next = at;
-    if (editor.first_line == at) editor.first_line = record_of(first);  // a run never comes first
+    if (list.head == at) list.head = record_of(first);  // a run never comes first
 }
 
 void release_run(LineNode* first, LineNode* last) {
@@ -658,7 +675,7 @@ bool append_loaded_record(LineNode** last, TextLine* line) {
 }
 
 void expand_all_lines() {
-    for (LineNode* node = editor.first_line; node; node = node->next)
+    for (LineNode* node = list.head; node; node = node->next)
         while (is_run(node)) node = make_record(run_of(node), 0);
 }
 
@@ -720,8 +737,6 @@ LineNode* cut_after(LineSpot* spot) {
 
 long line_index(const LineNode* line) {
     long index = 0;
-    for (const LineNode* node = editor.first_line; node != line; node = node->next) index += node_lines(node);
+    for (const LineNode* node = list.head; node != line; node = node->next) index += node_lines(node);
     return index;
 }
-
-long cursor_line_number() { return editor.cursor_row + editor.top_line_index - 1; }

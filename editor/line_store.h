@@ -1,9 +1,9 @@
 // The line store: the doubly linked list of the text's lines. These are the
-// only routines that allocate, link and release its nodes and that move
-// first_line; every other file changes lines in place and walks the list.
-// The window's fields (window.h) are not moved here: a caller that changes
-// the list places the window; only a reset or the release of the whole list
-// clears them.
+// only routines that allocate, link and release its nodes; every other file
+// changes lines in place and walks the list. The store keeps its own head
+// (list_head) and writes none of the editor's state: a caller whose change of
+// the list may move the head copies it into first_line, and a caller that
+// changes the list places the window.
 //
 // A node of the list is a line's record (TextLine: 160 columns of text) or a
 // run of packed lines, which stands for many lines the load made and nothing
@@ -45,6 +45,14 @@ struct TextLine : LineText, LineNode {};
 
 // Releases every line record and packed run, as at start-up.
 void release_all_lines();
+// The first line of the list (a record), or null before the first load.
+TextLine* list_head();
+// One record the store remembers for a command from one key to a later one
+// (find's stop at the end of a line), so that nothing outside holds a record
+// that may be gone: the store forgets it when it releases it, and a slot
+// given to another line later is not taken for it. Null forgets it.
+void remember_record(const TextLine* line);
+bool is_remembered_record(const TextLine* line);
 
 // A record with 160 blanks, or null when the record limit is reached.
 // `must` ignores the limit: the list must never be empty.
@@ -52,16 +60,16 @@ TextLine* new_blank_line(bool must = false);
 void release_line(TextLine* line);
 
 void link_after(TextLine* at, TextLine* fresh);
-void link_before(TextLine* at, TextLine* fresh);  // moves first_line to fresh when it named at
-// The load builds the list line by line: the first becomes first_line.
+void link_before(TextLine* at, TextLine* fresh);  // the head moves to fresh when it was at
+// The load builds the list line by line: the first becomes the head.
 void append_line(LineNode** last, TextLine* line);
-// Takes a line out of the list and releases it; first_line moves to its next
+// Takes a line out of the list and releases it; the head moves to its next
 // line. A block end must not name it (block_loses_line).
 void unlink_line(TextLine* line);
 void release_list();
 
 // Runs of nodes, first through last in list order. Detaching takes the run
-// out of the list (first_line moves to the line after it, made a record) and
+// out of the list (the head moves to the line after it, made a record) and
 // leaves it linked within; splicing puts a detached run back before `at`;
 // releasing frees the nodes of a detached run.
 void detach_run(LineNode* first, LineNode* last);
@@ -110,8 +118,6 @@ int spot_saved_bytes(const LineSpot& spot, uint8_t* bytes);
 // it does for a pattern that a search of packed bytes could miss. The number
 // of lines passed.
 long spot_search_run(LineSpot* spot, const uint8_t* pattern, int n, bool* may_hold);
-// The search's one case rule: letters a to z match their capitals.
-inline uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 // The spot's line as a record, made now when it was packed.
 TextLine* spot_record(const LineSpot& spot);
 // The spot's record, or null for a packed line.
@@ -161,10 +167,8 @@ LineSpot step_spot(LineSpot spot, long count, long* moved);
 // memory has run out). The spot names the same line after, in that node.
 LineNode* cut_before(LineSpot* spot);
 LineNode* cut_after(LineSpot* spot);
-// 0-based number of a line in the list, counted from first_line.
+// 0-based number of a line in the list, counted from its head.
 long line_index(const LineNode* line);
 
 // Index just after the last byte that is neither a blank nor tab fill.
 inline int line_length(const TextLine* line) { return text_length(line->text); }
-// 1-based line number of the cursor.
-long cursor_line_number();

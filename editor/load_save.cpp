@@ -136,7 +136,11 @@ void tell_of_save_leftover() {
 
 void load_file() {
     undo_forget();
-    if (editor.file_loaded) release_list();
+    if (editor.file_loaded) {
+        release_list();
+        editor.first_line = list_head();
+        window_release();
+    }
     editor.new_file = editor.long_lines = editor.read_only = 0;
     editor.read_only_why[0] = 0;
     set_changed(false);
@@ -181,6 +185,7 @@ void load_file() {
         editor.lf_line_ends = editor.final_line_end = linux_names;
         LineNode* last = nullptr;
         append_line(&last, new_blank_line(true));
+        editor.first_line = list_head();
     } else {
         known_file = reader.file.stamp;
         show_message_now("Reading file...");
@@ -192,6 +197,7 @@ void load_file() {
         LineEnd end = read_text_line(&reader, line, &scan);
         bool long_lines = end == LineEnd::Full;
         append_line(&last, line);
+        editor.first_line = list_head();
         bool read_whole = end == LineEnd::EndOfFile || read_rest_of_file(&reader, &last, &scan, &long_lines);
         if (long_lines) {
             set_read_only("long lines");

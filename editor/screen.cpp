@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "text_encoding.h"
+#include "window.h"
 
 namespace {
 

@@ -214,6 +214,7 @@ void take_out(long at, long lines, LineNode** first, LineNode** last) {
     finger = {{head, 0}, at};
     LineNode* tail = node_through(at + lines - 1);
     detach_run(head, tail);
+    editor.first_line = list_head();
     *first = head;
     *last = tail;
     finger = at > 0 ? before : Finger{spot_of(editor.first_line), 0};
@@ -224,6 +225,7 @@ void take_out(long at, long lines, LineNode** first, LineNode** last) {
 void put_in(long at, LineNode* first, LineNode* last) {
     if (at == 0) {
         splice_run_before(editor.first_line, first, last);
+        editor.first_line = list_head();
         finger = {spot_of(editor.first_line), 0};
     } else {
         splice_run_after(node_through(at - 1), first, last);
@@ -572,12 +574,14 @@ void undo_lines_added(TextLine* first, TextLine* last) {
 void undo_remove_lines(LineNode* first, LineNode* last) {
     if (!recording()) {  // no step to keep them in
         detach_run(first, last);
+        editor.first_line = list_head();
         release_run(first, last);
         return;
     }
     keep_block_before();
     long at = number_of(first);
     detach_run(first, last);
+    editor.first_line = list_head();
     long nodes = 0;
     long lines = set_aside_run(first, last, &nodes);
     note_run_change(ChangeKind::Removed, at, 0, lines, nodes);
@@ -594,6 +598,7 @@ void undo_move_lines(TextLine* first, TextLine* last, TextLine* before) {
     }
     detach_run(first, last);
     splice_run_before(before, first, last);
+    editor.first_line = list_head();
     if (!recording()) return;
     long nodes = 0;
     long lines = run_line_count(first, last, &nodes);

@@ -58,7 +58,11 @@ void window_place(TextLine* line, long index, int row) {
 
 void window_recount(TextLine* line) { window_place(line, cursor_line_number() - 1, editor.cursor_row); }
 
+void window_release() { editor.current_line = editor.top_line = nullptr; }
+
 int cursor_index() { return editor.cursor_col + editor.scroll_col - 1; }
+
+long cursor_line_number() { return editor.cursor_row + editor.top_line_index - 1; }
 
 bool window_to_column(int index) {
     int scroll = editor.scroll_col;

@@ -44,8 +44,13 @@ void window_place(TextLine* line, long index, int row);
 // with its number and on its row; the top line is counted again from it.
 void window_recount(TextLine* line);
 
+// The list is released: the window names no line until it is placed again.
+void window_release();
+
 // The cursor's index in its line's text: cursor_col + scroll_col - 1.
 int cursor_index();
+// 1-based line number of the cursor: cursor_row + top_line_index - 1.
+long cursor_line_number();
 
 // Puts the cursor on text index `index` (0 to 159) of its line. A window that
 // does not show that index shifts sideways by SHIFT_COLS columns at a time, as

@@ -12,6 +12,7 @@
 #include "pty_harness.h"
 #include "screen.h"
 #include "test_hooks.h"
+#include "window.h"
 
 namespace {
 

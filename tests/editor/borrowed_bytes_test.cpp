@@ -11,6 +11,7 @@
 #include "editor_harness.h"
 #include "load_save.h"
 #include "pty_harness.h"
+#include "window.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "editor_state.h"
 #include "editor_harness.h"
+#include "window.h"
 
 namespace {
 

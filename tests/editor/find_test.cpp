@@ -12,6 +12,8 @@
 #include "editor_harness.h"
 #include "pty_harness.h"
 #include "screen.h"
+#include "test_hooks.h"
+#include "window.h"
 
 namespace {
 
@@ -212,6 +214,31 @@ TEST(Find, OneCharacterMatchAtColumn160IsNotFoundTwice) {
     more_keys(key::AltN);
     EXPECT_EQ(cursor_line_number(), 1);
     EXPECT_EQ(editor.cursor_col + editor.scroll_col, 160);
+}
+
+// The stop at column 160 belongs to the line, not to its record's memory:
+// once the line is gone and a new line takes its record and its number, the
+// new line is searched from the cursor like any other.
+TEST(Find, ANewLineInTheStoppedLinesRecordIsSearchedFromTheCursor) {
+    TempDir dir;
+    write_file(dir.file("y.txt"), "\r\nnone\r\nlast y");
+    run_editor({dir.file("y.txt")}, {});
+    set_undo_limits(1, 0);  // a step that drops out releases the lines it held
+    set_line(0, std::string(159, '.') + "Y");
+    const TextLine* stopped = line_at(0);
+    more_keys(find_keys("y"));
+    ASSERT_EQ(cursor_line_number(), 1);
+    // Delete it, insert a line, delete that, insert another: by then the
+    // stopped line's record has been released and is the one given out.
+    more_keys(key::ctrl('Y') + key::ctrl('N') + key::ctrl('Y') + key::ctrl('N'));
+    ASSERT_EQ(line_at(0), stopped);
+    set_line(0, std::string(159, '.') + "Y");
+    editor.scroll_col = 80;
+    editor.cursor_col = 80;
+    more_keys(key::AltN);
+    EXPECT_EQ(cursor_line_number(), 1);
+    EXPECT_EQ(editor.cursor_col + editor.scroll_col, 160);
+    set_undo_limits(0, 0);
 }
 
 TEST(Find, MatchEndingAtColumn159ScrollsOnlyToTheLimit) {

@@ -10,6 +10,7 @@
 #include "editor_state.h"
 #include "editor_harness.h"
 #include "pty_harness.h"
+#include "window.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "editor_harness.h"
 #include "pty_harness.h"
 #include "screen.h"
+#include "window.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "editor_state.h"
 #include "screen.h"
 #include "test_hooks.h"
+#include "window.h"
 
 namespace {
 

@@ -25,6 +25,7 @@ std::vector<TextLine*> make_list(int n) {
         append_line(&last, line);
         lines.push_back(line);
     }
+    editor.first_line = list_head();
     window_place(editor.first_line, 0, TEXT_TOP);
     return lines;
 }
@@ -112,6 +113,7 @@ TEST(LineRuns, ASplicedRunKeepsTheListWholeAndItsHeadRight) {
         EXPECT_EQ(lines[c.first]->prev, nullptr);
         EXPECT_EQ(lines[c.last]->next, nullptr);
         splice_run_before(lines[c.before], lines[c.first], lines[c.last]);
+        editor.first_line = list_head();
         EXPECT_EQ(order(), c.want) << c.want;
         window_place(editor.first_line, 0, TEXT_TOP);
         EXPECT_EQ(check_invariants(), "") << c.want;
@@ -121,6 +123,7 @@ TEST(LineRuns, ASplicedRunKeepsTheListWholeAndItsHeadRight) {
 TEST(LineRuns, AReleasedRunLeavesTheRestLinked) {
     std::vector<TextLine*> lines = make_list(6);
     detach_run(lines[0], lines[2]);
+    editor.first_line = list_head();
     release_run(lines[0], lines[2]);
     EXPECT_EQ(order(), "def");
     EXPECT_EQ(live_line_count(), 3);
