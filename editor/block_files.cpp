@@ -12,7 +12,7 @@
 #include "load_save.h"
 #include "posix_files.h"
 #include "screen.h"
-#include "text_encoding.h"
+#include "file_characters.h"
 #include "undo_history.h"
 #include "window.h"
 
@@ -29,7 +29,7 @@ bool ask_name(const char* prompt, char* host_name, int size) {
     static char name[3 * REPLY_SIZE];
     name_from_reply(name, sizeof name, reply);
     // A DOS name reaches its file whatever its case; a Linux name is exact.
-    if (lf_ends_lines(editor.format))
+    if (names_as_typed(editor.format))
         std::snprintf(host_name, static_cast<size_t>(size), "%s", name);
     else
         resolve_name(name, host_name, static_cast<size_t>(size));
@@ -47,7 +47,7 @@ void write_block() {
         press_any_key("Unable to open file. Press any key...");
         return;
     }
-    write_lines(editor.block_begin, editor.block_end, &writer);
+    write_lines(editor.block_begin, editor.block_end, editor.format, editor.lf_line_ends != 0, &writer);
     if (!safe_writer_commit(&writer)) {
         press_any_key("Unable to write block to file. Press any key...");
         return;
@@ -60,8 +60,8 @@ void read_in_file() {
     if (!ask_name("Enter name of file to read in: ", name, sizeof name)) return;
     // A file that the load would open read-only stays out whole, for the
     // reason the load would give: in every mode a line of 160 columns or
-    // more (an edit never makes one), and with the Linux options a byte that
-    // a save would not give back as it is.
+    // more (an edit never makes one), and where the format is strict about
+    // bytes one that a save would not give back as it is.
     TextScan check;
     bool scanned = scan_text_file(name, editor.format, &check);
     if (scanned && check.long_line) {
@@ -71,7 +71,7 @@ void read_in_file() {
         press_any_key(text);
         return;
     }
-    if (scanned && editor.format != DOS_TEXT) {
+    if (scanned && strict_bytes(editor.format)) {
         if (check.problem != TextProblem::None) {
             press_any_key(text_problem_message(check, ", not read in. Press any key...").text);
             return;

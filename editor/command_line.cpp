@@ -7,6 +7,27 @@
 
 #include "outside_text.h"
 
+namespace {
+
+bool is(const char* arg, const char* option) { return option && std::strcmp(arg, option) == 0; }
+
+// An option of the lists of line ends and codecs sets its part of the format.
+bool format_option(const char* arg, TextFormat* format) {
+    for (const LineEndsKind& kind : LINE_ENDS_KINDS)
+        if (is(arg, kind.option) || is(arg, kind.short_option)) {
+            format->line_ends = kind.line_ends;
+            return true;
+        }
+    for (const TextCodec& codec : TEXT_CODECS)
+        if (is(arg, codec.option)) {
+            format->encoding = codec.encoding;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 CommandLine parse_command_line(int argc, char** argv) {
     CommandLine line;
     bool options_end = false;
@@ -15,10 +36,8 @@ CommandLine parse_command_line(int argc, char** argv) {
         bool option = !options_end && arg[0] == '-' && arg[1] != 0;
         if (option && std::strcmp(arg, "--") == 0) {
             options_end = true;
-        } else if (option && (std::strcmp(arg, "--unix") == 0 || std::strcmp(arg, "-u") == 0)) {
-            line.format.line_ends = LineEnds::CrLfOrLf;
-        } else if (option && std::strcmp(arg, "--utf8") == 0) {
-            line.format.encoding = Encoding::Utf8;
+        } else if (option && format_option(arg, &line.format)) {
+            // its part of the format is set
         } else if (option && (std::strcmp(arg, "--fit") == 0 || std::strcmp(arg, "-f") == 0)) {
             line.fit_window = true;
         } else if (option && std::strcmp(arg, "--help") == 0) {

@@ -9,7 +9,7 @@ enum class CommandAction { Edit, Help, Version, UsageError };
 
 struct CommandLine {
     CommandAction action = CommandAction::Edit;
-    TextFormat format = DOS_TEXT;  // --unix (-u) and --utf8 set its parts
+    TextFormat format = DOS_TEXT;  // the options of text_format.h's lists set its parts
     bool fit_window = false;       // --fit, -f
     const char* file = nullptr;  // null: the name is asked for
     char error[2048] = "";       // what was wrong, for standard error

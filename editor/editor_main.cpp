@@ -13,7 +13,7 @@
 #include "line_store.h"
 #include "load_save.h"
 #include "screen.h"
-#include "text_encoding.h"
+#include "file_characters.h"
 #include "undo_history.h"
 #include "window.h"
 

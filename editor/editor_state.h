@@ -48,7 +48,7 @@ struct EditorState {
     int insert_mode;                    // editing: toggle_insert
     uint8_t undo_text[LINE_WIDTH + 1];  // cursor: take_undo_copy
     long marker_line[4];                // goto_marker: line numbers, 0 = not set
-    char find_text[40];                 // find; text_encoding carries it to the next file's bytes
+    char find_text[40];                 // find; file_characters carries it to the next file's bytes
     uint16_t start_cursor_shape;        // editor_main, at start-up
 
     // How the editor ends: a leaving command (keymap), a file that cannot be

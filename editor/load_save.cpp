@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "cursor.h"
+#include "file_characters.h"
 #include "outside_text.h"
 #include "screen.h"
 #include "undo_history.h"
@@ -53,6 +54,11 @@ void fail_to_open() {
     editor.exit_note = note.c_str();
 }
 
+// The text in the file's format, with the line ends its load found.
+void write_edited_text(SafeWriter* writer) {
+    write_text(editor.first_line, editor.format, {editor.lf_line_ends != 0, editor.final_line_end != 0}, writer);
+}
+
 // The load opens the file read-only, for the first of the causes it finds.
 void set_read_only(const char* why) {
     if (!editor.read_only) std::snprintf(editor.read_only_why, sizeof editor.read_only_why, "%s", why);
@@ -85,7 +91,7 @@ namespace {
 // load's rules and stays editable, but the user learns where a save would
 // change what the file holds.
 void check_scan(const TextScan& scan) {
-    if (editor.format == DOS_TEXT) {
+    if (!strict_bytes(editor.format)) {
         if (scan.problem == TextProblem::None || editor.read_only) return;
         static char text[REPLY_SIZE];
         std::snprintf(text, sizeof text, "Line %ld holds bytes a save will change. Press any key...",
@@ -147,9 +153,10 @@ void load_file() {
     forget_block();
     begin_file_characters();
     // The name as typed reaches its file first; only a name that does not
-    // exist is looked for in lower case and then in any case. With --unix a
-    // name is a Linux name: used and shown as typed.
-    bool linux_names = lf_ends_lines(editor.format);
+    // exist is looked for in lower case and then in any case. A Linux name
+    // is used and shown as typed.
+    bool linux_names = names_as_typed(editor.format);
+    bool unix_lines = lf_ends_lines(editor.format);
     bool as_typed = linux_names || path_exists(editor.file_name);
     if (as_typed) std::snprintf(editor.disk_name, sizeof editor.disk_name, "%s", editor.file_name);
     if (!linux_names) lower_case(editor.file_name);
@@ -182,7 +189,7 @@ void load_file() {
             fail_to_open();
             return;
         }
-        editor.lf_line_ends = editor.final_line_end = linux_names;
+        editor.lf_line_ends = editor.final_line_end = unix_lines;
         LineNode* last = nullptr;
         append_line(&last, new_blank_line(true));
         editor.first_line = list_head();
@@ -218,10 +225,10 @@ void load_file() {
             press_any_key("* Unable to read entire file * - Press any key...");
         }
         // A file keeps the line end it has; one without any gets LF.
-        editor.lf_line_ends = linux_names && (scan.lf_first || !scan.crlf);
+        editor.lf_line_ends = unix_lines && (scan.lf_first || !scan.crlf);
         // A file that ended with a line end, or had no text yet, ends with
         // one once its last line holds text.
-        editor.final_line_end = linux_names && scan.last_empty;
+        editor.final_line_end = unix_lines && scan.last_empty;
         check_scan(scan);
         if (editor.long_lines) press_any_key("Long lines. Press any key...");
     }
@@ -272,7 +279,7 @@ int save_file() {
         press_any_key("Unable to open file for save. Press any key...");
         return 1;
     }
-    write_text(&writer);
+    write_edited_text(&writer);
     bool written = safe_writer_commit(&writer);
     // What the editor wrote, or put back, is its own: only a later change is another's.
     if (writer.stamp.exists) known_file = writer.stamp;
@@ -323,7 +330,7 @@ int write_copy(const char* base, char* path, size_t size) {
     free_copy_name(base, path, size);
     static SafeWriter writer;
     if (!safe_writer_open_private(&writer, path)) return writer.error;
-    write_text(&writer);
+    write_edited_text(&writer);
     return safe_writer_commit(&writer) ? 0 : writer.error;
 }
 

@@ -6,7 +6,6 @@
 
 #include "line_store.h"
 #include "posix_files.h"
-#include "text_encoding.h"
 #include "text_reader.h"
 #include "text_writer.h"
 

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/key_codes.h"
-#include "text_encoding.h"
+#include "file_characters.h"
 #include "window.h"
 
 namespace {

@@ -82,14 +82,15 @@ inline __attribute__((always_inline)) void store_byte(TextLine* line, int* index
 }
 
 // The bytes that a reader does not copy as they are: TAB, tab fill, 0 and CR;
-// LF too where it ends lines, and every byte of 0x80 or more in UTF-8 text.
+// LF too where it ends lines, and every byte of 0x80 or more where the codec
+// decodes them.
 template <TextFormat F>
 struct SpecialBytes {
     bool is[256] = {};
     constexpr SpecialBytes() {
         is[TAB] = is[TAB_FILL] = is[0] = is[13] = true;
         if (lf_ends_lines(F)) is[10] = true;
-        if (is_utf8(F))
+        if (decodes_high_bytes(F))
             for (int b = 0x80; b < 256; ++b) is[b] = true;
     }
 };
@@ -100,7 +101,7 @@ constexpr SpecialBytes<F> special;
 // bytes are tested at a time where the processor can, eight elsewhere.
 template <TextFormat F>
 inline __attribute__((always_inline)) size_t ordinary_run(const uint8_t* bytes, size_t limit) {
-    constexpr bool unix_lines = lf_ends_lines(F), utf8 = is_utf8(F);
+    constexpr bool unix_lines = lf_ends_lines(F), decoded = decodes_high_bytes(F);
     size_t n = 0;
 #if defined(__SSE2__)
     const __m128i tab = _mm_set1_epi8(TAB), cr = _mm_set1_epi8(13), fill = _mm_set1_epi8(-1);
@@ -111,7 +112,7 @@ inline __attribute__((always_inline)) size_t ordinary_run(const uint8_t* bytes, 
                                    _mm_or_si128(_mm_cmpeq_epi8(v, fill), _mm_cmpeq_epi8(v, zero)));
         if (unix_lines) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, lf));
         int mask = _mm_movemask_epi8(hit);
-        if (utf8) mask |= _mm_movemask_epi8(v);  // the high bit of every byte
+        if (decoded) mask |= _mm_movemask_epi8(v);  // the high bit of every byte
         if (mask) return n + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #else
@@ -122,31 +123,32 @@ inline __attribute__((always_inline)) size_t ordinary_run(const uint8_t* bytes, 
         std::memcpy(&w, bytes + n, 8);
         if (has_zero(w) | has_zero(w ^ (ones * TAB)) | has_zero(w ^ (ones * 13)) | has_zero(~w)) break;
         if (unix_lines && has_zero(w ^ (ones * 10))) break;
-        if (utf8 && (w & highs)) break;
+        if (decoded && (w & highs)) break;
     }
 #endif
     while (n < limit && !special<F>.is[bytes[n]]) ++n;
     return n;
 }
 
-// Stores one character that starts with byte, just taken; in UTF-8 text a
-// byte of 0x80 or more starts a sequence that is read whole.
+// Stores one character that starts with byte, just taken; where the codec
+// decodes high bytes, one of 0x80 or more starts a character that is read whole.
 template <TextFormat F>
 inline __attribute__((always_inline)) void store_char(TextReader* reader, TextLine* line, int* index, int byte,
                                                       TextScan* scan) {
-    if (!is_utf8(F) || byte < 0x80) {
+    constexpr TextCodec codec = codec_of(F);
+    if (!decodes_high_bytes(F) || byte < 0x80) {
         store_byte(line, index, byte, scan);
         return;
     }
     const uint8_t* at = reader->bytes + reader->pos - 1;
     size_t left = reader->len - reader->pos + 1;
     uint8_t kept;
-    if (int n = decode_utf8_kept(at, left, &kept)) {
+    if (int n = codec.decode_kept(at, left, &kept)) {
         reader->pos += static_cast<size_t>(n - 1);
         line->text[(*index)++] = kept;
         return;
     }
-    DecodedChar c = decode_utf8_char(at, left);
+    DecodedChar c = codec.decode_char(at, left, true);
     reader->pos += static_cast<size_t>(c.length - 1);
     if (c.problem != TextProblem::None) note_problem(scan, c.problem, *index);
     // The raw bytes of a broken sequence go in as far as the line has room:
@@ -155,14 +157,16 @@ inline __attribute__((always_inline)) void store_char(TextReader* reader, TextLi
 }
 
 #if defined(__SSE2__)
-// UTF-8 text, sixteen bytes at a time: ASCII that takes no rule goes across
-// as it is, a tab becomes its fill, and each common character that a byte
+// Text whose codec decodes high bytes, sixteen bytes at a time: ASCII that
+// takes no rule goes across as it is, a tab becomes its fill, and each common
+// character that a byte
 // keeps becomes that byte. Stops before any other byte, and where fewer than
 // sixteen bytes are left at hand or in the record. A store may copy up to
 // fifteen bytes ahead of the text; those are blanked again at the stop, so
 // that the record holds blanks behind its text as before.
 template <TextFormat F>
-void utf8_stretch(TextReader* reader, TextLine* line, int* index) {
+void decoded_stretch(TextReader* reader, TextLine* line, int* index) {
+    constexpr TextCodec codec = codec_of(F);
     const __m128i tab = _mm_set1_epi8(TAB), cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
     const __m128i zero = _mm_setzero_si128();
     const uint8_t* bytes = reader->bytes;
@@ -187,13 +191,13 @@ void utf8_stretch(TextReader* reader, TextLine* line, int* index) {
             continue;
         }
         uint8_t byte;
-        int n = bytes[pos] >= 0x80 ? decode_utf8_kept(bytes + pos, len - pos, &byte) : 0;
+        int n = bytes[pos] >= 0x80 ? codec.decode_kept(bytes + pos, len - pos, &byte) : 0;
         if (n == 0) break;
         line->text[at++] = byte;
         pos += static_cast<size_t>(n);
         // Characters that follow at once (a line of box drawing, say) need no new stretch.
         while (at < LINE_WIDTH && pos < len && bytes[pos] >= 0x80 &&
-               (n = decode_utf8_kept(bytes + pos, len - pos, &byte)) != 0) {
+               (n = codec.decode_kept(bytes + pos, len - pos, &byte)) != 0) {
             line->text[at++] = byte;
             pos += static_cast<size_t>(n);
         }
@@ -207,7 +211,7 @@ void utf8_stretch(TextReader* reader, TextLine* line, int* index) {
 
 template <TextFormat F>
 LineEnd read_line_as(TextReader* reader, TextLine* line, TextScan* scan) {
-    constexpr bool unix_lines = lf_ends_lines(F), utf8 = is_utf8(F);
+    constexpr bool unix_lines = lf_ends_lines(F), decoded = decodes_high_bytes(F);
     int index = 0;
     while (index < LINE_WIDTH) {
         if (reader->pos == reader->len && read_ahead(reader, LOOKAHEAD) == 0) {
@@ -215,8 +219,8 @@ LineEnd read_line_as(TextReader* reader, TextLine* line, TextScan* scan) {
             return LineEnd::EndOfFile;
         }
 #if defined(__SSE2__)
-        if (utf8) {
-            utf8_stretch<F>(reader, line, &index);
+        if (decoded) {
+            decoded_stretch<F>(reader, line, &index);
             if (index == LINE_WIDTH) break;
             if (reader->pos == reader->len) continue;
         }
@@ -245,8 +249,8 @@ LineEnd read_line_as(TextReader* reader, TextLine* line, TextScan* scan) {
             }
             // No save writes a CR alone back: it would end the line.
             note_problem(scan, TextProblem::LoneCr, index);
-            if constexpr (F != DOS_TEXT) {
-                // The Linux formats show the file as it is: the CR stays in
+            if constexpr (strict_bytes(F)) {
+                // A strict format shows the file as it is: the CR stays in
                 // the line as its character, and the file is read-only.
                 if (after >= 0) --reader->pos;
                 line->text[index++] = 13;
@@ -256,7 +260,7 @@ LineEnd read_line_as(TextReader* reader, TextLine* line, TextScan* scan) {
                     scan->last_empty = false;
                     return LineEnd::EndOfFile;
                 }
-                // DOS text: a CR alone ends the line, and the byte after it
+                // Otherwise a CR alone ends the line, and the byte after it
                 // takes the same rules as any other, so that no 0 byte or
                 // stray tab fill reaches the text. A second CR is kept as a
                 // blank: a CR inside a line would not read back as itself
@@ -273,18 +277,19 @@ LineEnd read_line_as(TextReader* reader, TextLine* line, TextScan* scan) {
 }
 
 // A line that the load takes as the file has it but for its tabs: no 0 byte,
-// no tab fill, no CR but the line end that ends it, in UTF-8 text no byte
-// above 0x7F but those of characters that a byte keeps, and fewer than 160
-// columns. Such a line is its bytes in the file form (in UTF-8 text with each
+// no tab fill, no CR but the line end that ends it, where the codec decodes
+// high bytes none but those of characters that a byte keeps, and fewer than
+// 160 columns. Such a line is its bytes in the file form (decoded, with each
 // character as its byte), which are what a save writes for it, in every
 // format. bytes[0 .. avail) are at hand; at_end says that nothing follows
-// them. Gives the line's bytes (the file's own, or made in `out` for UTF-8
-// text), where the next line starts, whether the file ends with this line,
-// and else whether LF alone ended it.
+// them. Gives the line's bytes (the file's own, or made in `out` where they
+// are decoded), where the next line starts, whether the file ends with this
+// line, and else whether LF alone ended it.
 template <TextFormat F>
 bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, uint8_t* out, const uint8_t** plain, int* length,
                 size_t* next, bool* final, bool* lf_end) {
-    constexpr bool utf8 = is_utf8(F);
+    constexpr TextCodec codec = codec_of(F);
+    constexpr bool decoded = decodes_high_bytes(F);
     size_t i = 0;
     int col = 0;
     int o = 0;  // bytes made in `out`
@@ -292,7 +297,7 @@ bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, uint8_t* out, c
         size_t room = static_cast<size_t>(LINE_WIDTH - col);
         size_t left = avail - i;
         size_t n = ordinary_run<F>(bytes + i, left < room ? left : room);
-        if (utf8) std::memcpy(out + o, bytes + i, n);
+        if (decoded) std::memcpy(out + o, bytes + i, n);
         o += static_cast<int>(n);
         i += n;
         col += static_cast<int>(n);
@@ -301,21 +306,21 @@ bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, uint8_t* out, c
         // alone, for the reader of records).
         if (i == avail) {
             if (!at_end) return false;
-            *length = utf8 ? o : static_cast<int>(i);
+            *length = decoded ? o : static_cast<int>(i);
             *next = avail;
             *final = true;
             break;
         }
         if (bytes[i] == TAB) {
-            if (utf8) out[o++] = TAB;
+            if (decoded) out[o++] = TAB;
             col = tab_end(col);
             ++i;
             if (col >= LINE_WIDTH) return false;
             continue;
         }
-        if (utf8 && bytes[i] >= 0x80) {
+        if (decoded && bytes[i] >= 0x80) {
             // Columns count characters: the line holds one byte for each.
-            int taken = decode_utf8_kept(bytes + i, avail - i, out + o);
+            int taken = codec.decode_kept(bytes + i, avail - i, out + o);
             if (!taken) return false;
             i += static_cast<size_t>(taken);
             ++o;
@@ -325,12 +330,12 @@ bool plain_line(const uint8_t* bytes, size_t avail, bool at_end, uint8_t* out, c
         bool lf = lf_ends_lines(F) && bytes[i] == 10;
         if (!lf && (bytes[i] != 13 || i + 1 == avail || bytes[i + 1] != 10)) return false;
         *lf_end = lf;
-        *length = utf8 ? o : static_cast<int>(i);
+        *length = decoded ? o : static_cast<int>(i);
         *next = i + (lf ? 1 : 2);
         *final = false;
         break;
     }
-    *plain = utf8 ? out : bytes;
+    *plain = decoded ? out : bytes;
     return true;
 }
 
@@ -361,7 +366,7 @@ bool read_rest_as(TextReader* reader, LineNode** last, TextScan* scan, bool* lon
         TextLine* line = new_blank_line();
         if (!line) return false;
         LineEnd end = read_line_as<F>(reader, line, scan);
-        // Most such lines (a 0 byte, a lone CR, UTF-8 text) still come back
+        // Most such lines (a 0 byte, a lone CR, decoded text) still come back
         // whole from the bytes a save writes for them: the store keeps those
         // packed. A long line stays a record, as its end is cut.
         if (end == LineEnd::Full) {

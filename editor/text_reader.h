@@ -10,7 +10,6 @@
 
 #include "line_store.h"
 #include "posix_files.h"
-#include "text_encoding.h"
 #include "text_format.h"
 
 // What a read in the Linux formats met on its way, for the load to decide

@@ -1,46 +1,42 @@
 #include "text_writer.h"
 
-#include "editor_state.h"
 #include "screen.h"
-#include "text_encoding.h"
 
 namespace {
 
 // Bytes of the text in the code page, encoded as the file is.
-void put_text(SafeWriter* writer, const uint8_t* bytes, int count) {
-    switch (editor.format.encoding) {
-    case Encoding::Utf8: {
-        static uint8_t utf8[UTF8_MAX * (LINE_WIDTH + 2)];
-        safe_writer_put(writer, utf8, static_cast<size_t>(encode_utf8(bytes, count, utf8)));
+void put_text(SafeWriter* writer, const TextCodec& codec, const uint8_t* bytes, int count) {
+    if (!codec.decodes_high_bytes) {
+        safe_writer_put(writer, bytes, static_cast<size_t>(count));
         return;
     }
-    case Encoding::CodePage: break;
-    }
-    safe_writer_put(writer, bytes, static_cast<size_t>(count));
+    static uint8_t encoded[UTF8_MAX * (LINE_WIDTH + 2)];
+    safe_writer_put(writer, encoded, static_cast<size_t>(codec.encode(bytes, count, encoded)));
 }
 
 }  // namespace
 
-int write_lines(TextLine* first, const TextLine* last, SafeWriter* writer) {
+int write_lines(TextLine* first, const TextLine* last, TextFormat format, bool lf_ends, SafeWriter* writer) {
     show_message("Saving...");
+    const TextCodec& codec = codec_of(format);
     uint8_t line[LINE_WIDTH + 2];  // a line's bytes (tabs make them fewer, never more) and its line end
     for (LineSpot spot = spot_of(first);;) {
         int out = spot_saved_bytes(spot, line);
         LineSpot after = spot;
         bool final_line = spot_is(spot, last) || !spot_next(&after);
         if (final_line) {
-            put_text(writer, line, out);
+            put_text(writer, codec, line, out);
             return out;
         }
-        if (!editor.lf_line_ends) line[out++] = 13;
+        if (!lf_ends) line[out++] = 13;
         line[out++] = 10;
-        put_text(writer, line, out);
+        put_text(writer, codec, line, out);
         spot = after;
     }
 }
 
-void write_text(SafeWriter* writer) {
+void write_text(TextLine* first, TextFormat format, SaveLineEnds ends, SafeWriter* writer) {
     static const uint8_t cr_lf[] = {13, 10};
-    if (write_lines(editor.first_line, nullptr, writer) > 0 && editor.final_line_end)
-        put_text(writer, cr_lf + editor.lf_line_ends, 2 - editor.lf_line_ends);
+    if (write_lines(first, nullptr, format, ends.lf, writer) > 0 && ends.after_last)
+        put_text(writer, codec_of(format), cr_lf + ends.lf, 2 - ends.lf);
 }

@@ -4,8 +4,8 @@
 // 0 byte, 0xFF and a CR alone are read as the load reads them, and row 1 names
 // the first line that held one). Saved, it must load again as the same lines,
 // writable, and save as the same bytes. A file that loads read-only must say
-// why and come through a save untouched. Every input is tried in the default
-// mode and with the Linux text options.
+// why and come through a save untouched. Every input is tried in every
+// format of the lists of line ends and codecs.
 #include <string>
 #include <vector>
 
@@ -48,11 +48,12 @@ std::vector<std::string> records() {
 }
 
 // The file as a save of it, untouched, must write it, worked out from its
-// bytes alone. Lines end at CR LF, and with --unix at LF alone too; each loses
-// its trailing blanks and tabs. In DOS text a 0 byte reads as a blank, 0xFF
-// as a tab, and a CR alone ends its line with the byte after it (a second CR
-// as a blank); *first_changed is the line of the first such byte, else 0.
-// (Files with any of these open read-only with the Linux options.)
+// bytes alone. Lines end at CR LF, and where LF ends lines at LF alone too;
+// each loses its trailing blanks and tabs. Where the format is not strict
+// about bytes a 0 byte reads as a blank, 0xFF as a tab, and a CR alone ends
+// its line with the byte after it (a second CR as a blank); *first_changed is
+// the line of the first such byte, else 0. (Files with any of these open
+// read-only in the strict formats.)
 std::string untouched_save(const std::string& bytes, bool unix_lines, bool dos, long* first_changed) {
     std::string out, line;
     long number = 1;
@@ -102,7 +103,7 @@ std::string load_save_as(const std::vector<std::string>& options, const std::str
         if (read_file(path) != bytes) return "a refused save changed the file";
         return "";
     }
-    bool dos = options.empty();
+    bool dos = !strict_bytes(editor.format);
     long first_changed = 0;
     std::string expected = untouched_save(bytes, lf_ends_lines(editor.format), dos, &first_changed);
     std::string notice = first_changed ? "Line " + std::to_string(first_changed) + " holds bytes a save will change." : "";
@@ -124,12 +125,10 @@ std::string load_save_as(const std::vector<std::string>& options, const std::str
 
 }  // namespace
 
-// The same rules hold in the default mode and with each of the Linux text
-// options: LF line ends, UTF-8, and both.
+// The same rules hold in every format.
 std::string fuzz_load_save(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> modes[] = {{}, {"--unix"}, {"--utf8"}, {"--unix", "--utf8"}};
-    for (const auto& options : modes) {
+    for (const auto& options : every_format_options()) {
         std::string fault = load_save_as(options, bytes);
         if (!fault.empty()) {
             std::string name = options.empty() ? "default" : options[0] + (options.size() > 1 ? " " + options[1] : "");

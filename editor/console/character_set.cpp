@@ -39,13 +39,16 @@ void define(uint8_t byte, char32_t code_point) {
     ++s.generation;
 }
 
-void set_cp437(bool exact, const uint8_t* free_bytes, int count) {
+// Code page 437, or above 0x7F the glyphs given.
+void set_glyphs(bool exact, const uint8_t* free_bytes, int count, const char32_t* high_glyphs) {
     CharacterSet& s = charset;
     std::memset(s.byte_of, 0, sizeof s.byte_of);
     std::memset(s.is_free, 0, sizeof s.is_free);
     // 0xFF is the editor's tab fill: no character comes to it.
-    for (int b = 0; b < 256; ++b) define(static_cast<uint8_t>(b), cp437_to_unicode(static_cast<uint8_t>(b)));
-    s.byte_of[cp437_to_unicode(0xFF)] = 0;
+    for (int b = 0; b < 256; ++b)
+        define(static_cast<uint8_t>(b), b >= 0x80 && high_glyphs ? high_glyphs[b - 0x80]
+                                                                 : cp437_to_unicode(static_cast<uint8_t>(b)));
+    if (s.glyph[0xFF] < BMP_END) s.byte_of[s.glyph[0xFF]] = 0;
     s.exact = exact;
     s.free_count = 0;
     for (int i = 0; exact && i < count; ++i) {
@@ -56,7 +59,7 @@ void set_cp437(bool exact, const uint8_t* free_bytes, int count) {
 
 // Built before main: the PC's own set.
 struct Initial {
-    Initial() { set_cp437(false, nullptr, 0); }
+    Initial() { set_glyphs(false, nullptr, 0, nullptr); }
 } initial;
 
 }  // namespace
@@ -83,7 +86,7 @@ int charset_give(char32_t code_point) {
     return -1;
 }
 
-void charset_reset(bool exact, const uint8_t* free_bytes, int count) {
+void charset_reset(bool exact, const uint8_t* free_bytes, int count, const char32_t* high_glyphs) {
     // Typed characters not yet read: their characters, to be found again.
     std::vector<char32_t> waiting;
     bool scan = false;  // the byte after an extended key's 0 is its scan code
@@ -91,7 +94,7 @@ void charset_reset(bool exact, const uint8_t* free_bytes, int count) {
         if (!scan && code >= 0x80) waiting.push_back(charset.glyph[code]);
         scan = !scan && code == 0;
     }
-    set_cp437(exact, free_bytes, count);
+    set_glyphs(exact, free_bytes, count, high_glyphs);
     if (waiting.empty() || !exact) return;
     size_t k = 0;
     scan = false;

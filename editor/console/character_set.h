@@ -40,10 +40,12 @@ struct CharacterSet {
 };
 extern CharacterSet charset;
 
-// Every byte back to its code page 437 glyph. With `exact`, the bytes
-// free_bytes[0 .. count) become free, to be given in that order. Typed keys
-// still waiting in the console's queue keep their characters.
-void charset_reset(bool exact, const uint8_t* free_bytes = nullptr, int count = 0);
+// Every byte back to its code page 437 glyph, or with high_glyphs bytes 0x80
+// to 0xFF to those 128 characters. With `exact`, the bytes free_bytes[0 ..
+// count) become free, to be given in that order. Typed keys still waiting in
+// the console's queue keep their characters.
+void charset_reset(bool exact, const uint8_t* free_bytes = nullptr, int count = 0,
+                   const char32_t* high_glyphs = nullptr);
 // The byte that stands for the character in an exact set, or -1.
 int charset_byte_of(char32_t code_point);
 // Gives the next free byte to a character that no byte stands for and that

@@ -244,6 +244,21 @@ TEST(BorrowedBytes, TypedCharactersTakeFreeBytesOnlyInAnExactSet) {
     for (int b = 0; b < 256; ++b) EXPECT_EQ(charset.width[b], CellWidth::One) << "byte " << b;
 }
 
+TEST(BorrowedBytes, AnExactSetOfOtherGlyphsShowsAndTypesThoseAlone) {
+    // Bytes 0x80 to 0xFF as the Latin Extended-A letters U+0100 to U+017F.
+    char32_t glyphs[128];
+    for (int i = 0; i < 128; ++i) glyphs[i] = static_cast<char32_t>(0x100 + i);
+    charset_reset(true, nullptr, 0, glyphs);
+    EXPECT_EQ(charset.glyph[0x80], U'\u0100');
+    EXPECT_EQ(charset.glyph[0x41], U'A');
+    // A's macron types its byte; the code page's own e acute, and the tab
+    // fill's character, no byte at all.
+    EXPECT_EQ(decoded_keys("\xC4\x80" "x" "\xC3\xA9" "\xC5\xBF"), (Keys{0x80, 'x'}));
+    charset_reset(false);
+    EXPECT_EQ(charset.glyph[0x82], U'\u00E9');
+    EXPECT_EQ(decoded_keys("\xC3\xA9"), (Keys{0x82}));
+}
+
 // The real qme in a terminal: the borrowed characters shown as themselves (a
 // combining accent on its dotted circle), a quote typed, the file saved, and
 // after F3 the bytes that the next file uses otherwise redrawn as its own.

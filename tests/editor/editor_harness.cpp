@@ -367,3 +367,16 @@ std::string utf8_char(char32_t c) {
     uint8_t bytes[UTF8_MAX];
     return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(utf8_encode(c, bytes)));
 }
+
+std::vector<std::string> format_options(TextFormat format) {
+    std::vector<std::string> options;
+    if (const char* option = line_ends_of(format).option) options.push_back(option);
+    if (const char* option = codec_of(format).option) options.push_back(option);
+    return options;
+}
+
+std::vector<std::vector<std::string>> every_format_options() {
+    std::vector<std::vector<std::string>> all;
+    for (size_t i = 0; i < FORMAT_COUNT; ++i) all.push_back(format_options(format_at(i)));
+    return all;
+}

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "line_store.h"
+#include "text_format.h"
 
 // Key sequences: ordinary keys are their code, extended keys 0 + scan code.
 using Keys = std::vector<uint8_t>;
@@ -133,6 +134,10 @@ Keys repeat_keys(const Keys& keys, int n);
 Keys decoded_keys(const std::string& bytes);
 // A character in UTF-8, as a terminal sends it and a Linux file holds it.
 std::string utf8_char(char32_t c);
+// The command-line options that pick the format, from the lists of line ends
+// and codecs; and those of every format, DOS text first.
+std::vector<std::string> format_options(TextFormat format);
+std::vector<std::vector<std::string>> every_format_options();
 // Checks that the screen shows the state: the window's rows hold the lines from
 // top_line at scroll_col in their colours (blank cyan rows after the end), the
 // position field reads the cursor (unless row 1 shows a notice instead of the

@@ -195,7 +195,7 @@ TEST(PackedLines, TextsOfManyBlocksSaveAsTheyWereRead) {
                                                        {"\xE2\x94\x80", 3}, {"   ", 3}, {"x", 1}};
     const std::pair<std::string, int> dos_parts[] = {{"word", 4}, {"\t", TAB_WIDTH}, {std::string(1, '\0'), 1},
                                                      {"\xFF", TAB_WIDTH}, {"\r", 1}, {"\r\r", 1}, {" ", 1}};
-    const std::vector<std::vector<std::string>> modes = {{}, {"--unix"}, {"--utf8"}, {"--unix", "--utf8"}};
+    const std::vector<std::vector<std::string>> modes = every_format_options();
     for (bool dos : {false, true}) {
         std::string text;
         while (text.size() < (47u << 17)) {

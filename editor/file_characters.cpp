@@ -1,73 +1,25 @@
-// UTF-8 text in the editor's code page: the bytes of the file being edited,
-// in the console's character set, so that the screen and the files agree on
-// what every byte is; the rare and broken characters that the inline decoder
-// leaves; the find string carried from one file's bytes to the next's.
-#include "text_encoding.h"
+// The bytes of the file being edited in the console's character set, so that
+// the screen and the files agree on what every byte is; the find string
+// carried from one file's bytes to the next's.
+#include "file_characters.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "editor_state.h"
 #include "line_store.h"
-
-DecodedChar decode_utf8_char(const uint8_t* p, size_t left, bool give) {
-    Utf8Char c = utf8_decode(p, left);
-    if (c.status != Utf8Status::Valid) {
-        // The bytes as they are: up to the one that broke the character.
-        DecodedChar out{TextProblem::NotUtf8, c.length, c.length, {0, 0, 0, 0}};
-        std::memcpy(out.bytes, p, static_cast<size_t>(c.length));
-        return out;
-    }
-    char32_t cp = c.code_point;
-    int need = c.length;
-    int byte = charset_byte_of(cp);
-    if (byte < 0 && give) byte = charset_give(cp);
-    if (byte < 0) {
-        CellWidth width = cell_width(cp);
-        bool showable = width != CellWidth::Two && width != CellWidth::Unshown;
-        return DecodedChar{showable && give ? TextProblem::NoByteFree : TextProblem::NoGlyph, need, 1, {'?', 0, 0, 0}};
-    }
-    if (give) charset_keep(static_cast<uint8_t>(byte));
-    return DecodedChar{TextProblem::None, need, 1, {static_cast<uint8_t>(byte), 0, 0, 0}};
-}
-
-int encode_utf8(const uint8_t* bytes, int count, uint8_t* out) {
-    const CharacterSet& t = charset;
-    int n = 0;
-    for (int i = 0; i < count;) {
-        // Most text is ASCII: the bytes before the next high bit go across
-        // eight at a time (out has room for UTF8_MAX bytes per byte, so the
-        // word always fits).
-        if (i + 8 <= count) {
-            uint64_t w;
-            std::memcpy(&w, bytes + i, 8);
-            std::memcpy(out + n, &w, 8);
-            uint64_t high = w & 0x8080808080808080ULL;
-            int ascii = high ? __builtin_ctzll(high) / 8 : 8;
-            i += ascii;
-            n += ascii;
-            if (ascii == 8) continue;
-        }
-        uint8_t b = bytes[i++];
-        if (b < 0x80) {
-            out[n++] = b;
-            continue;
-        }
-        std::memcpy(out + n, t.utf8[b], UTF8_MAX);
-        n += t.utf8_length[b];
-    }
-    return n;
-}
+#include "text_format.h"
 
 void name_from_reply(char* out, size_t size, const char* reply) {
-    if (!is_utf8(editor.format)) {
+    const TextCodec& codec = codec_of(editor.format);
+    if (!encoded_names(editor.format)) {
         std::snprintf(out, size, "%s", reply);
         return;
     }
     static uint8_t encoded[UTF8_MAX * REPLY_SIZE + 1];
     size_t length = std::strlen(reply);
     if (length >= REPLY_SIZE) length = REPLY_SIZE - 1;
-    int n = encode_utf8(reinterpret_cast<const uint8_t*>(reply), static_cast<int>(length), encoded);
+    int n = codec.encode(reinterpret_cast<const uint8_t*>(reply), static_cast<int>(length), encoded);
     encoded[n] = 0;
     std::snprintf(out, size, "%s", reinterpret_cast<const char*>(encoded));
 }
@@ -77,7 +29,7 @@ ScreenName name_for_screen(const char* name) {
     char* shown = screen.text;
     const auto* bytes = reinterpret_cast<const uint8_t*>(name);
     size_t length = std::strlen(name);
-    if (!is_utf8(editor.format) || length >= sizeof screen.text) {
+    if (!encoded_names(editor.format) || length >= sizeof screen.text) {
         std::snprintf(shown, sizeof screen.text, "%s", name);
         return screen;
     }
@@ -88,7 +40,7 @@ ScreenName name_for_screen(const char* name) {
             continue;
         }
         // Shown, not kept: a name takes no byte from the text.
-        DecodedChar c = decode_utf8_char(bytes + at, length - at, false);
+        DecodedChar c = codec_of(editor.format).decode_char(bytes + at, length - at, false);
         for (int i = 0; i < c.count; ++i) shown[out++] = static_cast<char>(c.bytes[i]);
         at += static_cast<size_t>(c.length);
     }
@@ -119,10 +71,11 @@ constexpr LendOrder lend_order;
 void begin_file_characters() {
     for (size_t i = 0; i < sizeof editor.find_text; ++i)
         find_chars[i] = charset.glyph[static_cast<uint8_t>(editor.find_text[i])];
-    if (is_utf8(editor.format))
+    const char32_t* glyphs = codec_of(editor.format).high_glyphs;
+    if (borrows_bytes(editor.format))
         charset_reset(true, lend_order.bytes, static_cast<int>(sizeof lend_order.bytes));
     else
-        charset_reset(false);
+        charset_reset(glyphs != nullptr, nullptr, 0, glyphs);
 }
 
 namespace {
@@ -152,14 +105,14 @@ void give_name_characters() {
             ++at;
             continue;
         }
-        at += static_cast<size_t>(decode_utf8_char(bytes + at, length - at).length);
+        at += static_cast<size_t>(codec_of(editor.format).decode_char(bytes + at, length - at, true).length);
     }
 }
 
 }  // namespace
 
 void end_file_characters() {
-    if (!is_utf8(editor.format)) return;
+    if (!borrows_bytes(editor.format)) return;
     carry_find_text();
-    give_name_characters();
+    if (encoded_names(editor.format)) give_name_characters();
 }
