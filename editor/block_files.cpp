@@ -112,18 +112,17 @@ void read_in_file() {
             break;
         }
         line->in_block = 1;
-        if (last) {
+        if (last)
             link_after(last, line);
-        } else {
-            link_before(editor.current_line, line);
-            editor.first_line = list_head();  // the cursor line may have been the first
-            window_recount(line);  // on the cursor's row: it took the cursor line's place
+        else
             first = line;
-        }
         last = line;
         if (end == LineEnd::EndOfFile) break;
     }
-    if (first) undo_lines_added(first, last);
+    if (first) {
+        insert_lines_before(editor.current_line, first, last);
+        window_recount(first);  // on the cursor's row: it took the cursor line's place
+    }
     bool read_failed = stream.file.failed;
     close_text_reader(&stream);
     // What was read stays in; the user is told that the file was not read whole.
@@ -132,7 +131,6 @@ void read_in_file() {
     // Without a line read in, the first end stays where it was.
     remember_block_ends(first ? first : editor.block_begin, last);
     window_to_column(0);
-    set_changed(true);
     draw_status(1);
     redraw_window();
     take_undo_copy();

@@ -77,7 +77,6 @@ void delete_block() {
         return;
     }
     editor.block_marked = 0;
-    set_changed(true);
 
     // From inside or below the block the cursor goes to the line just above
     // it, or to the first line when the block starts there; the window
@@ -99,9 +98,7 @@ void delete_block() {
         // The block is the whole text: its first record stays as the one
         // blank line that the list must keep.
         TextLine* kept = editor.block_begin;
-        undo_line_changes(kept);
-        std::memset(kept->text, ' ', LINE_WIDTH);
-        kept->terminator = 0;
+        blank_line(kept);
         kept->in_block = 0;
         if (kept == last) {
             window_to_column(0);
@@ -114,7 +111,7 @@ void delete_block() {
         first = kept->next;
     }
     // The history keeps the lines, for an undo to put back.
-    undo_remove_lines(first, last);
+    remove_lines(first, last);
     // From the first line the cursor goes to the line that followed the
     // block, now the first line.
     if (cursor_in_block && has_after) window_place(editor.first_line, 0, TEXT_TOP);
@@ -154,10 +151,8 @@ void copy_block() {
     // The copies, a run of their own so far, go in above the cursor line:
     // what was copied stays in the text, also when memory ran out.
     if (first_copy) {
-        splice_run_before(target, first_copy, last_copy);
-        editor.first_line = list_head();  // the target may have been the first line
+        insert_lines_before(target, first_copy, last_copy);
         window_recount(first_copy);  // it took the cursor line's place
-        undo_lines_added(first_copy, last_copy);
     }
     // Copied in part, the block is not copied: the step is taken back.
     if (out_of_memory) undo_step_fails("* Not enough memory to Copy entire Block * - Press any key...");
@@ -165,7 +160,6 @@ void copy_block() {
         source->in_block = 0;
         if (source == editor.block_end) break;
     }
-    set_changed(true);
     draw_status(1);
     redraw_window();
     if (first_copy) {
@@ -183,7 +177,7 @@ void move_block() {
     if (target->in_block || target == last->next) return;
     bool block_above = block_at_or_before_cursor();
 
-    undo_move_lines(first, last, target);
+    move_lines(first, last, target);
     if (block_above) {
         // Lines above the cursor have gone: the block's first line is counted
         // from the top and stays on the cursor's row if it can.
@@ -191,7 +185,6 @@ void move_block() {
     } else {
         window_recount(first);  // the block took the cursor line's place
     }
-    set_changed(true);
     draw_status(0);
     redraw_window();
     take_undo_copy();

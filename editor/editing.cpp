@@ -33,7 +33,8 @@ WideText widen(const uint8_t* text) {
     return wide;
 }
 
-// Back into the line; a tab that reaches past column 160 ends on its last stop.
+// Into a new line's record, before it goes into the text; a tab that
+// reaches past column 160 ends on its last stop.
 void narrow(const WideText& wide, TextLine* line) { std::memcpy(line->text, wide.text, LINE_WIDTH); }
 
 // A line holds at most 159 columns: the load takes a line that fills column
@@ -59,8 +60,7 @@ bool lengthen_line(TextLine* line, const WideText& wide) {
         refuse_long_line();
         return false;
     }
-    undo_line_changes(line);
-    narrow(wide, line);
+    replace_line_text(line, wide.text);
     return true;
 }
 
@@ -134,11 +134,10 @@ void insert_typed(TextLine* line, int index, uint8_t ch) {
     if (!lengthen_line(line, wide)) return;
     advance_cursor(count);
     redraw_cursor_line();
-    mark_changed();
+    show_position();
 }
 
 void overwrite_typed(TextLine* line, int index, uint8_t ch) {
-    undo_line_changes(line);
     if (line->text[index] == TAB_FILL) {
         // The character takes the whole tab's place; the text behind the tab
         // closes up, and the next tab keeps what follows it in its column.
@@ -148,14 +147,17 @@ void overwrite_typed(TextLine* line, int index, uint8_t ch) {
         remove_bytes(wide.text, WIDE, index + 1, after);
         wide.text[index] = ch;
         if (run >= 0) realign_in(wide.text, WIDE, run - after, run_width(run));
-        narrow(wide, line);
+        replace_line_text(line, wide.text);
         redraw_cursor_line();
     } else {
         draw_typed_char(ch);
-        line->text[index] = ch;
+        uint8_t text[LINE_WIDTH];
+        std::memcpy(text, line->text, LINE_WIDTH);
+        text[index] = ch;
+        replace_line_text(line, text);
     }
     advance_cursor(1);
-    mark_changed();
+    show_position();
 }
 
 // The line with the next one joined to it at `index`, the next line's first
@@ -172,8 +174,7 @@ void join_next_line(TextLine* line, int index) {
     TextLine* next = next_line(line);
     if (!lengthen_line(line, joined(line, next, index))) return;
     block_loses_line(next);
-    undo_remove_lines(next, next);
-    set_changed(true);
+    remove_lines(next, next);
     draw_status(0);
     redraw_window();
     take_undo_copy();
@@ -186,17 +187,15 @@ void delete_at_cursor(TextLine* line, int index) {
     WideText wide = widen(line->text);
     remove_bytes(wide.text, WIDE, index, count);
     if (run >= 0) realign_in(wide.text, WIDE, run - count, run_width(run));
-    undo_line_changes(line);
-    narrow(wide, line);
+    replace_line_text(line, wide.text);
     redraw_cursor_line();
-    mark_changed();
+    show_position();
 }
 
 // After a split or an appended line: the cursor goes to column 1 of the new
 // line below, which is repainted with the whole window, and the undo copy
 // starts from that line.
 void enter_new_line() {
-    set_changed(true);
     window_to_column(0);
     window_line_down();
     draw_status(0);
@@ -225,11 +224,12 @@ void split_at_cursor(TextLine* line, int index) {
     // can grow, so nothing falls off here.
     if (run >= 0) realign_in(wide.text, WIDE, run - index, run_width(run));
     narrow(wide, fresh);
-    undo_line_changes(line);
-    std::memset(line->text + index, ' ', LINE_WIDTH - index);
-    link_after(line, fresh);
+    uint8_t kept[LINE_WIDTH];
+    std::memcpy(kept, line->text, LINE_WIDTH);
+    std::memset(kept + index, ' ', LINE_WIDTH - index);
+    replace_line_text(line, kept);
+    insert_lines_after(line, fresh, fresh);
     adopt_block_flag(fresh);
-    undo_lines_added(fresh, fresh);
     enter_new_line();
 }
 
@@ -397,22 +397,21 @@ void paste_text(const std::vector<uint8_t>& text) {
     at.line = &before;
     WideText wide;
     int end = index;
-    undo_line_changes(line);
     compose_pasted(at, lines[0], true, n == 1, &wide, &end);
-    narrow(wide, line);
-    TextLine* prev = line;
+    replace_line_text(line, wide.text);
     for (size_t i = 1; i < n; ++i) {
         TextLine* one = fresh[i - 1];
         compose_pasted(at, lines[i], false, i + 1 == n, &wide, &end);
         narrow(wide, one);
-        link_after(prev, one);
-        adopt_block_flag(one);
-        prev = one;
+        if (i > 1) link_after(fresh[i - 2], one);
     }
-    if (n > 1) undo_lines_added(fresh.front(), fresh.back());
+    if (n > 1) {
+        insert_lines_after(line, fresh.front(), fresh.back());
+        // Each new line takes the flag of the line after it, from the last up.
+        for (size_t i = n - 1; i >= 1; --i) adopt_block_flag(fresh[i - 1]);
+    }
     for (size_t i = 1; i < n; ++i) window_line_down();
     window_to_column(end);
-    set_changed(true);
     draw_status(0);
     redraw_window();
     if (n > 1) take_undo_copy();
@@ -517,10 +516,12 @@ void delete_to_eol() {
     settle_cursor();
     TextLine* line = editor.current_line;
     int index = cursor_index();
-    undo_line_changes(line);
-    std::memset(line->text + index, ' ', LINE_WIDTH - index);
+    uint8_t kept[LINE_WIDTH];
+    std::memcpy(kept, line->text, LINE_WIDTH);
+    std::memset(kept + index, ' ', LINE_WIDTH - index);
+    replace_line_text(line, kept);
     clear_cursor_line_rest();
-    mark_changed();
+    show_position();
 }
 
 void split_line() {
@@ -535,9 +536,8 @@ void split_line() {
             no_memory_to_add();
             return;
         }
-        link_after(line, fresh);
+        insert_lines_after(line, fresh, fresh);
         fresh->in_block = 0;
-        undo_lines_added(fresh, fresh);
         enter_new_line();
     } else {
         take_undo_copy();
@@ -551,12 +551,9 @@ void insert_line() {
         show_position();
         return;
     }
-    link_before(editor.current_line, fresh);
-    editor.first_line = list_head();  // it may have been the first line
+    insert_lines_before(editor.current_line, fresh, fresh);
     adopt_block_flag(fresh);
     window_recount(fresh);  // on the cursor's row; the old line moves one down
-    undo_lines_added(fresh, fresh);
-    set_changed(true);
     draw_status(0);
     redraw_window();
     take_undo_copy();
@@ -567,12 +564,10 @@ void delete_line() {
     if (line->next) {
         TextLine* next = next_line(line);
         block_loses_line(line);
-        undo_remove_lines(line, line);
+        remove_lines(line, line);
         window_recount(next);  // the next line moves up onto the cursor's row
     } else if (!line->prev) {
-        undo_line_changes(line);
-        std::memset(line->text, ' ', LINE_WIDTH);
-        line->terminator = 0;
+        blank_line(line);
         line->in_block = 0;
         window_to_column(0);
         // The blanked line is no longer flagged, so a block on it is gone.
@@ -580,9 +575,8 @@ void delete_line() {
     } else {
         window_line_up();  // the window is repainted below
         block_loses_line(line);
-        undo_remove_lines(line, line);
+        remove_lines(line, line);
     }
-    set_changed(true);
     snap_to_tab_start();
     draw_status(0);
     redraw_window();
@@ -613,6 +607,7 @@ void follow_step(const StepOutcome& outcome) {
         redraw_window();
         take_undo_copy();
     }
+    if (outcome.marked_changed) show_changed_mark();
     if (outcome.message) press_any_key(outcome.message);
     if (outcome.notice) show_notice(outcome.notice);
 }
@@ -622,8 +617,7 @@ void undo_last_step() { follow_step(undo_step()); }
 void redo_last_step() { follow_step(redo_step()); }
 
 void undo_line() {
-    undo_line_changes(editor.current_line);
-    std::memcpy(editor.current_line->text, editor.undo_text, LINE_WIDTH + 1);
+    restore_line_text(editor.current_line, editor.undo_text);
     // The restored line may have a tab where the cursor stands.
     snap_to_tab_start();
     redraw_cursor_line();

@@ -149,7 +149,6 @@ void load_file() {
     }
     editor.new_file = editor.long_lines = editor.read_only = 0;
     editor.read_only_why[0] = 0;
-    set_changed(false);
     forget_block();
     begin_file_characters();
     // The name as typed reaches its file first; only a name that does not
@@ -288,7 +287,6 @@ int save_file() {
         return 1;
     }
     editor.new_file = 0;
-    set_changed(false);
     undo_note_saved();
     draw_status(1);
     return 0;

@@ -57,12 +57,11 @@ bool put_line(LineSpot* spot, long index, const uint8_t* text) {
     if (!spot_as_record(*spot)) {
         int length = compress_tabs(text, bytes);
         expand_tabs(bytes, length, made);
-        if (std::memcmp(made, text, LINE_WIDTH) == 0) return undo_swap_packed_line(spot, index, bytes, length);
+        if (std::memcmp(made, text, LINE_WIDTH) == 0) return replace_packed_line(spot, index, bytes, length);
     }
     TextLine* line = spot_record(*spot);
     *spot = spot_of(line);
-    undo_line_changes(line, index);
-    std::memcpy(line->text, text, LINE_WIDTH);
+    replace_line_text(line, text, index);
     return true;
 }
 
@@ -171,7 +170,6 @@ void replace_prompt() {
         scroll_to_match(last.at, last.length);
         cursor_behind_match(last.at, last.length);
     }
-    if (r.replaced > 0) set_changed(true);
     redraw_window();
 
     char message[80];

@@ -294,13 +294,10 @@ void scroll_down_one() {
     draw_line(editor.current_line);
 }
 
-void mark_changed() {
-    if (!editor.changed) {
-        set_changed(true);
-        draw_flag(FIELD_CHANGED, true);
-        restore_colours();
-    }
-    show_position();
+void show_changed_mark() {
+    draw_flag(FIELD_CHANGED, editor.changed);
+    place_cursor();
+    restore_colours();
 }
 
 bool prompt_reply(const char* prompt, char* buffer, int size) {

@@ -62,8 +62,8 @@ void redraw_window();
 // drawn on the row that came free, after the window moved (window.h).
 void scroll_up_one();
 void scroll_down_one();
-// The change mark of a command that changes only the current line.
-void mark_changed();
+// The Chng field as `changed` has it now.
+void show_changed_mark();
 // Shows the prompt and reads the reply into buffer (size bytes with the
 // terminator); true when Enter ended it, false when it was given up.
 bool prompt_reply(const char* prompt, char* buffer, int size);

@@ -82,6 +82,7 @@ struct Step {
     bool has_block = false;  // steps that leave the block alone do not keep it
     BlockPlace block_before, block_after;
     bool typing = false;
+    bool marks_changed = false;  // the text now differs from the file: the end sets `changed`
     long command = 0;
     size_t bytes = 0;
 };
@@ -112,6 +113,7 @@ long index_or_none(const TextLine* line) { return line ? line_index(line) : NO_L
 // A line's number, cheaply for the lines at the cursor, whose number the window knows.
 long number_of(const LineNode* line) {
     if (line == editor.current_line) return cursor_line_number() - 1;
+    if (line->next == editor.current_line) return cursor_line_number() - 2;
     if (line->prev == editor.current_line) return cursor_line_number();
     return line_index(line);
 }
@@ -442,6 +444,15 @@ bool push_step(Step* step) {
 
 bool recording() { return history.depth > 0; }
 
+// The text now differs from the file: a step sets `changed` when it ends, so
+// that what a command shows while it asks still shows the mark as it was.
+void note_text_changed() {
+    if (recording())
+        history.pending.marks_changed = true;
+    else
+        set_changed(true);
+}
+
 
 }  // namespace
 
@@ -492,6 +503,11 @@ StepOutcome undo_step_end() {
     if (history.failed) return undo_step_abandon();
     Step& step = history.pending;
     if (step.changes.empty()) return {};
+    StepOutcome outcome;
+    if (step.marks_changed && !editor.changed) {
+        set_changed(true);
+        outcome.marked_changed = true;
+    }
     take_new_text();
     // Only the structure's changes can release a line the block named, so a
     // step of line texts alone can still count its block's lines as they were.
@@ -502,13 +518,14 @@ StepOutcome undo_step_end() {
     if (block_changed) keep_block_before();
     if (step.has_block) step.block_after = block_now();
     step.cursor_after = cursor_now();
-    StepOutcome outcome;
     if (push_step(&step)) outcome.notice = "Undo history full: its oldest steps are dropped";
     history.pending = Step{};
     return outcome;
 }
 
-void undo_line_changes(TextLine* line, long index) {
+namespace {
+
+void record_line_change(TextLine* line, long index) {
     if (!recording()) return;
     std::vector<Change>& changes = history.pending.changes;
     if (!changes.empty() && changes.back().kind == ChangeKind::Text && changes.back().changing == line) return;
@@ -527,7 +544,27 @@ void undo_line_changes(TextLine* line, long index) {
     keep_room();
 }
 
-bool undo_swap_packed_line(LineSpot* spot, long index, const uint8_t* bytes, int length) {
+}  // namespace
+
+void replace_line_text(TextLine* line, const uint8_t* text, long index) {
+    record_line_change(line, index);
+    std::memcpy(line->text, text, LINE_WIDTH);
+    note_text_changed();
+}
+
+void blank_line(TextLine* line) {
+    uint8_t blanks[LINE_WIDTH];
+    std::memset(blanks, ' ', LINE_WIDTH);
+    replace_line_text(line, blanks);
+}
+
+void restore_line_text(TextLine* line, const uint8_t* text) {
+    record_line_change(line, -1);
+    std::memcpy(line->text, text, LINE_WIDTH);
+}
+
+bool replace_packed_line(LineSpot* spot, long index, const uint8_t* bytes, int length) {
+    note_text_changed();
     LineNode* first = nullptr;
     LineNode* last = nullptr;
     if (!recording()) {
@@ -562,16 +599,34 @@ bool undo_swap_packed_line(LineSpot* spot, long index, const uint8_t* bytes, int
     return true;
 }
 
-void undo_lines_added(TextLine* first, TextLine* last) {
+namespace {
+
+void record_lines_added(long at, TextLine* first, TextLine* last) {
+    note_text_changed();
     if (!recording()) return;
     long nodes = 0;
     long lines = run_line_count(first, last, &nodes);
-    long at = number_of(first);
     keep_block_before(at, lines);
     note_run_change(ChangeKind::Added, at, 0, lines, nodes);
 }
 
-void undo_remove_lines(LineNode* first, LineNode* last) {
+}  // namespace
+
+void insert_lines_before(TextLine* at, TextLine* first, TextLine* last) {
+    long index = recording() ? number_of(at) : 0;
+    splice_run_before(at, first, last);
+    editor.first_line = list_head();
+    record_lines_added(index, first, last);
+}
+
+void insert_lines_after(TextLine* at, TextLine* first, TextLine* last) {
+    long index = recording() ? number_of(at) + 1 : 0;
+    splice_run_after(at, first, last);
+    record_lines_added(index, first, last);
+}
+
+void remove_lines(LineNode* first, LineNode* last) {
+    note_text_changed();
     if (!recording()) {  // no step to keep them in
         detach_run(first, last);
         editor.first_line = list_head();
@@ -590,7 +645,8 @@ void undo_remove_lines(LineNode* first, LineNode* last) {
     change.last = last;
 }
 
-void undo_move_lines(TextLine* first, TextLine* last, TextLine* before) {
+void move_lines(TextLine* first, TextLine* last, TextLine* before) {
+    note_text_changed();
     long from = 0;
     if (recording()) {
         keep_block_before();
@@ -615,7 +671,10 @@ StepOutcome redo_step() {
     return replay(&history.steps[static_cast<size_t>(history.done)], true);
 }
 
-void undo_note_saved() { history.saved = history.done; }
+void undo_note_saved() {
+    history.saved = history.done;
+    set_changed(false);
+}
 
 void undo_forget() {
     history.done = 0;  // every step is undone-side now, as far as releasing goes
@@ -626,6 +685,7 @@ void undo_forget() {
     history.told_full = false;
     history.depth = 0;
     history.pending = Step{};
+    set_changed(false);
 }
 
 void set_undo_limits(long steps, size_t bytes) {

@@ -36,6 +36,8 @@ struct StepOutcome {
     const char* message = nullptr;
     // A notice that needs no answer.
     const char* notice = nullptr;
+    // The step's end set `changed`: the text differs from the file now.
+    bool marked_changed = false;
 };
 
 // The frame of one step, around a command: what it records between them is
@@ -56,31 +58,40 @@ StepOutcome undo_step_abandon();
 // and its outcome carries `message` ("... Press any key...").
 void undo_step_fails(const char* message);
 
-// What a command records, always within a frame:
-// - before a line's text changes in place (`index`, its 0-based number, when
+// The text's changes: these verbs alone change the lines of the text, each
+// keeping in the step what the undo needs and noting that the text now
+// differs from the file (the step's end sets `changed`; outside a frame they
+// set it at once). Commands change the text through nothing else.
+// - the line's 160 columns become `text` (`index`, its 0-based number, when
 //   the caller knows it, saves counting it);
-void undo_line_changes(TextLine* line, long index = -1);
-// - instead of changing a packed line's text: the line at `spot`, number
-//   `index`, gets the text of the file form bytes[0 .. length) and stays
-//   packed (swap_packed_line); false, and nothing changed, when memory for
-//   it has run out;
-bool undo_swap_packed_line(LineSpot* spot, long index, const uint8_t* bytes, int length);
-// - after the lines first .. last were linked into the text (one run);
-void undo_lines_added(TextLine* first, TextLine* last);
-// - instead of taking lines out of the text: detaches first .. last (as
-//   detach_run does) and keeps them for an undo;
-void undo_remove_lines(LineNode* first, LineNode* last);
-// - instead of moving lines: takes first .. last out and puts them back
-//   before `before`.
-void undo_move_lines(TextLine* first, TextLine* last, TextLine* before);
+void replace_line_text(TextLine* line, const uint8_t* text, long index = -1);
+// - the line's 160 columns become blanks: the one line a text keeps when
+//   everything else is deleted;
+void blank_line(TextLine* line);
+// - Ctrl-U's: the line gets back the text it had when the cursor came to
+//   it; kept for an undo like any change, but the change mark stays as it is;
+void restore_line_text(TextLine* line, const uint8_t* text);
+// - a packed line's text: the line at `spot`, number `index`, gets the text
+//   of the file form bytes[0 .. length) and stays packed (swap_packed_line);
+//   false, and nothing changed, when memory for it has run out;
+bool replace_packed_line(LineSpot* spot, long index, const uint8_t* bytes, int length);
+// - the run first .. last of new lines (linked to one another, to nothing
+//   else) goes into the text before (after) `at`;
+void insert_lines_before(TextLine* at, TextLine* first, TextLine* last);
+void insert_lines_after(TextLine* at, TextLine* first, TextLine* last);
+// - first .. last leave the text (as detach_run takes them), kept for an undo;
+void remove_lines(LineNode* first, LineNode* last);
+// - first .. last are taken out and put back before `before`.
+void move_lines(TextLine* first, TextLine* last, TextLine* before);
 
 // Alt-U and Alt-Y: the text as before (after) the step; the outcome names
 // where the cursor was then. Nothing to do: nothing happens.
 StepOutcome undo_step();
 StepOutcome redo_step();
 
-// The text is as the file on disk now (a save): going back or forth to this
-// step clears `changed`, away from it sets it.
+// The text is as the file on disk now (a save): `changed` is cleared, and
+// going back or forth to this step clears it again, away from it sets it.
 void undo_note_saved();
-// A new text (a load, F3, the start): every step and what it kept is dropped.
+// A new text (a load, F3, the start): every step and what it kept is
+// dropped, and `changed` is cleared.
 void undo_forget();

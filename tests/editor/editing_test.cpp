@@ -161,6 +161,46 @@ TEST(Typing, TheChangeMarkAndTheBlockColours) {
     EXPECT_EQ(check_window(), "");
 }
 
+// Every key that changes the text shows Chng as soon as it is done, and a
+// key that changes nothing leaves the field blank: so does Ctrl-U on a line
+// it gives back unchanged, and an undo back to the text as loaded.
+TEST(ChangeMark, FollowsTheKeysThatChangeTheText) {
+    struct Case {
+        const char* name;
+        Keys keys;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"typing", text_keys("x"), true},
+        {"Del", key::Del, true},
+        {"Ctrl-E", key::ctrl('E'), true},
+        {"Enter in insert mode", key::Ins + key::Enter, true},
+        {"Ctrl-N", key::ctrl('N'), true},
+        {"Ctrl-Y", key::ctrl('Y'), true},
+        {"Backspace joining", key::Down + key::Backspace, true},
+        {"a paste", Keys{KEY_EXTENDED, SCAN_PASTE_BEGIN, 'p', '\r', 'q', KEY_EXTENDED, SCAN_PASTE_END}, true},
+        {"a block copy", key::F5 + key::F6 + key::Down + key::F9, true},
+        {"a block move", key::F5 + key::F6 + key::Down + key::Down + key::F10, true},
+        {"a block delete", key::F5 + key::F6 + key::F8 + text_keys("Y"), true},
+        {"a replace", key::ctrl('Q') + text_keys("A") + text_keys("de\rX\rY") + key::Esc, true},
+        {"Enter in overwrite mode", key::Enter, false},
+        {"moving", key::Down + key::End + key::Right, false},
+        {"Ctrl-U on an untouched line", key::ctrl('U'), false},
+        {"a replace of nothing", key::ctrl('Q') + text_keys("A") + text_keys("zz\rX\r") + key::Esc, false},
+        {"typing undone", text_keys("xy") + key::AltU, false},
+        {"typing undone and done again", text_keys("x") + key::AltU + key::AltY, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        open_text(dir, crlf({"abc", "def", "ghi"}), {});
+        more_keys(c.keys);
+        EXPECT_EQ(editor.changed, c.changed ? 1 : 0) << c.name;
+        EXPECT_EQ(screen_text(1, 35, 4), c.changed ? "Chng" : "    ") << c.name;
+        EXPECT_EQ(cursor_row_on_screen(), editor.cursor_row) << c.name;
+        EXPECT_EQ(check_window(), "") << c.name;
+    }
+}
+
 TEST(DeleteAndBackspace, CharactersTabsAndJoins) {
     const std::string y150(150, 'y');
     const std::string abc = letters(100);
