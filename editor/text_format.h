@@ -29,25 +29,27 @@ struct TextFormat {
 
 constexpr TextFormat DOS_TEXT{LineEnds::CrLf, Encoding::CodePage};
 
-// Each kind of line end, in the order of the enum, and the option that picks it.
+// Each kind of line end, in the order of the enum: the option that picks it
+// and the rules that Linux text brings with it.
 struct LineEndsKind {
     LineEnds line_ends;
     const char* option;        // null for the default
     const char* short_option;  // null for none
     bool linux_names;          // names are Linux names: used and shown as typed
+    bool strict_bytes;         // as a codec's (below)
 };
 constexpr LineEndsKind LINE_ENDS_KINDS[] = {
-    {LineEnds::CrLf, nullptr, nullptr, false},
-    {LineEnds::CrLfOrLf, "--unix", "-u", true},
+    {LineEnds::CrLf, nullptr, nullptr, false, false},
+    {LineEnds::CrLfOrLf, "--unix", "-u", true, true},
 };
 
 // Each codec, in the order of the enum: its option and its rules. A codec
 // that decodes high bytes has its functions: decode_kept for the common
 // case, a character that a byte already keeps (0 where decode_char must
 // decide), and encode, which writes `count` bytes in the file's form into
-// room for UTF8_MAX bytes a byte. In one that does not, every byte is the
-// code page's character, in the file as on the screen; lending bytes and
-// encoding names take such functions.
+// room for UTF8_MAX bytes a byte. In one that does not, every byte is itself
+// in the file as in the editor, and shows as code page 437's character or as
+// the codec's own; lending bytes and encoding names take such functions.
 struct TextCodec {
     Encoding encoding;
     const char* option;  // null for the default
@@ -104,7 +106,9 @@ constexpr bool lf_ends_lines(TextFormat format) { return format.line_ends == Lin
 constexpr bool names_as_typed(TextFormat format) { return line_ends_of(format).linux_names; }
 // A file that a save could not write back byte for byte opens read-only, and
 // a CR alone stays in its line.
-constexpr bool strict_bytes(TextFormat format) { return lf_ends_lines(format) || codec_of(format).strict_bytes; }
+constexpr bool strict_bytes(TextFormat format) {
+    return line_ends_of(format).strict_bytes || codec_of(format).strict_bytes;
+}
 constexpr bool borrows_bytes(TextFormat format) { return codec_of(format).borrows_bytes; }
 constexpr bool decodes_high_bytes(TextFormat format) { return codec_of(format).decodes_high_bytes; }
 constexpr bool encoded_names(TextFormat format) { return codec_of(format).encoded_names; }
