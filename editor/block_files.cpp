@@ -23,7 +23,7 @@ bool ask_name(const char* prompt, char* host_name, int size) {
     char reply[REPLY_SIZE];
     prompt_reply(prompt, reply, REPLY_SIZE);
     if (!reply[0]) {
-        draw_status(1);
+        mark_status(1);
         return false;
     }
     static char name[3 * REPLY_SIZE];
@@ -52,7 +52,7 @@ void write_block() {
         press_any_key("Unable to write block to file. Press any key...");
         return;
     }
-    draw_status(1);
+    mark_status(1);
 }
 
 void read_in_file() {
@@ -82,7 +82,7 @@ void read_in_file() {
         }
         // --unix: an empty file has no line to bring.
         if (lf_ends_lines(editor.format) && check.line == 1 && check.last_empty) {
-            draw_status(1);
+            mark_status(1);
             return;
         }
     }
@@ -131,7 +131,7 @@ void read_in_file() {
     // Without a line read in, the first end stays where it was.
     remember_block_ends(first ? first : editor.block_begin, last);
     window_to_column(0);
-    draw_status(1);
-    redraw_window();
+    mark_status(1);
+    mark_window();
     take_undo_copy();
 }

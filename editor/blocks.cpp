@@ -51,7 +51,7 @@ void mark_block_begin() {
     while (line && line != editor.block_end) line = line->next;
     editor.block_marked = line ? 1 : 0;
     if (line) flag_run(editor.block_begin, editor.block_end);
-    redraw_window();
+    mark_window();
 }
 
 void mark_block_end() {
@@ -61,19 +61,19 @@ void mark_block_end() {
     while (line && line != editor.block_begin) line = line->prev;
     editor.block_marked = line ? 1 : 0;
     if (line) flag_run(editor.block_begin, editor.block_end);
-    redraw_window();
+    mark_window();
 }
 
 void hide_block() {
     clear_block_flags();
     editor.block_marked = 0;
-    redraw_window();
+    mark_window();
 }
 
 void delete_block() {
     if (!editor.block_marked) return;
     if (!confirm_delete()) {
-        draw_status(1);
+        mark_status(1);
         return;
     }
     editor.block_marked = 0;
@@ -102,8 +102,8 @@ void delete_block() {
         kept->in_block = 0;
         if (kept == last) {
             window_to_column(0);
-            redraw_cursor_line();  // the kept line is the cursor line
-            draw_status(1);
+            mark_cursor_line();  // the kept line is the cursor line
+            mark_status(1);
             editor.block_begin = editor.block_end = nullptr;
             take_undo_copy();
             return;
@@ -116,8 +116,8 @@ void delete_block() {
     // block, now the first line.
     if (cursor_in_block && has_after) window_place(editor.first_line, 0, TEXT_TOP);
     editor.block_begin = editor.block_end = nullptr;
-    redraw_window();
-    draw_status(1);
+    mark_window();
+    mark_status(1);
     take_undo_copy();
 }
 
@@ -160,8 +160,8 @@ void copy_block() {
         source->in_block = 0;
         if (source == editor.block_end) break;
     }
-    draw_status(1);
-    redraw_window();
+    mark_status(1);
+    mark_window();
     if (first_copy) {
         editor.block_begin = first_copy;
         editor.block_end = last_copy;
@@ -185,8 +185,8 @@ void move_block() {
     } else {
         window_recount(first);  // the block took the cursor line's place
     }
-    draw_status(0);
-    redraw_window();
+    mark_status(0);
+    mark_window();
     take_undo_copy();
 }
 

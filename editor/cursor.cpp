@@ -19,7 +19,7 @@ uint8_t byte_under_cursor() { return editor.current_line->text[cursor_index()]; 
 // After landing on another line the cursor may stand inside a tab.
 void arrive() {
     snap_to_tab_start();
-    show_position();
+    mark_position();
     take_undo_copy();
 }
 
@@ -30,7 +30,7 @@ void page(long count) {
     TextLine* line = step_lines(editor.current_line, count, &moved);
     long index = cursor_line_number() - 1 + (count < 0 ? -moved : moved);
     window_place(line, index, editor.cursor_row);
-    redraw_window();
+    mark_window();
     arrive();
 }
 
@@ -47,22 +47,22 @@ void snap_to_tab_start() {
     while (index % TAB_WIDTH != 0 && text[index] == TAB_FILL) --index;
     if (text[index] != TAB_FILL) ++index;
     // The tab's first byte may stand left of the window.
-    if (window_to_column(index)) redraw_window();
+    if (window_to_column(index)) mark_window();
 }
 
 void cursor_to_column(int index) {
-    if (window_to_column(index)) redraw_window();
+    if (window_to_column(index)) mark_window();
 }
 
 void cursor_up() {
     if (!editor.current_line->prev) return;
-    if (window_line_up()) scroll_down_one();
+    if (window_line_up()) mark_scroll_down();
     arrive();
 }
 
 void cursor_down() {
     if (!editor.current_line->next) return;
-    if (window_line_down()) scroll_up_one();
+    if (window_line_down()) mark_scroll_up();
     arrive();
 }
 
@@ -73,7 +73,7 @@ void cursor_left() {
     // the columns that come into view.
     cursor_to_column(editor.cursor_col == 1 ? index - SHIFT_COLS : index - 1);
     snap_to_tab_start();
-    show_position();
+    mark_position();
 }
 
 void cursor_right() {
@@ -87,14 +87,14 @@ void cursor_right() {
         index = band_end;
     }
     cursor_to_column(index + 1);
-    show_position();
+    mark_position();
 }
 
 void cursor_home() {
     if (window_to_column(0))
-        redraw_window();
+        mark_window();
     else
-        show_position();
+        mark_position();
 }
 
 void go_end_of_line() {
@@ -110,9 +110,9 @@ void go_end_of_line() {
     }
     window_to_column(target);
     if (shifted)
-        redraw_window();
+        mark_window();
     else
-        show_position();
+        mark_position();
 }
 
 void page_down() { page(editor.text_rows); }
@@ -122,7 +122,7 @@ void page_up() { page(-editor.text_rows); }
 void start_of_file() {
     window_to_column(0);
     window_place(editor.first_line, 0, TEXT_TOP);
-    redraw_window();
+    mark_window();
     arrive();
 }
 
@@ -131,7 +131,7 @@ void end_of_file() {
     long moved = 0;
     TextLine* last = step_lines(editor.current_line, LONG_MAX, &moved);
     window_place(last, cursor_line_number() - 1 + moved, TEXT_TOP);
-    redraw_window();
+    mark_window();
     arrive();
 }
 
@@ -142,5 +142,5 @@ void tab_forward() {
     // Column 160 is no tab stop: inside the line's last tab the cursor goes
     // back to that tab's first byte.
     snap_to_tab_start();
-    show_position();
+    mark_position();
 }

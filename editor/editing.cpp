@@ -106,7 +106,7 @@ void advance_cursor(int count) { cursor_to_column(cursor_index() + count); }
 void settle_cursor() {
     int before = cursor_index();
     snap_to_tab_start();
-    if (cursor_index() != before) show_position();
+    if (cursor_index() != before) mark_position();
 }
 
 bool rest_is_blank(const TextLine* line, int from) {
@@ -133,8 +133,8 @@ void insert_typed(TextLine* line, int index, uint8_t ch) {
     if (run >= 0) realign_in(wide.text, WIDE, run + count, run_width(run));
     if (!lengthen_line(line, wide)) return;
     advance_cursor(count);
-    redraw_cursor_line();
-    show_position();
+    mark_cursor_line();
+    mark_position();
 }
 
 void overwrite_typed(TextLine* line, int index, uint8_t ch) {
@@ -148,16 +148,16 @@ void overwrite_typed(TextLine* line, int index, uint8_t ch) {
         wide.text[index] = ch;
         if (run >= 0) realign_in(wide.text, WIDE, run - after, run_width(run));
         replace_line_text(line, wide.text);
-        redraw_cursor_line();
+        mark_cursor_line();
     } else {
-        draw_typed_char(ch);
+        mark_cursor_line();
         uint8_t text[LINE_WIDTH];
         std::memcpy(text, line->text, LINE_WIDTH);
         text[index] = ch;
         replace_line_text(line, text);
     }
     advance_cursor(1);
-    show_position();
+    mark_position();
 }
 
 // The line with the next one joined to it at `index`, the next line's first
@@ -175,8 +175,8 @@ void join_next_line(TextLine* line, int index) {
     if (!lengthen_line(line, joined(line, next, index))) return;
     block_loses_line(next);
     remove_lines(next, next);
-    draw_status(0);
-    redraw_window();
+    mark_status(0);
+    mark_window();
     take_undo_copy();
 }
 
@@ -188,8 +188,8 @@ void delete_at_cursor(TextLine* line, int index) {
     remove_bytes(wide.text, WIDE, index, count);
     if (run >= 0) realign_in(wide.text, WIDE, run - count, run_width(run));
     replace_line_text(line, wide.text);
-    redraw_cursor_line();
-    show_position();
+    mark_cursor_line();
+    mark_position();
 }
 
 // After a split or an appended line: the cursor goes to column 1 of the new
@@ -198,14 +198,14 @@ void delete_at_cursor(TextLine* line, int index) {
 void enter_new_line() {
     window_to_column(0);
     window_line_down();
-    draw_status(0);
-    redraw_window();
+    mark_status(0);
+    mark_window();
     take_undo_copy();
 }
 
 void no_memory_to_add() {
     press_any_key("* Not enough memory to add line * - Press any key...");
-    show_position();
+    mark_position();
     take_undo_copy();
 }
 
@@ -236,10 +236,10 @@ void split_at_cursor(TextLine* line, int index) {
 void move_down_to_next_line() {
     bool scrolled = window_line_down();
     if (window_to_column(0)) {
-        redraw_window();
+        mark_window();
     } else {
-        if (scrolled) scroll_up_one();
-        show_position();
+        if (scrolled) mark_scroll_up();
+        mark_position();
     }
     take_undo_copy();
 }
@@ -412,8 +412,8 @@ void paste_text(const std::vector<uint8_t>& text) {
     }
     for (size_t i = 1; i < n; ++i) window_line_down();
     window_to_column(end);
-    draw_status(0);
-    redraw_window();
+    mark_status(0);
+    mark_window();
     if (n > 1) take_undo_copy();
 }
 
@@ -504,7 +504,7 @@ void backspace() {
 bool backspace_cursor_move() {
     if (editor.cursor_col > 1) {
         step_back_in_line();
-        show_position();
+        mark_position();
         return true;
     }
     if (!editor.current_line->prev) return false;
@@ -520,8 +520,8 @@ void delete_to_eol() {
     std::memcpy(kept, line->text, LINE_WIDTH);
     std::memset(kept + index, ' ', LINE_WIDTH - index);
     replace_line_text(line, kept);
-    clear_cursor_line_rest();
-    show_position();
+    mark_cursor_line();
+    mark_position();
 }
 
 void split_line() {
@@ -548,14 +548,14 @@ void insert_line() {
     TextLine* fresh = new_blank_line();
     if (!fresh) {
         press_any_key("* Not enough memory to insert line * - Press any key...");
-        show_position();
+        mark_position();
         return;
     }
     insert_lines_before(editor.current_line, fresh, fresh);
     adopt_block_flag(fresh);
     window_recount(fresh);  // on the cursor's row; the old line moves one down
-    draw_status(0);
-    redraw_window();
+    mark_status(0);
+    mark_window();
     take_undo_copy();
 }
 
@@ -578,8 +578,8 @@ void delete_line() {
         remove_lines(line, line);
     }
     snap_to_tab_start();
-    draw_status(0);
-    redraw_window();
+    mark_status(0);
+    mark_window();
     take_undo_copy();
 }
 
@@ -603,11 +603,11 @@ void follow_step(const StepOutcome& outcome) {
         window_place(outcome.cursor_line, outcome.cursor_index, editor.cursor_row);
         window_to_column(outcome.cursor_column);
         snap_to_tab_start();
-        draw_status(1);
-        redraw_window();
+        mark_status(1);
+        mark_window();
         take_undo_copy();
     }
-    if (outcome.marked_changed) show_changed_mark();
+    if (outcome.marked_changed) mark_changed_field();
     if (outcome.message) press_any_key(outcome.message);
     if (outcome.notice) show_notice(outcome.notice);
 }
@@ -620,6 +620,6 @@ void undo_line() {
     restore_line_text(editor.current_line, editor.undo_text);
     // The restored line may have a tab where the cursor stands.
     snap_to_tab_start();
-    redraw_cursor_line();
-    show_position();
+    mark_cursor_line();
+    mark_position();
 }

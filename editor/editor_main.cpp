@@ -52,6 +52,7 @@ int qme_run(int argc, char** argv) {
 int run_key_loop() {
     while (!editor.exit_requested && !records_ran_out()) {
         follow_host_size();
+        redisplay();  // what the load or the last resize marked
         if (input_ended()) break;
         // A resize that came while the loop waited for a key is laid out at once.
         if (editor.fit_window && !wait_key_or_resize()) continue;

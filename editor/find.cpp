@@ -39,9 +39,9 @@ void scroll_to_match(int i, int n) {
 }
 
 void show_match(int i, int n) {
-    draw_status(1);
+    mark_status(1);
     scroll_to_match(i, n);
-    redraw_window();
+    mark_window();
     highlight_at_cursor(editor.current_line->text + i, n);
 }
 
@@ -98,7 +98,7 @@ int next_match(LineSpot* spot, long* index, int from, const uint8_t* pattern, in
 bool ask_find_text() {
     prompt_reply("Enter find string: ", editor.find_text, sizeof editor.find_text);
     if (!editor.find_text[0]) {
-        draw_status(1);
+        mark_status(1);
         return false;
     }
     for (char* p = editor.find_text; *p; ++p) {
@@ -140,11 +140,11 @@ void find_next() {
     window_place(spot_record(spot), index, editor.cursor_row);
     show_match(i, n);
     cursor_behind_match(i, n);
-    draw_status(1);
+    mark_status(1);
 
     // The key that ends the highlight is left for the key loop to carry out.
-    wait_key_available();
-    redraw_cursor_line();
+    wait_key_in_sight();
+    mark_cursor_line();
     take_undo_copy();
-    show_position();
+    mark_position();
 }

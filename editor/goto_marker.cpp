@@ -11,15 +11,15 @@
 
 void goto_line(long n) {
     if (n < 1) {
-        draw_status(1);
+        mark_status(1);
         return;
     }
     window_to_column(0);
     long index = 0;
     TextLine* line = step_lines(editor.first_line, n - 1, &index);
     window_place(line, index, editor.cursor_row);
-    draw_status(1);
-    redraw_window();
+    mark_status(1);
+    mark_window();
     take_undo_copy();
 }
 

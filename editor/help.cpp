@@ -67,6 +67,6 @@ void show_help() {
         show_page(more_help_lines);
         read_key_whole();
     }
-    draw_status(1);
-    redraw_window();
+    mark_status(1);
+    mark_window();
 }

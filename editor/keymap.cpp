@@ -202,9 +202,8 @@ void run_prefix(const char* label, const KeyBinding (&table)[N], int leaving) {
 void run_ctrl_k(uint8_t) { run_prefix("^K", ctrl_k_keys, 'Q'); }
 void run_ctrl_q(uint8_t) { run_prefix("^Q", ctrl_q_keys, NONE); }
 
-}  // namespace
-
-void dispatch_key(uint8_t key) {
+// The key's command, its refusal, or nothing.
+void carry_out(uint8_t key) {
     if (key == KEY_EXTENDED) {
         uint8_t scan = read_key();
         if (input_ended() && scan == KEY_ESC) return;  // the input ended inside the key
@@ -215,4 +214,11 @@ void dispatch_key(uint8_t key) {
     if (console.small_screen && key != KEY_ESC && key != ctrl_key('K')) return;
     const KeyBinding* binding = find_binding(ordinary_keys, key);
     run(binding ? binding : &typing, key);
+}
+
+}  // namespace
+
+void dispatch_key(uint8_t key) {
+    carry_out(key);
+    redisplay();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
-// Carries out one key whose first byte has been read; an extended key's scan
-// code is read here.
+// Carries out one key whose first byte has been read, then brings the screen
+// up to date from what its command marked; an extended key's scan code is
+// read here.
 void dispatch_key(uint8_t key);

@@ -237,8 +237,8 @@ void load_file() {
     editor.file_loaded = 1;
     window_to_column(0);
     window_place(editor.first_line, 0, TEXT_TOP);
-    draw_status(1);
-    redraw_window();
+    mark_status(1);
+    mark_window();
     take_undo_copy();
 }
 
@@ -288,7 +288,7 @@ int save_file() {
     }
     editor.new_file = 0;
     undo_note_saved();
-    draw_status(1);
+    mark_status(1);
     return 0;
 }
 
@@ -299,7 +299,7 @@ int ask_save_changes() {
         uint8_t answer = ask("File changed. Save? (Y,n,ESC): ", {'Y', 'N', KEY_ENTER, KEY_ESC}, true);
         if (answer == 0) return 0;
         if (answer == KEY_ESC) {
-            draw_status(1);
+            mark_status(1);
             return 0;
         }
         if (answer != 'N') return save_file() == 0 ? 1 : 0;  // Y or Enter; a failed save stays
@@ -317,7 +317,7 @@ void load_another_file() {
         load_file();
         if (editor.exit_requested) return;
     }
-    draw_status(1);
+    mark_status(1);
 }
 
 namespace {

@@ -74,7 +74,7 @@ uint8_t ask_about(LineSpot* spot, long index, int i, int n) {
     window_place(line, index, editor.cursor_row);
     show_match(i, n);
     uint8_t answer = ask("Replace? (Y,n,A,ESC): ", {'Y', 'N', 'A', KEY_ENTER, KEY_ESC});
-    redraw_cursor_line();
+    mark_cursor_line();
     return answer;
 }
 
@@ -146,7 +146,7 @@ void replace_prompt() {
     if (!ask_find_text()) return;
     char reply[REPLY_SIZE];
     if (!prompt_reply("Replace with: ", reply, sizeof reply)) {
-        draw_status(1);
+        mark_status(1);
         return;
     }
     Replacement r{reinterpret_cast<const uint8_t*>(editor.find_text),
@@ -170,7 +170,7 @@ void replace_prompt() {
         scroll_to_match(last.at, last.length);
         cursor_behind_match(last.at, last.length);
     }
-    redraw_window();
+    mark_window();
 
     char message[80];
     if (r.too_long > 0)
@@ -180,5 +180,5 @@ void replace_prompt() {
         std::snprintf(message, sizeof message, "%ld replaced. Press any key...", r.replaced);
     press_any_key(message);
     take_undo_copy();
-    show_position();
+    mark_position();
 }

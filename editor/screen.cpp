@@ -90,12 +90,61 @@ void draw_text(const uint8_t* text, int in_block) {
 // Row 1 shows a notice instead of the status line.
 bool notice_shown = false;
 
+void redraw_cursor_line() {
+    move_cursor(1, editor.cursor_row);
+    draw_line(editor.current_line);
+}
+
+void scroll_up_one() {
+    scroll_rows_up();
+    move_cursor(1, text_bottom());
+    draw_line(editor.current_line);
+}
+
+void scroll_down_one() {
+    scroll_rows_down();
+    move_cursor(1, TEXT_TOP);
+    draw_line(editor.current_line);
+}
+
+// What commands marked since the screen was last brought up to date.
+struct Marks {
+    bool window, line, status, full_status, position, changed_field;
+    int scroll;  // 1: the rows moved up, -1: down
+    // The cursor line was marked after anything that puts the console cursor
+    // back at the editor's: it is drawn last, and the console cursor stays
+    // behind its row as drawing the row leaves it.
+    bool line_last;
+};
+Marks marks;
+
+void draw_marked() {
+    Marks m = marks;
+    marks = Marks{};
+    if (m.scroll > 0) scroll_up_one();
+    if (m.scroll < 0) scroll_down_one();
+    if (m.window) redraw_window();
+    if (m.line && !m.line_last && !m.window) redraw_cursor_line();
+    if (m.status)
+        draw_status(m.full_status);
+    else if (m.position && !m.window)
+        show_position();
+    if (m.changed_field) show_changed_mark();
+    if (m.line && m.line_last) redraw_cursor_line();
+}
+
+// Anything drawn at once comes after what was marked before it.
+void before_drawing() { draw_marked(); }
+
+void placing_mark() { marks.line_last = false; }
+
 // The smallest terminal that --fit takes: the size most terminals open at.
 constexpr int FIT_MIN_ROWS = 24;
 
 }  // namespace
 
 void fit_screen(bool redraw) {
+    before_drawing();
     console_follow_host(SCREEN_COLS, FIT_MIN_ROWS);
     int cols = std::clamp(console.host_cols, SCREEN_COLS, LINE_WIDTH);
     int rows = std::clamp(console.host_rows, FIT_MIN_ROWS, MAX_SCREEN_ROWS);
@@ -113,12 +162,14 @@ void place_cursor() { move_cursor(editor.cursor_col, editor.cursor_row); }
 uint16_t mode_cursor_shape() { return editor.insert_mode ? CURSOR_INSERT : CURSOR_OVERWRITE; }
 
 void start_screen() {
+    before_drawing();
     restore_colours();
     clear_screen();
     draw_key_bar();
 }
 
 void leave_screen() {
+    before_drawing();
     set_colors(LIGHT_GREY, BLACK);
     clear_screen();
 }
@@ -183,6 +234,7 @@ void draw_status(int full) {
 }
 
 void show_insert_mode() {
+    before_drawing();
     draw_flag(FIELD_INSERT, editor.insert_mode);
     set_cursor_shape(editor.insert_mode ? CURSOR_INSERT : editor.start_cursor_shape);
     place_cursor();
@@ -190,12 +242,14 @@ void show_insert_mode() {
 }
 
 void show_prefix(const char* text) {
+    before_drawing();
     draw_field(FIELD_PREFIX, text);
     place_cursor();
     restore_colours();
 }
 
 void show_message(const char* text) {
+    before_drawing();
     blank_status_row();
     draw_field(FIELD_TITLE, text);
     restore_colours();
@@ -208,6 +262,7 @@ void show_notice(const char* text) {
 }
 
 void end_notice() {
+    before_drawing();
     if (notice_shown) draw_status(1);
 }
 
@@ -218,30 +273,9 @@ void show_message_now(const char* text) {
 
 void draw_line(const TextLine* line) { draw_text(line->text, line->in_block); }
 
-void redraw_cursor_line() {
-    move_cursor(1, editor.cursor_row);
-    draw_line(editor.current_line);
-}
-
-void clear_cursor_line_rest() {
-    move_cursor(editor.cursor_col, editor.cursor_row);
-    int fg, bg;
-    line_colours(editor.current_line->in_block, &fg, &bg);
-    set_colors(fg, bg);
-    clear_to_eol();
-    restore_colours();
-}
-
-void draw_typed_char(uint8_t ch) {
-    move_cursor(editor.cursor_col, editor.cursor_row);
-    int fg, bg;
-    line_colours(editor.current_line->in_block, &fg, &bg);
-    set_colors(fg, bg);
-    cprintf("%c", ch);
-    restore_colours();
-}
 
 void highlight_at_cursor(const uint8_t* text, int count) {
+    before_drawing();
     move_cursor(editor.cursor_col, editor.cursor_row);
     set_colors(BLACK, CYAN);
     for (int k = 0; k < count; ++k) cprintf("%c", text[k]);
@@ -249,6 +283,7 @@ void highlight_at_cursor(const uint8_t* text, int count) {
 }
 
 void clear_text_rows(int fg, int bg) {
+    before_drawing();
     text_window(1, TEXT_TOP, editor.text_cols, text_bottom());
     set_colors(fg, bg);
     clear_screen();
@@ -257,6 +292,7 @@ void clear_text_rows(int fg, int bg) {
 }
 
 void draw_panel(const char* const* lines, int count, int col, int first_row) {
+    before_drawing();
     for (int i = 0; i < count; ++i) put_at(col, first_row + i, BLACK, LIGHT_GREY, lines[i]);
     restore_colours();
 }
@@ -282,16 +318,50 @@ void redraw_window() {
     set_cursor_shape(mode_cursor_shape());
 }
 
-void scroll_up_one() {
-    scroll_rows_up();
-    move_cursor(1, text_bottom());
-    draw_line(editor.current_line);
+
+
+void mark_window() {
+    marks.window = true;
+    placing_mark();
 }
 
-void scroll_down_one() {
-    scroll_rows_down();
-    move_cursor(1, TEXT_TOP);
-    draw_line(editor.current_line);
+void mark_cursor_line() {
+    marks.line = true;
+    marks.line_last = true;
+}
+
+void mark_status(int full) {
+    marks.status = true;
+    marks.full_status = marks.full_status || full;
+    placing_mark();
+}
+
+void mark_position() {
+    marks.position = true;
+    placing_mark();
+}
+
+void mark_changed_field() {
+    marks.changed_field = true;
+    placing_mark();
+}
+
+// The rows move on the screen as they stand: what was marked before is drawn first.
+void mark_scroll_up() {
+    draw_marked();
+    marks.scroll = 1;
+}
+
+void mark_scroll_down() {
+    draw_marked();
+    marks.scroll = -1;
+}
+
+void redisplay() { draw_marked(); }
+
+bool wait_key_in_sight() {
+    draw_marked();
+    return wait_key_available();
 }
 
 void show_changed_mark() {
@@ -309,6 +379,7 @@ bool prompt_reply(const char* prompt, char* buffer, int size) {
 }
 
 uint8_t read_answer_key() {
+    before_drawing();
     uint8_t key = read_key_whole();
     return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
 }

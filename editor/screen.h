@@ -2,8 +2,12 @@
 // row 1, the text window on rows 2 to 24, the key bar on row 25, and the
 // questions asked there; with --fit the window and the key bar follow the
 // terminal's size, while row 1 and the help keep the PC's places. Commands
-// draw only through these; after any of them the console's colours are cyan
-// on black again (but for leave_screen).
+// mark what they changed (the mark_ verbs), and the key loop brings the
+// screen up to date once per key (redisplay); what is drawn at once (a
+// message, a question, the help) first draws what was marked before it, so
+// that a command that waits for a key inside shows everything up to then.
+// After any of these the console's colours are cyan on black again (but for
+// leave_screen).
 #pragma once
 
 #include <cstdint>
@@ -26,8 +30,34 @@ void start_screen();
 // The screen left to the shell: cleared in light grey on black.
 void leave_screen();
 void draw_key_bar();
+
+// What a command changed, drawn by the next redisplay or by whatever is drawn
+// at once before it: every row of the window (and the cursor's shape of the
+// mode); the cursor line's row; the status line's fields (`full`: the whole
+// row, title and name too); the position field; the Chng field. The scroll
+// marks come after the window moved one line (window.h): its rows move one
+// up (down) on the screen and the cursor line is drawn on the row that came free.
+void mark_window();
+void mark_cursor_line();
+void mark_status(int full);
+void mark_position();
+void mark_changed_field();
+void mark_scroll_up();
+void mark_scroll_down();
+// The key loop's: the screen brought up to date from what was marked.
+void redisplay();
+// A wait for the next key inside a command, which leaves the key for the key
+// loop, with the screen up to date meanwhile; false when the input has ended.
+bool wait_key_in_sight();
+
+// Drawn at once: the redisplay's own, and for tests.
 void draw_status(int full);
 void show_position();
+void redraw_window();
+void draw_line(const TextLine* line);
+// The Chng field as `changed` has it now.
+void show_changed_mark();
+
 // The Ins field and the cursor shape of the mode: the shape of insert mode,
 // or in overwrite mode the one the console had at start-up.
 void show_insert_mode();
@@ -41,15 +71,6 @@ void show_notice(const char* text);
 void end_notice();
 // The message, presented at once: a long piece of work follows.
 void show_message_now(const char* text);
-void draw_line(const TextLine* line);
-// The cursor line on its row.
-void redraw_cursor_line();
-// The cursor line's colours from the cursor to the right edge: its text has
-// just been blanked there.
-void clear_cursor_line_rest();
-// Typed over the character at the cursor, in the line's colours; the console
-// cursor moves on past it.
-void draw_typed_char(uint8_t ch);
 // `count` bytes of the cursor line from the cursor on, black on cyan.
 void highlight_at_cursor(const uint8_t* text, int count);
 // The text window's rows cleared in the given colours (its own colours
@@ -57,13 +78,6 @@ void highlight_at_cursor(const uint8_t* text, int count);
 void clear_text_rows(int fg, int bg);
 // Lines written from (col, first_row) down, black on light grey.
 void draw_panel(const char* const* lines, int count, int col, int first_row);
-void redraw_window();
-// The window's rows move one up (down) on the screen and the cursor line is
-// drawn on the row that came free, after the window moved (window.h).
-void scroll_up_one();
-void scroll_down_one();
-// The Chng field as `changed` has it now.
-void show_changed_mark();
 // Shows the prompt and reads the reply into buffer (size bytes with the
 // terminator); true when Enter ended it, false when it was given up.
 bool prompt_reply(const char* prompt, char* buffer, int size);
