@@ -90,6 +90,23 @@ void draw_text(const uint8_t* text, int in_block) {
 // Row 1 shows a notice instead of the status line.
 bool notice_shown = false;
 
+// Where the window stood when its rows were last drawn: a window that has
+// moved since is drawn again whether or not a command marked it.
+struct WindowShown {
+    const TextLine* top_line;
+    long top_line_index;
+    int scroll_col;
+};
+WindowShown window_shown{nullptr, 0, 0};
+
+void note_window_shown() { window_shown = {editor.top_line, editor.top_line_index, editor.scroll_col}; }
+
+bool window_moved() {
+    return window_shown.top_line && editor.top_line &&
+           (window_shown.top_line != editor.top_line || window_shown.top_line_index != editor.top_line_index ||
+            window_shown.scroll_col != editor.scroll_col);
+}
+
 void redraw_cursor_line() {
     move_cursor(1, editor.cursor_row);
     draw_line(editor.current_line);
@@ -99,12 +116,14 @@ void scroll_up_one() {
     scroll_rows_up();
     move_cursor(1, text_bottom());
     draw_line(editor.current_line);
+    note_window_shown();
 }
 
 void scroll_down_one() {
     scroll_rows_down();
     move_cursor(1, TEXT_TOP);
     draw_line(editor.current_line);
+    note_window_shown();
 }
 
 // What commands marked since the screen was last brought up to date.
@@ -118,9 +137,15 @@ struct Marks {
 };
 Marks marks;
 
-void draw_marked() {
+// `moving`: before the rows move one, the window having moved already.
+void draw_marked(bool moving = false) {
     Marks m = marks;
     marks = Marks{};
+    // A scroll moves the rows as they stand, which only a sideways shift spoils.
+    if (moving)
+        ;
+    else if (m.scroll ? window_shown.scroll_col != editor.scroll_col : window_moved())
+        m.window = true;
     if (m.scroll > 0) scroll_up_one();
     if (m.scroll < 0) scroll_down_one();
     if (m.window) redraw_window();
@@ -316,6 +341,7 @@ void redraw_window() {
     }
     show_position();
     set_cursor_shape(mode_cursor_shape());
+    note_window_shown();
 }
 
 
@@ -346,16 +372,25 @@ void mark_changed_field() {
     placing_mark();
 }
 
-// The rows move on the screen as they stand: what was marked before is drawn first.
-void mark_scroll_up() {
-    draw_marked();
-    marks.scroll = 1;
+// The rows move on the screen as they stand: what was marked on row 1 before is drawn first.
+namespace {
+
+// Rows marked before the move would be drawn from the moved window: then the
+// whole window is drawn instead.
+void mark_scroll(int direction) {
+    if (marks.window || marks.line || marks.scroll) {
+        mark_window();
+        return;
+    }
+    draw_marked(true);
+    marks.scroll = direction;
 }
 
-void mark_scroll_down() {
-    draw_marked();
-    marks.scroll = -1;
-}
+}  // namespace
+
+void mark_scroll_up() { mark_scroll(1); }
+
+void mark_scroll_down() { mark_scroll(-1); }
 
 void redisplay() { draw_marked(); }
 
