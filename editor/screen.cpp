@@ -161,7 +161,11 @@ void draw_marked(bool moving = false) {
 // Anything drawn at once comes after what was marked before it.
 void before_drawing() { draw_marked(); }
 
-void placing_mark() { marks.line_last = false; }
+// A mark of what leaves the console cursor at the editor's.
+void placing_mark(bool Marks::*field) {
+    marks.*field = true;
+    marks.line_last = false;
+}
 
 // The smallest terminal that --fit takes: the size most terminals open at.
 constexpr int FIT_MIN_ROWS = 24;
@@ -344,12 +348,7 @@ void redraw_window() {
     note_window_shown();
 }
 
-
-
-void mark_window() {
-    marks.window = true;
-    placing_mark();
-}
+void mark_window() { placing_mark(&Marks::window); }
 
 void mark_cursor_line() {
     marks.line = true;
@@ -357,20 +356,13 @@ void mark_cursor_line() {
 }
 
 void mark_status(int full) {
-    marks.status = true;
     marks.full_status = marks.full_status || full;
-    placing_mark();
+    placing_mark(&Marks::status);
 }
 
-void mark_position() {
-    marks.position = true;
-    placing_mark();
-}
+void mark_position() { placing_mark(&Marks::position); }
 
-void mark_changed_field() {
-    marks.changed_field = true;
-    placing_mark();
-}
+void mark_changed_field() { placing_mark(&Marks::changed_field); }
 
 // The rows move on the screen as they stand: what was marked on row 1 before is drawn first.
 namespace {
