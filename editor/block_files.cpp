@@ -47,6 +47,7 @@ void write_block() {
         press_any_key("Unable to open file. Press any key...");
         return;
     }
+    show_message("Saving...");
     write_lines(editor.block_begin, editor.block_end, editor.format, editor.lf_line_ends != 0, &writer);
     if (!safe_writer_commit(&writer)) {
         press_any_key("Unable to write block to file. Press any key...");

@@ -11,7 +11,6 @@
 #include "cursor.h"
 #include "editor_state.h"
 #include "line_store.h"
-#include "load_save.h"
 #include "screen.h"
 #include "undo_history.h"
 #include "window.h"

@@ -56,6 +56,7 @@ void fail_to_open() {
 
 // The text in the file's format, with the line ends its load found.
 void write_edited_text(SafeWriter* writer) {
+    show_message("Saving...");
     write_text(editor.first_line, editor.format, {editor.lf_line_ends != 0, editor.final_line_end != 0}, writer);
 }
 

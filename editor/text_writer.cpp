@@ -1,7 +1,5 @@
 #include "text_writer.h"
 
-#include "screen.h"
-
 namespace {
 
 // Bytes of the text in the code page, encoded as the file is.
@@ -17,7 +15,6 @@ void put_text(SafeWriter* writer, const TextCodec& codec, const uint8_t* bytes, 
 }  // namespace
 
 int write_lines(TextLine* first, const TextLine* last, TextFormat format, bool lf_ends, SafeWriter* writer) {
-    show_message("Saving...");
     const TextCodec& codec = codec_of(format);
     uint8_t line[LINE_WIDTH + 2];  // a line's bytes (tabs make them fewer, never more) and its line end
     for (LineSpot spot = spot_of(first);;) {
