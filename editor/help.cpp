@@ -48,6 +48,8 @@ const char* const more_help_lines[] = {
     "Goto end file .... ^End",
     "Redo ............. Alt-Y",
     "Undo ............. Alt-U",
+    "Word left ........ ^Left",
+    "Word right ....... ^Right",
 };
 
 template <size_t N>

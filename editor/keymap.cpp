@@ -19,6 +19,7 @@
 #include "replace.h"
 #include "screen.h"
 #include "undo_history.h"
+#include "word_moves.h"
 
 namespace {
 
@@ -117,6 +118,8 @@ const KeyBinding extended_keys[] = {
     // The terminal's conventions, which the PC's keys leave free.
     {SCAN_CTRL_END, [](uint8_t) { end_of_file(); }},
     {SCAN_CTRL_HOME, [](uint8_t) { start_of_file(); }},
+    {SCAN_CTRL_LEFT, [](uint8_t) { word_left(); }},
+    {SCAN_CTRL_RIGHT, [](uint8_t) { word_right(); }},
     {SCAN_ALT_U, [](uint8_t) { undo_last_step(); }, NOT_DONE},
     {SCAN_ALT_Y, [](uint8_t) { redo_last_step(); }, NOT_DONE},
     {SCAN_PASTE_BEGIN, [](uint8_t) { paste(); }, "Not pasted", take_paste},

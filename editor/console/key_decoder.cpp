@@ -297,9 +297,29 @@ Step decode_utf8(const uint8_t* p, int len, bool final) {
     return c.length == 1 ? Step{1, meta_code(p[0])} : Step{c.length, NO_KEY};
 }
 
+// A sequence the decoder learned: the key, or the wait for the rest of it.
+bool decode_learned(const KeyDecoder& decoder, const uint8_t* p, int len, bool final, Step* step) {
+    for (int k = 0; k < decoder.learned_count; ++k) {
+        const LearnedKey& learned = decoder.learned[k];
+        int n = len < learned.length ? len : learned.length;
+        if (std::memcmp(p, learned.bytes, n) != 0) continue;
+        if (n == learned.length) {
+            *step = Step{n, extended(learned.scan)};
+            return true;
+        }
+        if (!final) {
+            *step = need_more;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Decodes one key from the front of p.
-Step decode_one(const uint8_t* p, int len, bool final) {
+Step decode_one(const KeyDecoder& decoder, const uint8_t* p, int len, bool final) {
     uint8_t b = p[0];
+    Step learned;
+    if (b == ESC && decode_learned(decoder, p, len, final, &learned)) return learned;
     if (b >= 0x80) return decode_utf8(p, len, final);
     if (b != ESC) return Step{1, plain_code(b)};
     if (len == 1) return final ? Step{1, KEY_ESC} : need_more;
@@ -311,7 +331,7 @@ Step decode_one(const uint8_t* p, int len, bool final) {
         // the PC has no code for the latter, so it goes whole.
         if (len == 2) return final ? Step{1, KEY_ESC} : need_more;
         if (p[2] == '[' || p[2] == 'O') {
-            Step inner = decode_one(p + 1, len - 1, final);
+            Step inner = decode_one(decoder, p + 1, len - 1, final);
             if (inner.consumed == 0) return need_more;
             return Step{inner.consumed + 1, NO_KEY, inner.overflow};
         }
@@ -360,7 +380,7 @@ void emit(PcKey key, std::deque<uint8_t>& out) {
 void drain(KeyDecoder& decoder, bool final, std::deque<uint8_t>& out) {
     while (decoder.pending_count > 0) {
         Step step = decoder.pasting ? decode_pasted(decoder.pending, decoder.pending_count, final)
-                                    : decode_one(decoder.pending, decoder.pending_count, final);
+                                    : decode_one(decoder, decoder.pending, decoder.pending_count, final);
         if (step.consumed == 0 && decoder.pending_count == KEY_DECODER_MAX_PENDING)
             step = too_long;
         if (step.consumed == 0) return;
@@ -379,6 +399,17 @@ void key_decoder_reset(KeyDecoder& decoder) {
     decoder.pending_count = 0;
     decoder.skipping = false;
     decoder.pasting = false;
+    decoder.learned_count = 0;
+}
+
+void key_decoder_learn(KeyDecoder& decoder, const char* sequence, uint8_t scan) {
+    int length = sequence ? static_cast<int>(std::strlen(sequence)) : 0;
+    if (length < 2 || length > LEARNED_KEY_MAX || sequence[0] != ESC) return;
+    if (decoder.learned_count == KEY_DECODER_MAX_LEARNED) return;
+    LearnedKey& learned = decoder.learned[decoder.learned_count++];
+    std::memcpy(learned.bytes, sequence, length);
+    learned.length = length;
+    learned.scan = scan;
 }
 
 void key_decoder_feed(KeyDecoder& decoder, const uint8_t* bytes, int count,

@@ -10,15 +10,32 @@
 #include <deque>
 
 constexpr int KEY_DECODER_MAX_PENDING = 32;
+constexpr int KEY_DECODER_MAX_LEARNED = 4;
+constexpr int LEARNED_KEY_MAX = 16;
+
+// A sequence the terminal's description names for a key, beside the forms
+// that are decoded anyway.
+struct LearnedKey {
+    uint8_t bytes[LEARNED_KEY_MAX];
+    int length;
+    uint8_t scan;
+};
 
 struct KeyDecoder {
     uint8_t pending[KEY_DECODER_MAX_PENDING];  // bytes of a key not yet complete
     int pending_count;
     bool skipping;  // inside a sequence too long to be a key, until its end
     bool pasting;   // inside a marked paste, until its end
+    LearnedKey learned[KEY_DECODER_MAX_LEARNED];
+    int learned_count;
 };
 
+// Forgets what is pending and what was learned.
 void key_decoder_reset(KeyDecoder& decoder);
+// The extended key `scan` comes as `sequence` too. Only a sequence that
+// starts with Esc and has more after it is taken, so that no typed text is
+// ever read as the key.
+void key_decoder_learn(KeyDecoder& decoder, const char* sequence, uint8_t scan);
 // Decodes what can be decoded and appends the PC codes to out; bytes that may
 // still grow into a longer key stay pending.
 void key_decoder_feed(KeyDecoder& decoder, const uint8_t* bytes, int count,

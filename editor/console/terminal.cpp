@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/key_codes.h"
 #include "console/key_decoder.h"
 #include "console/terminal_screen.h"
 
@@ -309,6 +310,10 @@ bool terminal_open() {
     screen_enter();
     tty.input_closed = false;
     key_decoder_reset(tty.decoder);
+    // Ctrl-Left and Ctrl-Right as this terminal sends them, where its
+    // description names a form the decoder does not know already.
+    key_decoder_learn(tty.decoder, screen_key_sequence("kLFT5"), SCAN_CTRL_LEFT);
+    key_decoder_learn(tty.decoder, screen_key_sequence("kRIT5"), SCAN_CTRL_RIGHT);
     tty.open = true;
     if (!tty.at_exit_registered) {
         std::atexit(at_exit);  // exit(1) from anywhere still restores

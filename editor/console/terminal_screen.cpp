@@ -859,6 +859,8 @@ void screen_release() {
     if (cur_term) del_curterm(cur_term);
 }
 
+const char* screen_key_sequence(const char* name) { return capability(name); }
+
 void screen_read_size(int* cols, int* rows) {
     read_size();
     scr.shown_valid = false;

@@ -13,6 +13,9 @@
 // beyond ASCII can go out.
 TerminalFault screen_setup(bool utf8);
 void screen_release();
+// The sequence the terminal's description gives for a key (a terminfo key
+// name such as "kLFT5"), or null.
+const char* screen_key_sequence(const char* name);
 // Reads the terminal's size; what it shows is drawn anew at the next render.
 void screen_read_size(int* cols, int* rows);
 // The alternate screen with full-height margins, pastes marked as such;

@@ -27,6 +27,7 @@ inline const Keys F1 = ext(SCAN_F1), F2 = ext(SCAN_F2), F3 = ext(SCAN_F3), F4 = 
                   End = ext(SCAN_END), Down = ext(SCAN_DOWN), PgDn = ext(SCAN_PGDN), Ins = ext(SCAN_INS),
                   Del = ext(SCAN_DEL), CtrlPgDn = ext(SCAN_CTRL_PGDN), CtrlPgUp = ext(SCAN_CTRL_PGUP),
                   CtrlHome = ext(SCAN_CTRL_HOME), CtrlEnd = ext(SCAN_CTRL_END),
+                  CtrlLeft = ext(SCAN_CTRL_LEFT), CtrlRight = ext(SCAN_CTRL_RIGHT),
                   AltF = ext(SCAN_ALT_F), AltN = ext(SCAN_ALT_N), AltR = ext(SCAN_ALT_R),
                   AltS = ext(SCAN_ALT_S), AltW = ext(SCAN_ALT_W), AltX = ext(SCAN_ALT_X),
                   AltU = ext(SCAN_ALT_U), AltY = ext(SCAN_ALT_Y),

@@ -109,7 +109,7 @@ std::vector<Keys> keys_named(const std::string& name) {
     const std::pair<const char*, Keys> named[] = {
         {"ESC", key::Esc},         {"Home", key::Home},         {"End", key::End},
         {"^PgUp", key::CtrlPgUp},  {"^PgDn", key::CtrlPgDn},    {"^Home", key::CtrlHome},
-        {"^End", key::CtrlEnd},
+        {"^End", key::CtrlEnd},    {"^Left", key::CtrlLeft},    {"^Right", key::CtrlRight},
     };
     for (const auto& [shown, keys] : named)
         if (name == shown) return {keys};

@@ -107,6 +107,8 @@ const std::vector<RandomKey> alphabet = {
 const std::vector<RandomKey> later_keys = {
     {"Ctrl-End", key::CtrlEnd, 1},
     {"Ctrl-Home", key::CtrlHome, 1},
+    {"Ctrl-Left", key::CtrlLeft, 2},
+    {"Ctrl-Right", key::CtrlRight, 2},
 };
 
 uint32_t name_hash(const char* name) {
