@@ -90,3 +90,33 @@ TEST(Screen, LongLineNumbersWidenThePositionField) {
 }
 
 }  // namespace
+
+// After each key the screen shows the window where it stands, and what was
+// marked is drawn before anything drawn at once: a window moved by no
+// command's mark is drawn again, and a message follows the rows marked
+// before it instead of being drawn over by them.
+TEST(Redisplay, FollowsTheWindowAndKeepsTheOrderOfDrawing) {
+    TempDir dir;
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 40; ++i) lines.push_back(std::string(120, static_cast<char>('a' + i % 26)) + std::to_string(i));
+    open_text(dir, crlf(lines), {});
+    const Keys unbound = {KEY_EXTENDED, alt_letter_scan('Q')};
+    window_to_column(125);  // moved sideways without a mark
+    more_keys(unbound);
+    EXPECT_EQ(check_window(), "");
+    EXPECT_EQ(screen_text(2, 72, 3), "b1 ");  // text columns 120 to 122 of line 1, the window shifted by 48
+    window_place(editor.first_line, 0, 2);
+    window_line_down();  // down a row, the window unmoved but the cursor line
+    window_to_column(0);
+    mark_position();
+    more_keys(unbound);
+    EXPECT_EQ(check_window(), "");
+    EXPECT_EQ(screen_text(1, 12, 8), "  1:2   ");
+
+    clear_text_rows(BLACK, LIGHT_GREY);
+    mark_window();
+    show_message("drawn last");
+    EXPECT_EQ(screen_text(1, 2, 10), "drawn last");
+    EXPECT_EQ(screen_text(2, 1, 3), "bbb");
+    EXPECT_EQ(attr_at(1, 2), 0x03);
+}
