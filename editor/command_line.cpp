@@ -40,6 +40,8 @@ CommandLine parse_command_line(int argc, char** argv) {
             // its part of the format is set
         } else if (option && (std::strcmp(arg, "--fit") == 0 || std::strcmp(arg, "-f") == 0)) {
             line.fit_window = true;
+        } else if (option && (std::strcmp(arg, "--mouse") == 0 || std::strcmp(arg, "-m") == 0)) {
+            line.mouse = true;
         } else if (option && std::strcmp(arg, "--help") == 0) {
             line.action = CommandAction::Help;
             return line;

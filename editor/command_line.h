@@ -1,4 +1,4 @@
-// qme's command line: the Linux text options, --fit, --help and --version, and at
+// qme's command line: the Linux text options, --fit, --mouse, --help and --version, and at
 // most one file name. Options may stand before or after the name; after "--"
 // every argument is a name.
 #pragma once
@@ -11,6 +11,7 @@ struct CommandLine {
     CommandAction action = CommandAction::Edit;
     TextFormat format = DOS_TEXT;  // the options of text_format.h's lists set its parts
     bool fit_window = false;       // --fit, -f
+    bool mouse = false;            // --mouse, -m
     const char* file = nullptr;  // null: the name is asked for
     char error[2048] = "";       // what was wrong, for standard error
 };

@@ -33,6 +33,7 @@ int qme_run(int argc, char** argv) {
     editor.format = line.format;
     editor.fit_window = line.fit_window;
     editor.start_cursor_shape = set_cursor_shape(0);
+    if (line.mouse) console_use_mouse();
     if (editor.fit_window) fit_screen(false);
     start_screen();
     if (line.file) {

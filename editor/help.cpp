@@ -51,12 +51,18 @@ const char* const more_help_lines[] = {
     "Word left ........ ^Left",
     "Word right ....... ^Right",
 };
+// Below them, after a blank row: the mouse, which is no key.
+const char* const mouse_note[] = {
+    "With --mouse (-m): a click puts the cursor on the character, a click",
+    "on a label of the key row acts as its key; the wheel scrolls 3 lines.",
+};
 
 template <size_t N>
-void show_page(const char* const (&lines)[N]) {
+void show_page(const char* const (&lines)[N], const char* const* note = nullptr, int note_lines = 0) {
     clear_text_rows(BLACK, LIGHT_GREY);
     draw_panel(&first_steps, 1, HELP_COL, HELP_FIRST_ROW - 1);
     draw_panel(lines, N, HELP_COL, HELP_FIRST_ROW);
+    if (note) draw_panel(note, note_lines, HELP_COL, HELP_FIRST_ROW + static_cast<int>(N) + 1);
     show_message("Press any key...");
 }
 
@@ -66,7 +72,7 @@ void show_help() {
     show_page(help_lines);
     // Any key closes a page, read whole; PgDn on the first turns to the second.
     if (read_key() == KEY_EXTENDED && read_key() == SCAN_PGDN) {
-        show_page(more_help_lines);
+        show_page(more_help_lines, mouse_note, sizeof mouse_note / sizeof mouse_note[0]);
         read_key_whole();
     }
     mark_status(1);

@@ -16,6 +16,7 @@
 #include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
+#include "mouse.h"
 #include "replace.h"
 #include "screen.h"
 #include "undo_history.h"
@@ -123,6 +124,10 @@ const KeyBinding extended_keys[] = {
     {SCAN_ALT_U, [](uint8_t) { undo_last_step(); }, NOT_DONE},
     {SCAN_ALT_Y, [](uint8_t) { redo_last_step(); }, NOT_DONE},
     {SCAN_PASTE_BEGIN, [](uint8_t) { paste(); }, "Not pasted", take_paste},
+    // With --mouse; a click on the key bar is its key (mouse_key).
+    {SCAN_MOUSE_CLICK, [](uint8_t) { click_in_text(); }},
+    {SCAN_WHEEL_UP, [](uint8_t) { scroll_window(-WHEEL_LINES); }},
+    {SCAN_WHEEL_DOWN, [](uint8_t) { scroll_window(WHEEL_LINES); }},
 };
 
 const KeyBinding ctrl_k_keys[] = {
@@ -211,6 +216,7 @@ void carry_out(uint8_t key) {
         uint8_t scan = read_key();
         if (input_ended() && scan == KEY_ESC) return;  // the input ended inside the key
         if (console.small_screen && scan != SCAN_ALT_X) return;
+        scan = mouse_key(scan);
         run(find_binding(extended_keys, scan), scan);
         return;
     }

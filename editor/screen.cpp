@@ -203,13 +203,26 @@ void leave_screen() {
     clear_screen();
 }
 
+// The key bar's labels, F1 to F10 from its first column on.
+const char* const key_bar_pairs[10][2] = {
+    {" F1", "-Hlp"},  {" F2", "-Save"}, {" F3", "-File"}, {" F4", "-Goto"},
+    {" F5", "-BegB"}, {" F6", "-EndB"}, {" F7", "-HidB"}, {" F8", "-DelB"},
+    {" F9", "-CopB"}, {" F0", "-MovB "}};
+
+int key_bar_row() { return text_bottom() + 1; }
+
+uint8_t key_bar_key(int col) {
+    int end = 0;
+    for (int k = 0; k < 10; ++k) {
+        end += static_cast<int>(std::strlen(key_bar_pairs[k][0]) + std::strlen(key_bar_pairs[k][1]));
+        if (col >= 1 && col <= end) return static_cast<uint8_t>(SCAN_F1 + k);
+    }
+    return 0;
+}
+
 void draw_key_bar() {
-    static const char* const pairs[10][2] = {
-        {" F1", "-Hlp"},  {" F2", "-Save"}, {" F3", "-File"}, {" F4", "-Goto"},
-        {" F5", "-BegB"}, {" F6", "-EndB"}, {" F7", "-HidB"}, {" F8", "-DelB"},
-        {" F9", "-CopB"}, {" F0", "-MovB "}};
-    move_cursor(1, text_bottom() + 1);
-    for (const auto& pair : pairs) {
+    move_cursor(1, key_bar_row());
+    for (const auto& pair : key_bar_pairs) {
         put_colored(WHITE, BLUE, pair[0]);
         put_colored(LIGHT_CYAN, BLUE, pair[1]);
     }

@@ -30,6 +30,10 @@ void start_screen();
 // The screen left to the shell: cleared in light grey on black.
 void leave_screen();
 void draw_key_bar();
+// The key bar's row, and the scan code of the function key whose label
+// stands at column `col` there (1-based), or 0.
+int key_bar_row();
+uint8_t key_bar_key(int col);
 
 // What a command changed, drawn by the next redisplay or by whatever is drawn
 // at once before it: every row of the window (and the cursor's shape of the

@@ -49,6 +49,7 @@ void power_on(ConsoleHost host) {
     console.end_seen = false;
     console.quit_at_poll = 0;
     console.quit_asked = false;
+    console.mouse_col = console.mouse_row = 0;
 }
 
 void fill_row(int y, int x0, int x1, uint8_t attr) {
@@ -104,6 +105,10 @@ bool console_open_terminal() {
 void console_close() {
     if (console.host == ConsoleHost::Terminal) terminal_close();
     console.host = ConsoleHost::Queue;
+}
+
+void console_use_mouse() {
+    if (console.host == ConsoleHost::Terminal) terminal_use_mouse();
 }
 
 void console_resize(int cols, int rows) {
@@ -251,6 +256,12 @@ uint8_t read_key() {
     if (!wait_key_available()) return KEY_ESC;
     uint8_t code = console.keys.front();
     console.keys.pop_front();
+    // A click's cell is taken with its lead byte, before anyone reads the scan code.
+    if (code == KEY_EXTENDED && console.keys.size() >= 3 && console.keys[0] == SCAN_MOUSE_CLICK) {
+        console.mouse_col = console.keys[1];
+        console.mouse_row = console.keys[2];
+        console.keys.erase(console.keys.begin() + 1, console.keys.begin() + 3);
+    }
     return code;
 }
 

@@ -60,6 +60,8 @@ struct Console {
     // poll that counts this down to 0 (none while it is 0); then quit_asked.
     long quit_at_poll;
     bool quit_asked;
+    // The cell of the last click read (SCAN_MOUSE_CLICK), 0-based.
+    int mouse_col, mouse_row;
 };
 
 extern Console console;
@@ -69,6 +71,9 @@ extern Console console;
 void console_reset_queue();
 bool console_open_terminal();
 void console_close();
+// The host reports the mouse's clicks and wheel as keys from now on, until
+// the console closes. Without this call none come.
+void console_use_mouse();
 
 // The screen's size. console_resize blanks it and sets the text window to the
 // whole of it. console_follow_host says that the program will resize it to

@@ -60,3 +60,9 @@ constexpr uint8_t SCAN_SHIFT_TAB = 15, SCAN_CTRL_AT = 3;
 // one, as extended keys with scan codes that no PC key gives. Between them
 // come only characters, Tab, CR and LF.
 constexpr uint8_t SCAN_PASTE_BEGIN = 0xF0, SCAN_PASTE_END = 0xF1;
+// Not the PC's either: the mouse, where the program asks for it. A press of
+// the left button comes with the cell it was on: two more bytes after the
+// scan code, its 0-based column and row, which the console takes with the
+// key (console.mouse_col, mouse_row), so that no reader sees them as keys.
+// The wheel's notches come alone.
+constexpr uint8_t SCAN_MOUSE_CLICK = 0xF2, SCAN_WHEEL_UP = 0xF3, SCAN_WHEEL_DOWN = 0xF4;

@@ -127,6 +127,8 @@ struct Step {
     int consumed;  // 0: the bytes so far may still grow into a key
     PcKey key;
     bool overflow = false;  // a sequence longer than any key: skip to its end
+    int cell_count = 0;  // a click's cell, after its key: 0 or 2 bytes
+    uint8_t cell[2] = {0, 0};
 };
 
 constexpr Step need_more{0, NO_KEY};
@@ -188,8 +190,50 @@ KeyName letter_key(uint8_t final_byte) {
 
 int xterm_modifiers(int param) { return param > 1 ? param - 1 : 0; }
 
+// A mouse report: button code b (xterm's: 0-2 the buttons, 64 and 65 the
+// wheel, plus 4, 8 and 16 for Shift, Meta and Ctrl, plus 32 for a motion),
+// at the 1-based column and row. Only a press of the left button and the
+// wheel's notches are keys.
+Step mouse_step(int consumed, int b, int col, int row, bool press) {
+    int button = b & ~(4 | 8 | 16);
+    if (press && button == 64) return Step{consumed, extended(SCAN_WHEEL_UP)};
+    if (press && button == 65) return Step{consumed, extended(SCAN_WHEEL_DOWN)};
+    if (!press || button != 0 || col < 1 || row < 1 || col > 256 || row > 256) return Step{consumed, NO_KEY};
+    Step step{consumed, extended(SCAN_MOUSE_CLICK)};
+    step.cell_count = 2;
+    step.cell[0] = static_cast<uint8_t>(col - 1);
+    step.cell[1] = static_cast<uint8_t>(row - 1);
+    return step;
+}
+
+// ESC [ < b ; x ; y M (a press) or m (a release), the SGR form; p[2] is the '<'.
+Step decode_sgr_mouse(const uint8_t* p, int len, bool final) {
+    int i = 3;
+    int numbers[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        numbers[k] = number_at(p, len, i);
+        if (i < len && k < 2 && p[i] == ';') ++i;
+    }
+    if (i >= len) {
+        if (len >= KEY_DECODER_MAX_PENDING) return too_long;
+        return final ? Step{len, NO_KEY} : need_more;
+    }
+    if (p[i] != 'M' && p[i] != 'm') return Step{i + 1, NO_KEY};
+    return mouse_step(i + 1, numbers[0], numbers[1], numbers[2], p[i] == 'M');
+}
+
+// ESC [ M b x y, the first form, each number a byte of 32 more; for a
+// terminal that takes the mouse but not the SGR form. A release is button 3.
+Step decode_x10_mouse(const uint8_t* p, int len, bool final) {
+    if (len < 6) return final ? Step{len, NO_KEY} : need_more;
+    int b = p[3] - 32;
+    return mouse_step(6, b, p[4] - 32, p[5] - 32, (b & 3) != 3 || (b & 64));
+}
+
 // ESC [ ...: a control sequence, the most common form of function and cursor keys.
-Step decode_csi(const uint8_t* p, int len, bool final) {
+Step decode_csi(const KeyDecoder& decoder, const uint8_t* p, int len, bool final) {
+    if (decoder.mouse && len >= 3 && p[2] == '<') return decode_sgr_mouse(p, len, final);
+    if (decoder.mouse && len >= 3 && p[2] == 'M') return decode_x10_mouse(p, len, final);
     if (len >= 3 && p[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
         if (len == 3) return final ? Step{3, NO_KEY} : need_more;
         uint8_t c = p[3];
@@ -324,7 +368,7 @@ Step decode_one(const KeyDecoder& decoder, const uint8_t* p, int len, bool final
     if (b != ESC) return Step{1, plain_code(b)};
     if (len == 1) return final ? Step{1, KEY_ESC} : need_more;
     uint8_t c = p[1];
-    if (c == '[') return decode_csi(p, len, final);
+    if (c == '[') return decode_csi(decoder, p, len, final);
     if (c == 'O') return decode_ss3(p, len, final);
     if (c == ESC) {
         // Either Esc pressed twice, or Alt with a cursor or function key (ESC ESC [ A):
@@ -366,7 +410,8 @@ Step decode_pasted(const uint8_t* p, int len, bool final) {
     return Step{1, b};
 }
 
-void emit(PcKey key, std::deque<uint8_t>& out) {
+void emit(const Step& step, std::deque<uint8_t>& out) {
+    PcKey key = step.key;
     if (key == NO_KEY) return;
     uint8_t ch = key & 0xFF;
     if (ch != 0) {
@@ -374,6 +419,7 @@ void emit(PcKey key, std::deque<uint8_t>& out) {
     } else {
         out.push_back(0);
         out.push_back(static_cast<uint8_t>(key >> 8));
+        out.insert(out.end(), step.cell, step.cell + step.cell_count);
     }
 }
 
@@ -385,7 +431,7 @@ void drain(KeyDecoder& decoder, bool final, std::deque<uint8_t>& out) {
             step = too_long;
         if (step.consumed == 0) return;
         if (step.overflow) decoder.skipping = true;
-        emit(step.key, out);
+        emit(step, out);
         if (step.key == extended(SCAN_PASTE_BEGIN)) decoder.pasting = true;
         if (step.key == extended(SCAN_PASTE_END)) decoder.pasting = false;
         decoder.pending_count -= step.consumed;
@@ -400,6 +446,7 @@ void key_decoder_reset(KeyDecoder& decoder) {
     decoder.skipping = false;
     decoder.pasting = false;
     decoder.learned_count = 0;
+    decoder.mouse = false;
 }
 
 void key_decoder_learn(KeyDecoder& decoder, const char* sequence, uint8_t scan) {

@@ -28,9 +28,13 @@ struct KeyDecoder {
     bool pasting;   // inside a marked paste, until its end
     LearnedKey learned[KEY_DECODER_MAX_LEARNED];
     int learned_count;
+    // Mouse reports become keys: a press of the left button SCAN_MOUSE_CLICK
+    // with its cell, the wheel's notches SCAN_WHEEL_UP and _DOWN; every other
+    // report goes. Off, they go whole as any sequence that is no key.
+    bool mouse;
 };
 
-// Forgets what is pending and what was learned.
+// Forgets what is pending and what was learned; the mouse off.
 void key_decoder_reset(KeyDecoder& decoder);
 // The extended key `scan` comes as `sequence` too. Only a sequence that
 // starts with Esc and has more after it is taken, so that no typed text is

@@ -392,6 +392,13 @@ bool terminal_poll_keys(int timeout_ms) {
     }
 }
 
+void terminal_use_mouse() {
+    if (!tty.open) return;
+    tty.decoder.mouse = true;
+    screen_use_mouse();
+    build_restore();  // the fatal-signal path turns it off too
+}
+
 int terminal_quit_signal() { return tty.quit_by; }
 
 bool terminal_quit_pending() {

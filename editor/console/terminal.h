@@ -22,6 +22,9 @@ bool terminal_open();
 TerminalFault terminal_fault();
 // Restores the terminal; safe to call twice, and from the fatal-signal path.
 void terminal_close();
+// The terminal reports the mouse (SGR reports of presses and the wheel)
+// from now on, and stops on every way out, also while the program is stopped.
+void terminal_use_mouse();
 // Sends the cells that changed since the last call, the cursor and its shape;
 // held back while more input is already waiting, and sent before the next wait.
 void terminal_present(const Console& screen);

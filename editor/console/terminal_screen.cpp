@@ -52,6 +52,12 @@ struct Sequences {
     bool am, xenl, bce;
 };
 
+// Mouse reporting of presses, releases and the wheel (1000), in SGR form
+// (1006), which has no limit to the columns. terminfo has no standard name
+// for these; the terminals that report a mouse take them.
+constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1000l";
+
 struct TerminalScreen {
     Sequences seq;
     int rows, cols;
@@ -62,6 +68,7 @@ struct TerminalScreen {
     bool ansi_colors;  // setaf and setab are the plain ANSI ones, so one SGR sets both
     bool dec_save;     // sc and rc are DECSC and DECRC, which keep the colours too
     bool lf_returns;   // the line discipline sends a line feed as CR LF (ONLCR)
+    bool mouse;        // the program asked for the mouse
     // What the terminal shows, as far as it is known: the screen's cells that
     // fit into it, drawn_cols x drawn_rows of them.
     Cell shown[MAX_SCREEN_ROWS][MAX_SCREEN_COLS];
@@ -180,6 +187,7 @@ std::string style_reset() { return with(scr.seq.set_style, 0); }
 std::string leave_sequence() {
     const Sequences& s = scr.seq;
     std::string text;
+    if (scr.mouse) text += MOUSE_OFF;
     put_cap(s.paste_off, text);
     put_cap(s.sgr0, text);
     put_cap(s.op, text);
@@ -844,6 +852,7 @@ TerminalFault screen_setup(bool utf8) {
     }
     read_sequences();
     scr.utf8 = utf8;
+    scr.mouse = false;
     int colours = tigetnum("colors");
     scr.colors = colours >= 8 && scr.seq.setaf && scr.seq.setab;
     scr.bright = scr.colors && colours >= 16;
@@ -873,6 +882,7 @@ void screen_enter() {
     scr.lf_returns = tcgetattr(STDOUT_FILENO, &line) == 0 && (line.c_oflag & OPOST) && (line.c_oflag & ONLCR);
     emit(scr.seq.smcup);
     emit(scr.seq.paste_on);  // a paste comes marked as one, not as typed keys
+    if (scr.mouse) scr.out += MOUSE_ON;
     scr.out += with(scr.seq.csr, 0, scr.rows - 1);
     scr.shown_valid = false;
     scr.shown_style = 0;
@@ -884,6 +894,12 @@ void screen_enter() {
 }
 
 std::string screen_leave_sequence() { return leave_sequence(); }
+
+void screen_use_mouse() {
+    scr.mouse = true;
+    scr.out += MOUSE_ON;
+    flush_output();
+}
 
 void screen_leave() {
     scr.out += leave_sequence();

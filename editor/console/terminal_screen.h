@@ -25,6 +25,9 @@ void screen_enter();
 // last row, and the main screen back; also what the fatal-signal path writes.
 std::string screen_leave_sequence();
 void screen_leave();
+// Mouse reporting on now, and in every screen_enter after; every leave
+// sequence turns it off.
+void screen_use_mouse();
 // Sends the cells that changed since the last render and fit into the
 // terminal, then the cursor and its style, in one write; a screen that is
 // `small_screen` gets a notice instead.

@@ -2,7 +2,7 @@
 // end-to-end tests of the terminal side. It shows every byte's glyph, every
 // attribute, and on row 24 the PC codes of the keys it reads. Ctrl-] and a
 // letter give it a command (cursor shapes, changed cells, cursor moves, the
-// ways out).
+// ways out). Started as "console_probe mouse" it asks for the mouse.
 #include <sys/resource.h>
 
 #include <csignal>
@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "console_probe: no terminal\n");
         return 2;
     }
+    if (argc > 1 && std::strcmp(argv[1], "mouse") == 0) console_use_mouse();
     draw_known_screen();
     move_cursor(6, 21);
     std::string codes;

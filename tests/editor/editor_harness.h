@@ -33,6 +33,11 @@ inline const Keys F1 = ext(SCAN_F1), F2 = ext(SCAN_F2), F3 = ext(SCAN_F3), F4 = 
                   AltU = ext(SCAN_ALT_U), AltY = ext(SCAN_ALT_Y),
                   Esc = {KEY_ESC}, Enter = {KEY_ENTER}, Tab = {KEY_TAB}, Backspace = {KEY_BACKSPACE};
 inline Keys ctrl(char letter) { return {ctrl_key(letter)}; }
+// The mouse: a click on the cell at col, row (1-based), and the wheel.
+inline Keys click(int col, int row) {
+    return {KEY_EXTENDED, SCAN_MOUSE_CLICK, static_cast<uint8_t>(col - 1), static_cast<uint8_t>(row - 1)};
+}
+inline const Keys WheelUp = ext(SCAN_WHEEL_UP), WheelDown = ext(SCAN_WHEEL_DOWN);
 }  // namespace key
 
 // Starts the editor on a fresh console with the given arguments (argv[0] is

@@ -20,15 +20,24 @@
 namespace {
 
 // The help's rows 2 to 24 as they stood while it waited, for F1 and then
-// the keys `turn`.
+// the keys `turn`. A note may follow the table after a blank row: it stands
+// apart, and the table's rows show blank where it stood.
 struct HelpPage {
     std::vector<std::string> rows;  // rows[r] is screen row r + 2
+    std::vector<std::string> note;
 };
 HelpPage help_page(const TempDir& dir, const Keys& turn) {
     write_file(dir.file("h.txt"), numbered(40, "line "));
     run_editor({dir.file("h.txt")}, key::F1 + turn);
     HelpPage page;
     for (int row = 2; row <= 24; ++row) page.rows.push_back(row_at_end(row));
+    const std::string blank(80, ' ');
+    size_t gap = 1;
+    while (gap < page.rows.size() && page.rows[gap] != blank) ++gap;
+    for (size_t r = gap + 1; r < page.rows.size() && page.rows[r] != blank; ++r) {
+        page.note.push_back(page.rows[r]);
+        page.rows[r] = blank;
+    }
     return page;
 }
 
@@ -166,6 +175,14 @@ TEST(Help, EveryKeyItNamesDoesWhatItsOtherKeysDo) {
         all.insert(all.end(), entries.begin(), entries.end());
     }
     EXPECT_EQ(second.rows[21], std::string(80, ' '));
+    // The second page's note on the mouse, in the table's column.
+    EXPECT_TRUE(first.note.empty());
+    std::string note;
+    for (const std::string& row : second.note) {
+        EXPECT_EQ(row.find_first_not_of(' '), 9u) << row;
+        note += row;
+    }
+    for (const char* said : {"--mouse", "(-m)", "click", "wheel"}) EXPECT_NE(note.find(said), std::string::npos) << said;
 
     // A key that does nothing from both these starts would show nothing: a
     // changed line in the middle of a text with a marked block and four

@@ -109,6 +109,14 @@ const std::vector<RandomKey> later_keys = {
     {"Ctrl-Home", key::CtrlHome, 1},
     {"Ctrl-Left", key::CtrlLeft, 2},
     {"Ctrl-Right", key::CtrlRight, 2},
+    {"click in the text", key::click(14, 5), 1},
+    {"click past the text", key::click(80, 24), 1},
+    {"click on a tab", key::click(12, 3), 1},
+    {"click on the status line", key::click(20, 1), 1},
+    {"click on F5", key::click(35, 25), 1},
+    {"click on F7", key::click(52, 25), 1},
+    {"wheel up", key::WheelUp, 1},
+    {"wheel down", key::WheelDown, 1},
 };
 
 uint32_t name_hash(const char* name) {

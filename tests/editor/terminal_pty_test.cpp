@@ -239,15 +239,25 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
         {"SIGTERM", "", SIGTERM, 128 + SIGTERM},
         {"SIGHUP", "", SIGHUP, 128 + SIGHUP},
     };
-    for (const WayOut& way : ways) {
-        SCOPED_TRACE(way.name);
-        PtyRun run;
-        start_probe(run);
-        if (way.signal) pty_signal(run, way.signal);
-        pty_send(run, way.keys);
-        EXPECT_EQ(pty_wait_exit(run), way.exit_code);
-        expect_terminal_restored(run);
-    }
+    // Mouse reporting, where the program asked for it, is off again on every
+    // way out; where it did not, it is never switched on.
+    for (const char* mode : {static_cast<const char*>(nullptr), "mouse"})
+        for (const WayOut& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + (mode ? " with the mouse" : ""));
+            PtyRun run;
+            start_probe(run, {}, mode);
+            if (way.signal) pty_signal(run, way.signal);
+            pty_send(run, way.keys);
+            EXPECT_EQ(pty_wait_exit(run), way.exit_code);
+            expect_terminal_restored(run);
+            size_t on = run.output.rfind("\x1b[?1000h");
+            if (!mode) {
+                EXPECT_EQ(run.output.find("\x1b[?1000"), std::string::npos);
+                continue;
+            }
+            ASSERT_NE(on, std::string::npos);
+            EXPECT_NE(run.output.find("\x1b[?1006l\x1b[?1000l", on), std::string::npos);
+        }
 }
 
 TEST(TerminalRestore, HangUpEndsTheProgram) {
