@@ -135,7 +135,12 @@ TEST(Mouse, AClickOnAKeyBarLabelIsItsKey) {
         for (int col : {first, last}) EXPECT_EQ(state_after(dir, key::click(col, 25)), by_key) << "F" << k + 1 << " col " << col;
         first = last + 1;
     }
-    EXPECT_EQ(first, 81);
+    EXPECT_EQ(first, 81);    // With --fit the key bar is the terminal's last row, and row 25 a row of text.
+    write_file(dir.file("k.txt"), numbered_text(40));
+    run_editor_sized(100, 30, {"--fit", dir.file("k.txt")}, key::click(3, 25));
+    EXPECT_EQ(cursor_line_number(), 24);
+    run_editor_sized(100, 30, {"--fit", dir.file("k.txt")}, key::click(3, 30));
+    EXPECT_EQ(row_at_end(1).substr(0, 17), " Press any key...");
 }
 
 TEST(Mouse, TheWheelScrollsThreeLines) {
