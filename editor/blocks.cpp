@@ -137,8 +137,10 @@ void copy_block() {
             out_of_memory = true;
             break;
         }
-        const uint8_t* text = spot_text(source, copy->text);
+        int end = 0;
+        const uint8_t* text = spot_text(source, copy->text, &end);
         if (text != copy->text) std::memcpy(copy->text, text, LINE_WIDTH);
+        copy->end = static_cast<uint8_t>(end);
         copy->in_block = 1;
         if (first_copy)
             link_after(last_copy, copy);

@@ -38,6 +38,7 @@ void page(long count) {
 
 void take_undo_copy() {
     std::memcpy(editor.undo_text, editor.current_line->text, LINE_WIDTH + 1);
+    editor.undo_end = editor.current_line->end;
 }
 
 void snap_to_tab_start() {

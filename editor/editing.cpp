@@ -22,31 +22,45 @@ namespace {
 // text pushed out by one step and pulled back by the next is not lost, and so
 // that what would really fall off the end can be seen before the line changes.
 constexpr int WIDE = 2 * LINE_WIDTH + 16;
+// The copy's own end (line_store.h) moves with the text: the blanks and
+// tabs behind a line's last character stay its own through an edit, unless
+// the edit takes them out.
 struct WideText {
     uint8_t text[WIDE];
+    int end;
 };
 
-WideText widen(const uint8_t* text) {
+WideText widen(const uint8_t* text, int end) {
     WideText wide;
     std::memcpy(wide.text, text, LINE_WIDTH);
     std::memset(wide.text + LINE_WIDTH, ' ', WIDE - LINE_WIDTH);
+    wide.end = end;
     return wide;
 }
+WideText widen(const TextLine* line) { return widen(line->text, line->end); }
+
+// The end a line's record keeps of it: what lies past column 160 is gone.
+int narrow_end(const WideText& wide) { return wide.end < LINE_WIDTH ? wide.end : LINE_WIDTH; }
 
 // Into a new line's record, before it goes into the text; a tab that
 // reaches past column 160 ends on its last stop.
-void narrow(const WideText& wide, TextLine* line) { std::memcpy(line->text, wide.text, LINE_WIDTH); }
+void narrow(const WideText& wide, TextLine* line) {
+    std::memcpy(line->text, wide.text, LINE_WIDTH);
+    line->end = static_cast<uint8_t>(narrow_end(wide));
+}
 
 // A line holds at most 159 columns: the load takes a line that fills column
 // 160 for a long one and opens its file read-only, so no edit may put a
-// character there. Blanks and tab fill may stand there: a save cuts them.
+// character there. Blanks and tab fill may stand there where a save cuts
+// them; where the format keeps them, they are the line's as its characters are.
 constexpr int TEXT_LIMIT = LINE_WIDTH - 1;  // a line's characters stand at indexes below it
 
-// The rule itself: true when the edited text of width `width` keeps every
-// character left of column 160.
-bool fits_line(const uint8_t* text, int width) {
-    for (int i = TEXT_LIMIT; i < width; ++i)
-        if (text[i] != ' ' && text[i] != TAB_FILL) return false;
+// The rule itself: true when the edited text keeps every character left of
+// column 160, and its own blanks and tabs too where a save writes them.
+bool fits_line(const WideText& wide) {
+    if (keeps_line_blanks(editor.format) && wide.end > TEXT_LIMIT) return false;
+    for (int i = TEXT_LIMIT; i < WIDE; ++i)
+        if (wide.text[i] != ' ' && wide.text[i] != TAB_FILL) return false;
     return true;
 }
 
@@ -56,22 +70,29 @@ void refuse_long_line() { show_notice("Not done: a line holds at most 159 column
 // the line only when it fits; otherwise the line stays as it was and row 1
 // says why.
 bool lengthen_line(TextLine* line, const WideText& wide) {
-    if (!fits_line(wide.text, WIDE)) {
+    if (!fits_line(wide)) {
         refuse_long_line();
         return false;
     }
-    replace_line_text(line, wide.text);
+    replace_line_text(line, wide.text, narrow_end(wide));
     return true;
 }
 
-void remove_bytes(uint8_t* text, int width, int at, int count) {
-    std::memmove(text + at, text + at + count, width - at - count);
-    std::memset(text + width - count, ' ', count);
+// Bytes taken out of the line's own columns shorten it.
+void remove_bytes(WideText* wide, int at, int count) {
+    std::memmove(wide->text + at, wide->text + at + count, WIDE - at - count);
+    std::memset(wide->text + WIDE - count, ' ', count);
+    if (at < wide->end) wide->end -= count < wide->end - at ? count : wide->end - at;
 }
 
-void insert_bytes(uint8_t* text, int width, int at, int count, uint8_t byte) {
-    std::memmove(text + at + count, text + at, width - at - count);
-    std::memset(text + at, byte, count);
+// Bytes put in lengthen it; put in behind its end, they make the blanks
+// before them its own.
+void insert_bytes(WideText* wide, int at, int count, uint8_t byte) {
+    if (count == 0) return;
+    std::memmove(wide->text + at + count, wide->text + at, WIDE - at - count);
+    std::memset(wide->text + at, byte, count);
+    wide->end = (at < wide->end ? wide->end : at) + count;
+    if (wide->end > WIDE) wide->end = WIDE;
 }
 
 // The run to realign: the first tab-fill byte at or after `from`, or -1.
@@ -84,18 +105,17 @@ int find_run(const uint8_t* text, int from) {
 int run_width(int p) { return TAB_WIDTH - p % TAB_WIDTH; }
 
 // Gives the tab run at p the width that makes it end on its tab stop again,
-// closing up or opening the text behind it; `width` is the size of the text,
-// so this works on a line and on a wide copy alike. A run that was pushed out
-// of the text, wholly or in part, is only as wide as what is left of it;
+// closing up or opening the text behind it. A run that was pushed out of the
+// wide copy, wholly or in part, is only as wide as what is left of it;
 // without that cut, the bytes blanked at the end would be text left of the run.
-void realign_in(uint8_t* text, int width, int p, int old_width) {
-    if (p < 0 || p >= width) return;
-    if (old_width > width - p) old_width = width - p;
+void realign_in(WideText* wide, int p, int old_width) {
+    if (p < 0 || p >= WIDE) return;
+    if (old_width > WIDE - p) old_width = WIDE - p;
     int new_width = run_width(p);
     if (old_width > new_width)
-        remove_bytes(text, width, p, old_width - new_width);
+        remove_bytes(wide, p, old_width - new_width);
     else if (old_width < new_width)
-        insert_bytes(text, width, p, new_width - old_width, TAB_FILL);
+        insert_bytes(wide, p, new_width - old_width, TAB_FILL);
 }
 
 // Moves the cursor `count` columns right after typing.
@@ -128,9 +148,9 @@ void insert_typed(TextLine* line, int index, uint8_t ch) {
         return;
     }
     int run = find_run(line->text, index);
-    WideText wide = widen(line->text);
-    insert_bytes(wide.text, WIDE, index, count, byte);
-    if (run >= 0) realign_in(wide.text, WIDE, run + count, run_width(run));
+    WideText wide = widen(line);
+    insert_bytes(&wide, index, count, byte);
+    if (run >= 0) realign_in(&wide, run + count, run_width(run));
     if (!lengthen_line(line, wide)) return;
     advance_cursor(count);
     mark_cursor_line();
@@ -143,30 +163,32 @@ void overwrite_typed(TextLine* line, int index, uint8_t ch) {
         // closes up, and the next tab keeps what follows it in its column.
         int after = TAB_WIDTH - 1 - index % TAB_WIDTH;
         int run = find_run(line->text, index + 1 + after);
-        WideText wide = widen(line->text);
-        remove_bytes(wide.text, WIDE, index + 1, after);
+        WideText wide = widen(line);
+        remove_bytes(&wide, index + 1, after);
         wide.text[index] = ch;
-        if (run >= 0) realign_in(wide.text, WIDE, run - after, run_width(run));
-        replace_line_text(line, wide.text);
+        if (run >= 0) realign_in(&wide, run - after, run_width(run));
+        replace_line_text(line, wide.text, narrow_end(wide));
         mark_cursor_line();
     } else {
         mark_cursor_line();
         uint8_t text[LINE_WIDTH];
         std::memcpy(text, line->text, LINE_WIDTH);
         text[index] = ch;
-        replace_line_text(line, text);
+        replace_line_text(line, text, index < line->end ? line->end : index + 1);
     }
     advance_cursor(1);
     mark_position();
 }
 
 // The line with the next one joined to it at `index`, the next line's first
-// tab kept on its stop.
+// tab kept on its stop. Only blanks stand from `index` on: the next line's
+// columns take their place, and an empty next line leaves them as they were.
 WideText joined(const TextLine* line, const TextLine* next, int index) {
     int run = find_run(next->text, 0);
-    WideText wide = widen(line->text);
+    WideText wide = widen(line);
     std::memcpy(wide.text + index, next->text, LINE_WIDTH);
-    if (run >= 0) realign_in(wide.text, WIDE, index + run, run_width(run));
+    if (next->end > 0) wide.end = index + next->end;
+    if (run >= 0) realign_in(&wide, index + run, run_width(run));
     return wide;
 }
 
@@ -184,10 +206,10 @@ void delete_at_cursor(TextLine* line, int index) {
     bool on_tab = line->text[index] == TAB_FILL;
     int count = on_tab ? run_width(index) : 1;
     int run = find_run(line->text, on_tab ? index + count : index);
-    WideText wide = widen(line->text);
-    remove_bytes(wide.text, WIDE, index, count);
-    if (run >= 0) realign_in(wide.text, WIDE, run - count, run_width(run));
-    replace_line_text(line, wide.text);
+    WideText wide = widen(line);
+    remove_bytes(&wide, index, count);
+    if (run >= 0) realign_in(&wide, run - count, run_width(run));
+    replace_line_text(line, wide.text, narrow_end(wide));
     mark_cursor_line();
     mark_position();
 }
@@ -219,15 +241,23 @@ void split_at_cursor(TextLine* line, int index) {
     }
     WideText wide;
     std::memset(wide.text, ' ', WIDE);
-    std::memcpy(wide.text, line->text + index, LINE_WIDTH - index);
-    // The new line has `index` blank columns at its end, more than the run
-    // can grow, so nothing falls off here.
-    if (run >= 0) realign_in(wide.text, WIDE, run - index, run_width(run));
-    narrow(wide, fresh);
+    wide.end = 0;
     uint8_t kept[LINE_WIDTH];
     std::memcpy(kept, line->text, LINE_WIDTH);
-    std::memset(kept + index, ' ', LINE_WIDTH - index);
-    replace_line_text(line, kept);
+    int kept_end = line->end;
+    // Only blanks from the cursor on stay behind the line's text, where the
+    // cursor stood after it: the new line starts empty.
+    if (!rest_is_blank(line, index)) {
+        std::memcpy(wide.text, line->text + index, LINE_WIDTH - index);
+        wide.end = line->end - index;
+        // The new line has `index` blank columns at its end, more than the run
+        // can grow, so nothing falls off here.
+        if (run >= 0) realign_in(&wide, run - index, run_width(run));
+        std::memset(kept + index, ' ', LINE_WIDTH - index);
+        kept_end = index;
+    }
+    narrow(wide, fresh);
+    replace_line_text(line, kept, kept_end);
     insert_lines_after(line, fresh, fresh);
     adopt_block_flag(fresh);
     enter_new_line();
@@ -314,11 +344,13 @@ std::vector<PastedLine> pasted_lines(const std::vector<uint8_t>& text) {
 }
 
 // Where a paste goes: the cursor line and its index, and the first tab run
-// behind the cursor, which keeps its stop behind the paste's last line.
+// behind the cursor, which keeps its stop behind the paste's last line. Only
+// blanks behind the cursor stay on the first line, as Enter leaves them.
 struct PastePlace {
     const TextLine* line;
     int index;
     int run;
+    bool rest_stays;
 };
 
 // One line of the paste as typing in insert mode makes it: the first behind
@@ -328,10 +360,12 @@ struct PastePlace {
 bool compose_pasted(const PastePlace& at, const PastedLine& piece, bool first, bool last, WideText* wide,
                     int* end) {
     std::memset(wide->text, ' ', WIDE);
+    wide->end = 0;
     int pos = 0;
     if (first) {
         std::memcpy(wide->text, at.line->text, static_cast<size_t>(at.index));
         pos = at.index;
+        wide->end = at.line->end < at.index ? at.line->end : at.index;
     }
     for (int k = 0; k < piece.length; ++k) {
         uint8_t byte = piece.bytes[k];
@@ -340,12 +374,14 @@ bool compose_pasted(const PastePlace& at, const PastedLine& piece, bool first, b
         std::memset(wide->text + pos, byte == 9 ? TAB_FILL : byte, static_cast<size_t>(count));
         pos += count;
     }
+    if (piece.length > 0) wide->end = pos;
     *end = pos;
-    if (last) {
+    if (at.rest_stays ? first : last) {
         std::memcpy(wide->text + pos, at.line->text + at.index, static_cast<size_t>(LINE_WIDTH - at.index));
-        if (at.run >= 0) realign_in(wide->text, WIDE, pos + at.run - at.index, run_width(at.run));
+        if (at.line->end > at.index) wide->end = pos + at.line->end - at.index;
+        if (at.run >= 0) realign_in(wide, pos + at.run - at.index, run_width(at.run));
     }
-    return fits_line(wide->text, WIDE);
+    return fits_line(*wide);
 }
 
 // Whether the whole paste can go in: no byte it cannot keep, no line past
@@ -375,7 +411,7 @@ void paste_text(const std::vector<uint8_t>& text) {
     settle_cursor();
     TextLine* line = editor.current_line;
     int index = cursor_index();
-    PastePlace at{line, index, find_run(line->text, index)};
+    PastePlace at{line, index, find_run(line->text, index), rest_is_blank(line, index)};
     std::vector<PastedLine> lines = pasted_lines(text);
     if (!paste_fits(at, lines)) return;
     // Every new line first, so that a paste without memory for them all
@@ -398,7 +434,7 @@ void paste_text(const std::vector<uint8_t>& text) {
     WideText wide;
     int end = index;
     compose_pasted(at, lines[0], true, n == 1, &wide, &end);
-    replace_line_text(line, wide.text);
+    replace_line_text(line, wide.text, narrow_end(wide));
     for (size_t i = 1; i < n; ++i) {
         TextLine* one = fresh[i - 1];
         compose_pasted(at, lines[i], false, i + 1 == n, &wide, &end);
@@ -445,8 +481,8 @@ void toggle_insert() {
 bool realign_tab_run(TextLine* line, int p, int old_width) {
     // A run cut by the line's end is only as wide as what is left of it.
     if (p >= 0 && old_width > LINE_WIDTH - p) old_width = LINE_WIDTH - p;
-    WideText wide = widen(line->text);
-    realign_in(wide.text, WIDE, p, old_width);
+    WideText wide = widen(line);
+    realign_in(&wide, p, old_width);
     return lengthen_line(line, wide);
 }
 
@@ -492,7 +528,7 @@ void backspace() {
     // A join that would not fit is refused before the cursor moves.
     TextLine* above = prev_line(editor.current_line);
     int end = line_length(above);  // where End puts the cursor
-    if (end < LINE_WIDTH && rest_is_blank(above, end) && !fits_line(joined(above, editor.current_line, end).text, WIDE)) {
+    if (end < LINE_WIDTH && rest_is_blank(above, end) && !fits_line(joined(above, editor.current_line, end))) {
         refuse_long_line();
         return;
     }
@@ -519,7 +555,7 @@ void delete_to_eol() {
     uint8_t kept[LINE_WIDTH];
     std::memcpy(kept, line->text, LINE_WIDTH);
     std::memset(kept + index, ' ', LINE_WIDTH - index);
-    replace_line_text(line, kept);
+    replace_line_text(line, kept, index < line->end ? index : line->end);
     mark_cursor_line();
     mark_position();
 }
@@ -583,15 +619,16 @@ void delete_line() {
     take_undo_copy();
 }
 
-bool replace_in_text(uint8_t* text, int at, int count, const uint8_t* with, int length) {
+bool replace_in_text(uint8_t* text, int* end, int at, int count, const uint8_t* with, int length) {
     int run = find_run(text, at + count);
-    WideText wide = widen(text);
-    remove_bytes(wide.text, WIDE, at, count);
-    insert_bytes(wide.text, WIDE, at, length, ' ');
+    WideText wide = widen(text, *end);
+    remove_bytes(&wide, at, count);
+    insert_bytes(&wide, at, length, ' ');
     std::memcpy(wide.text + at, with, static_cast<size_t>(length));
-    if (run >= 0) realign_in(wide.text, WIDE, run - count + length, run_width(run));
-    if (!fits_line(wide.text, WIDE)) return false;
+    if (run >= 0) realign_in(&wide, run - count + length, run_width(run));
+    if (!fits_line(wide)) return false;
     std::memcpy(text, wide.text, LINE_WIDTH);
+    *end = narrow_end(wide);
     return true;
 }
 
@@ -617,7 +654,7 @@ void undo_last_step() { follow_step(undo_step()); }
 void redo_last_step() { follow_step(redo_step()); }
 
 void undo_line() {
-    restore_line_text(editor.current_line, editor.undo_text);
+    restore_line_text(editor.current_line, editor.undo_text, editor.undo_end);
     // The restored line may have a tab where the cursor stands.
     snap_to_tab_start();
     mark_cursor_line();

@@ -44,8 +44,9 @@ void redo_last_step();
 // What the history's outcome asks for: the block and the cursor put back and
 // the screen drawn again, then its message or notice shown.
 void follow_step(const StepOutcome& outcome);
-// Replace's edit of one line's 160 columns: the `count` bytes at `at` (text,
-// no tab fill) become the `length` bytes of `with`, and the first tab run
-// behind them keeps its column as it does for typing. False, and the text
-// unchanged, when the line would reach column 160 (typing stops at 159).
-bool replace_in_text(uint8_t* text, int at, int count, const uint8_t* with, int length);
+// Replace's edit of one line's 160 columns and its own end (line_store.h):
+// the `count` bytes at `at` (text, no tab fill) become the `length` bytes of
+// `with`, and the first tab run behind them keeps its column as it does for
+// typing. False, and the text unchanged, when the line would reach column
+// 160 (typing stops at 159).
+bool replace_in_text(uint8_t* text, int* end, int at, int count, const uint8_t* with, int length);

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-void expand_tabs(const uint8_t* bytes, int length, uint8_t* text) {
+int expand_tabs(const uint8_t* bytes, int length, uint8_t* text) {
     int index = 0;
     for (int i = 0; i < length && index < LINE_WIDTH;) {
         if (bytes[i] == TAB) {
@@ -27,10 +27,12 @@ void expand_tabs(const uint8_t* bytes, int length, uint8_t* text) {
         i += n;
     }
     std::memset(text + index, ' ', static_cast<size_t>(LINE_WIDTH - index));
+    return index;
 }
 
-int compress_tabs(const uint8_t* text, uint8_t* bytes) {
-    int n = text_length(text);
+int compress_tabs(const uint8_t* text, uint8_t* bytes) { return compress_columns(text, text_length(text), bytes); }
+
+int compress_columns(const uint8_t* text, int n, uint8_t* bytes) {
     int out = 0;
     for (int i = 0; i < n;) {
         if (text[i] != TAB_FILL) {

@@ -2,7 +2,7 @@
 // blocks of packed bytes, the list operations and the search of packed
 // bytes. Records come from chunks and go back to a free list, so a line
 // costs its record and nothing more; records never move. A packed line costs
-// its bytes (as the file has them, less the blanks at its end) and a
+// its bytes (as the file has them, blanks at its end too) and a
 // four-byte start in its block; the load reads the file into the newest
 // block itself, and each line is moved down over what the file had between
 // it and the line before. Under AddressSanitizer a released record or
@@ -239,7 +239,7 @@ TextLine* make_record(PackedRun* run, long index) {
     TextLine* line = take_record_for_packed();
     int length = 0;
     const uint8_t* bytes = packed_bytes(run, index, &length);
-    expand_tabs(bytes, length, line->text);
+    line->end = static_cast<uint8_t>(expand_tabs(bytes, length, line->text));
     line->terminator = 0;
     line->in_block = run->in_block;
     line->kind = NodeKind::Record;
@@ -347,6 +347,7 @@ TextLine* new_blank_line(bool must) {
     if (!line) return nullptr;
     std::memset(line->text, ' ', LINE_WIDTH);
     line->terminator = 0;
+    line->end = 0;
     line->in_block = 0;
     line->kind = NodeKind::Record;
     line->prev = nullptr;
@@ -580,20 +581,28 @@ bool spot_is(const LineSpot& spot, const TextLine* record) { return spot.node ==
 
 int spot_in_block(const LineSpot& spot) { return spot.node->in_block; }
 
-const uint8_t* spot_text(const LineSpot& spot, uint8_t* scratch) {
-    if (!is_run(spot.node)) return record_of(spot.node)->text;
+const uint8_t* spot_text(const LineSpot& spot, uint8_t* scratch, int* end) {
+    if (!is_run(spot.node)) {
+        const TextLine* line = record_of(spot.node);
+        if (end) *end = line->end;
+        return line->text;
+    }
     int length = 0;
     const uint8_t* bytes = packed_bytes(run_of(spot.node), spot.index, &length);
-    expand_tabs(bytes, length, scratch);
+    int columns = expand_tabs(bytes, length, scratch);
+    if (end) *end = columns;
     return scratch;
 }
 
-int spot_saved_bytes(const LineSpot& spot, uint8_t* bytes) {
-    if (!is_run(spot.node)) return compress_tabs(record_of(spot.node)->text, bytes);
-    // Packed bytes are that already, but for the tabs at their end.
+int spot_saved_bytes(const LineSpot& spot, uint8_t* bytes, bool blanks_too) {
+    if (!is_run(spot.node)) {
+        const TextLine* line = record_of(spot.node);
+        return blanks_too ? compress_columns(line->text, line->end, bytes) : compress_tabs(line->text, bytes);
+    }
+    // Packed bytes are that already, but for the blanks and tabs at their end.
     int length = 0;
     const uint8_t* packed = packed_bytes(run_of(spot.node), spot.index, &length);
-    length = trim_blanks_and_tabs(packed, length);
+    if (!blanks_too) length = trim_blanks_and_tabs(packed, length);
     std::memcpy(bytes, packed, static_cast<size_t>(length));
     return length;
 }
@@ -625,7 +634,6 @@ const TextLine* spot_as_record(const LineSpot& spot) {
 
 bool append_packed_line(LineNode** last, const uint8_t* bytes, int length) {
     if (limit > 0 && live >= limit) return false;
-    length = trim_blanks(bytes, length);
     PackedBlock* block = newest_block;
     if (!block || block->count == BLOCK_LINES || block->start[block->count] + length > BLOCK_BYTES) {
         block = new_block();
@@ -664,9 +672,8 @@ uint8_t* packed_space(size_t want, size_t* room) {
 
 bool append_loaded_record(LineNode** last, TextLine* line) {
     uint8_t bytes[LINE_WIDTH], made[LINE_WIDTH];
-    int length = compress_tabs(line->text, bytes);
-    expand_tabs(bytes, length, made);
-    if (std::memcmp(made, line->text, LINE_WIDTH) != 0) {
+    int length = compress_columns(line->text, line->end, bytes);
+    if (expand_tabs(bytes, length, made) != line->end || std::memcmp(made, line->text, LINE_WIDTH) != 0) {
         append_line(last, line);
         return true;
     }

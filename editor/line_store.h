@@ -33,10 +33,15 @@ struct LineNode {
     LineNode* next;
 };
 
-// A record's text and the 0 that makes it a string of 160 characters.
+// A record's text and the 0 that makes it a string of 160 characters; and
+// where the line's own columns end: text[0 .. end) are its characters and
+// the blanks and tab fill the file had or the edits left behind them, the
+// blanks from `end` on are the record's. Every column that is neither blank
+// nor tab fill lies below `end`, and no tab run crosses it.
 struct LineText {
     uint8_t text[LINE_WIDTH];
     uint8_t terminator;  // always 0
+    uint8_t end;
 };
 
 // A line's record: its text, then its node; text, terminator, in_block,
@@ -105,11 +110,12 @@ bool spot_prev(LineSpot* spot);
 bool spot_is(const LineSpot& spot, const TextLine* record);
 int spot_in_block(const LineSpot& spot);
 // The line's 160 columns: a record's own text, or a packed line's made into
-// `scratch` by the line format.
-const uint8_t* spot_text(const LineSpot& spot, uint8_t* scratch);
-// The bytes a save writes for the line, without its line end (the line
-// format's compress_tabs of its text); at most LINE_WIDTH.
-int spot_saved_bytes(const LineSpot& spot, uint8_t* bytes);
+// `scratch` by the line format; and in *end, when asked, where its own end.
+const uint8_t* spot_text(const LineSpot& spot, uint8_t* scratch, int* end = nullptr);
+// The bytes a save writes for the line, without its line end: its own
+// columns with each tab run as TABs, and `blanks_too` (a format that keeps
+// them) the blanks and tabs behind its last character too. At most LINE_WIDTH.
+int spot_saved_bytes(const LineSpot& spot, uint8_t* bytes, bool blanks_too);
 // Find's search of packed lines, which looks at a whole run at once: from the
 // spot's line on, the lines of its run whose text cannot hold `pattern`
 // (letters a to z in either case; the pattern upper-cased, n bytes) are
@@ -124,7 +130,8 @@ TextLine* spot_record(const LineSpot& spot);
 const TextLine* spot_as_record(const LineSpot& spot);
 // A packed line given a new text, kept packed: `spot` names a packed line,
 // bytes[0 .. length) the new text in the file form, which the line format's
-// expand_tabs must make into the text (as append_loaded_record tests). The
+// expand_tabs must make into the text and its own end (as
+// append_loaded_record tests). The
 // bytes go to the newest block and the line stands there; the line it was
 // is detached and set aside (as set_aside_run leaves a run) at the end of
 // the detached run *held_first .. *held_last, which null starts. Lines

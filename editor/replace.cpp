@@ -48,20 +48,21 @@ bool replaceable(const uint8_t* text, int i, int n) {
     return i < text_length(text) && !std::memchr(text + i, TAB_FILL, static_cast<size_t>(n));
 }
 
-// The spot's line, number `index`, gets `text` (160 columns); the history
-// keeps what it had: the replace is one step. A packed line whose new text
-// a packed line can hold stays packed, in the newest block; any other
-// becomes a record only now. False when memory for it has run out.
-bool put_line(LineSpot* spot, long index, const uint8_t* text) {
+// The spot's line, number `index`, gets `text` (160 columns, its own end at
+// `end`); the history keeps what it had: the replace is one step. A packed
+// line whose new text a packed line can hold stays packed, in the newest
+// block; any other becomes a record only now. False when memory for it has
+// run out.
+bool put_line(LineSpot* spot, long index, const uint8_t* text, int end) {
     uint8_t bytes[LINE_WIDTH], made[LINE_WIDTH];
     if (!spot_as_record(*spot)) {
-        int length = compress_tabs(text, bytes);
-        expand_tabs(bytes, length, made);
-        if (std::memcmp(made, text, LINE_WIDTH) == 0) return replace_packed_line(spot, index, bytes, length);
+        int length = compress_columns(text, end, bytes);
+        if (expand_tabs(bytes, length, made) == end && std::memcmp(made, text, LINE_WIDTH) == 0)
+            return replace_packed_line(spot, index, bytes, length);
     }
     TextLine* line = spot_record(*spot);
     *spot = spot_of(line);
-    replace_line_text(line, text, index);
+    replace_line_text(line, text, end, index);
     return true;
 }
 
@@ -90,20 +91,22 @@ Place replace_matches(Replacement& r) {
     uint8_t scratch[LINE_WIDTH];
     uint8_t edited[LINE_WIDTH];
     uint8_t tried[LINE_WIDTH];
+    int edited_end = 0, tried_end = 0;  // their own ends
     // Packed lines made records once memory has run out come from a small
     // reserve: the replace stops, and the key loop ends the editor. An
     // ending signal stops it too, and the key loop takes it back.
     while (!records_ran_out() && !console_quit_asked()) {
         int i = next_match(&spot, &index, from, r.pattern, r.n);
         if (i < 0) break;
-        std::memcpy(edited, spot_text(spot, scratch), LINE_WIDTH);
+        std::memcpy(edited, spot_text(spot, scratch, &edited_end), LINE_WIDTH);
         bool unput = false;  // edited holds replacements not yet put
         bool stop = false;
         for (; i >= 0; i = find_in_line(edited, from, r.pattern, r.n)) {
             from = i + r.n;
             if (!replaceable(edited, i, r.n)) continue;
             std::memcpy(tried, edited, LINE_WIDTH);
-            if (!replace_in_text(tried, i, r.n, r.with, r.m)) {
+            tried_end = edited_end;
+            if (!replace_in_text(tried, &tried_end, i, r.n, r.with, r.m)) {
                 ++r.too_long;
                 continue;
             }
@@ -121,18 +124,19 @@ Place replace_matches(Replacement& r) {
                 }
             }
             std::memcpy(edited, tried, LINE_WIDTH);
+            edited_end = tried_end;
             unput = true;
             ++r.replaced;
             from = i + r.m;
             last = {spot, index, i, r.m};
             if (ask_each) {
-                if (!put_line(&spot, index, edited)) r.out_of_memory = true;
+                if (!put_line(&spot, index, edited, edited_end)) r.out_of_memory = true;
                 unput = false;
                 last.spot = spot;
             }
         }
         if (unput) {
-            if (!put_line(&spot, index, edited)) r.out_of_memory = true;
+            if (!put_line(&spot, index, edited, edited_end)) r.out_of_memory = true;
             last.spot = spot;
         }
         if (stop || r.out_of_memory) break;

@@ -109,6 +109,10 @@ constexpr bool names_as_typed(TextFormat format) { return line_ends_of(format).l
 constexpr bool strict_bytes(TextFormat format) {
     return line_ends_of(format).strict_bytes || codec_of(format).strict_bytes;
 }
+// The blanks and tabs after a line's last character are its own, as the file
+// had them or the edits left them, and a save writes them: a file written
+// back byte for byte keeps them too. Elsewhere a save cuts them.
+constexpr bool keeps_line_blanks(TextFormat format) { return strict_bytes(format); }
 constexpr bool borrows_bytes(TextFormat format) { return codec_of(format).borrows_bytes; }
 constexpr bool decodes_high_bytes(TextFormat format) { return codec_of(format).decodes_high_bytes; }
 constexpr bool encoded_names(TextFormat format) { return codec_of(format).encoded_names; }

@@ -216,6 +216,7 @@ LineEnd read_line_as(TextReader* reader, TextLine* line, TextScan* scan) {
     while (index < LINE_WIDTH) {
         if (reader->pos == reader->len && read_ahead(reader, LOOKAHEAD) == 0) {
             scan->last_empty = index == 0;
+            line->end = static_cast<uint8_t>(index);
             return LineEnd::EndOfFile;
         }
 #if defined(__SSE2__)
@@ -239,12 +240,14 @@ LineEnd read_line_as(TextReader* reader, TextLine* line, TextScan* scan) {
         int byte = reader->bytes[reader->pos++];
         if (unix_lines && byte == 10) {
             note_line_end(scan, true);
+            line->end = static_cast<uint8_t>(index);
             return LineEnd::Break;
         }
         if (byte == 13) {
             int after = next_byte(reader);
             if (after == 10) {
                 if (unix_lines) note_line_end(scan, false);
+                line->end = static_cast<uint8_t>(index);
                 return LineEnd::Break;
             }
             // No save writes a CR alone back: it would end the line.
@@ -258,6 +261,7 @@ LineEnd read_line_as(TextReader* reader, TextLine* line, TextScan* scan) {
             } else {
                 if (after < 0) {
                     scan->last_empty = false;
+                    line->end = static_cast<uint8_t>(index);
                     return LineEnd::EndOfFile;
                 }
                 // Otherwise a CR alone ends the line, and the byte after it
@@ -267,12 +271,14 @@ LineEnd read_line_as(TextReader* reader, TextLine* line, TextScan* scan) {
                 // once saved, and each save would move the text about.
                 if (after == 13) after = ' ';
                 store_char<F>(reader, line, &index, after, scan);
+                line->end = static_cast<uint8_t>(index);
                 // That byte can fill column 160: a long line, as any other.
                 return index == LINE_WIDTH ? LineEnd::Full : LineEnd::Break;
             }
         }
         store_char<F>(reader, line, &index, byte, scan);
     }
+    line->end = LINE_WIDTH;
     return LineEnd::Full;
 }
 

@@ -47,7 +47,8 @@ bool open_text_reader(TextReader* reader, const char* name, OpenMode mode, TextF
 void close_text_reader(TextReader* reader);
 
 // Reads one line into line by the load's rules and those of the reader's
-// format. Returns how it ended: Full when the line took 160 columns.
+// format, its own end where its bytes end. Returns how it ended: Full when
+// the line took 160 columns.
 enum class LineEnd { Break, Full, EndOfFile };
 LineEnd read_text_line(TextReader* reader, TextLine* line, TextScan* scan);
 // Reads the rest of the file into the list after `*last`: a line that takes

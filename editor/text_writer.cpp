@@ -16,9 +16,10 @@ void put_text(SafeWriter* writer, const TextCodec& codec, const uint8_t* bytes, 
 
 int write_lines(TextLine* first, const TextLine* last, TextFormat format, bool lf_ends, SafeWriter* writer) {
     const TextCodec& codec = codec_of(format);
+    bool blanks_too = keeps_line_blanks(format);
     uint8_t line[LINE_WIDTH + 2];  // a line's bytes (tabs make them fewer, never more) and its line end
     for (LineSpot spot = spot_of(first);;) {
-        int out = spot_saved_bytes(spot, line);
+        int out = spot_saved_bytes(spot, line, blanks_too);
         LineSpot after = spot;
         bool final_line = spot_is(spot, last) || !spot_next(&after);
         if (final_line) {

@@ -1,5 +1,6 @@
 // The writers of the text formats: lines as a save writes them, each line's
-// saved bytes (line_store.h) with the file's line end between lines, encoded
+// saved bytes (line_store.h; the blanks and tabs that end it where the format
+// keeps them) with the file's line end between lines, encoded
 // by the format's codec, through the safe writer. Like the readers, they take
 // the lines and the format from the caller.
 #pragma once

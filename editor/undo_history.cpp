@@ -40,6 +40,7 @@ struct Change {
 // for no memory: a step is made and dropped where memory may have run out.
 struct OtherText {
     uint8_t text[LINE_WIDTH];
+    uint8_t end;  // the line's own end (line_store.h), so that its blanks come back too
 };
 
 constexpr size_t TEXTS_A_PIECE = 256;
@@ -256,8 +257,10 @@ void move_run(long from, long to, long lines) {
 void apply(Step* step, Change* change, bool forward) {
     switch (change->kind) {
     case ChangeKind::Text: {
-        uint8_t* other = step->texts[static_cast<size_t>(change->to)].text;
-        std::swap_ranges(other, other + LINE_WIDTH, line_numbered(change->at)->text);
+        OtherText& other = step->texts[static_cast<size_t>(change->to)];
+        TextLine* line = line_numbered(change->at);
+        std::swap_ranges(other.text, other.text + LINE_WIDTH, line->text);
+        std::swap(other.end, line->end);
         break;
     }
     case ChangeKind::Added:
@@ -538,7 +541,9 @@ void record_line_change(TextLine* line, long index) {
     // Room for the text first: memory that is not there shows before anything changed.
     OtherTexts& texts = history.pending.texts;
     change.to = static_cast<long>(texts.count);
-    std::memcpy(texts.add().text, line->text, LINE_WIDTH);
+    OtherText& kept = texts.add();
+    std::memcpy(kept.text, line->text, LINE_WIDTH);
+    kept.end = line->end;
     changes.push_back(change);
     history.pending.bytes += sizeof(Change) + sizeof(OtherText);
     keep_room();
@@ -546,21 +551,23 @@ void record_line_change(TextLine* line, long index) {
 
 }  // namespace
 
-void replace_line_text(TextLine* line, const uint8_t* text, long index) {
+void replace_line_text(TextLine* line, const uint8_t* text, int end, long index) {
     record_line_change(line, index);
     std::memcpy(line->text, text, LINE_WIDTH);
+    line->end = static_cast<uint8_t>(end);
     note_text_changed();
 }
 
 void blank_line(TextLine* line) {
     uint8_t blanks[LINE_WIDTH];
     std::memset(blanks, ' ', LINE_WIDTH);
-    replace_line_text(line, blanks);
+    replace_line_text(line, blanks, 0);
 }
 
-void restore_line_text(TextLine* line, const uint8_t* text) {
+void restore_line_text(TextLine* line, const uint8_t* text, int end) {
     record_line_change(line, -1);
     std::memcpy(line->text, text, LINE_WIDTH);
+    line->end = static_cast<uint8_t>(end);
 }
 
 bool replace_packed_line(LineSpot* spot, long index, const uint8_t* bytes, int length) {

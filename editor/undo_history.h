@@ -62,15 +62,15 @@ void undo_step_fails(const char* message);
 // keeping in the step what the undo needs and noting that the text now
 // differs from the file (the step's end sets `changed`; outside a frame they
 // set it at once). Commands change the text through nothing else.
-// - the line's 160 columns become `text` (`index`, its 0-based number, when
-//   the caller knows it, saves counting it);
-void replace_line_text(TextLine* line, const uint8_t* text, long index = -1);
+// - the line's 160 columns become `text`, its own columns text[0 .. end)
+//   (`index`, its 0-based number, when the caller knows it, saves counting it);
+void replace_line_text(TextLine* line, const uint8_t* text, int end, long index = -1);
 // - the line's 160 columns become blanks: the one line a text keeps when
 //   everything else is deleted;
 void blank_line(TextLine* line);
 // - Ctrl-U's: the line gets back the text it had when the cursor came to
 //   it; kept for an undo like any change, but the change mark stays as it is;
-void restore_line_text(TextLine* line, const uint8_t* text);
+void restore_line_text(TextLine* line, const uint8_t* text, int end);
 // - a packed line's text: the line at `spot`, number `index`, gets the text
 //   of the file form bytes[0 .. length) and stays packed (swap_packed_line);
 //   false, and nothing changed, when memory for it has run out;

@@ -1,8 +1,8 @@
 // Fuzz target: any bytes as a file for the editor's loader and writer. A file
 // that loads writable is saved: the save must give back the file's own bytes
-// but for the stated rules (trailing blanks and tabs go; in the default mode a
-// 0 byte, 0xFF and a CR alone are read as the load reads them, and row 1 names
-// the first line that held one). Saved, it must load again as the same lines,
+// but for the stated rules (in the default mode trailing blanks and tabs go,
+// a 0 byte, 0xFF and a CR alone are read as the load reads them, and row 1
+// names the first line that held one; the other formats give every byte back). Saved, it must load again as the same lines,
 // writable, and save as the same bytes. A file that loads read-only must say
 // why and come through a save untouched. Every input is tried in every
 // format of the lists of line ends and codecs.
@@ -32,34 +32,34 @@ std::string load(std::vector<std::string> args, const std::string& path) {
     return check_invariants();
 }
 
-// Every line's bytes up to its last that is neither a blank nor tab fill (a
-// save trims the rest), in list order.
+// Every line's own columns, in list order: where a save trims them, up to
+// its last that is neither a blank nor tab fill.
 std::vector<std::string> records() {
     std::vector<std::string> out;
     uint8_t scratch[LINE_WIDTH];
     LineSpot spot = spot_of(editor.first_line);
     do {
-        const uint8_t* text = spot_text(spot, scratch);
-        int n = LINE_WIDTH;
-        while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == TAB_FILL)) --n;
+        int n = 0;
+        const uint8_t* text = spot_text(spot, scratch, &n);
+        if (!keeps_line_blanks(editor.format)) n = text_length(text);
         out.emplace_back(reinterpret_cast<const char*>(text), n);
     } while (spot_next(&spot));
     return out;
 }
 
 // The file as a save of it, untouched, must write it, worked out from its
-// bytes alone. Lines end at CR LF, and where LF ends lines at LF alone too;
-// each loses its trailing blanks and tabs. Where the format is not strict
-// about bytes a 0 byte reads as a blank, 0xFF as a tab, and a CR alone ends
+// bytes alone. Lines end at CR LF, and where LF ends lines at LF alone too.
+// Where the format is not strict about bytes each loses its trailing blanks
+// and tabs, a 0 byte reads as a blank, 0xFF as a tab, and a CR alone ends
 // its line with the byte after it (a second CR as a blank); *first_changed is
 // the line of the first such byte, else 0. (Files with any of these open
-// read-only in the strict formats.)
+// read-only in the strict formats, which keep the blanks and tabs.)
 std::string untouched_save(const std::string& bytes, bool unix_lines, bool dos, long* first_changed) {
     std::string out, line;
     long number = 1;
     *first_changed = 0;
     auto end_line = [&](const char* end) {
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        while (dos && !line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
         out += line + end;
         line.clear();
         ++number;

@@ -46,8 +46,8 @@ TEST(LinuxText, LoadAndSaveRoundTrips) {
         {"no final line end", "u", "one\ntwo", {"one", "two"}, "one\ntwo", ""},
         {"one line without an end", "u", "solo", {"solo"}, "solo", ""},
         {"empty lines", "u", "\n\n", {"", "", ""}, "\n\n", ""},
-        {"tabs and trailing blanks", "u", "\tx  \nab\tc\t\n", {"~~~~~~~~x", "ab~~~~~~c", ""},
-         "\tx\nab\tc\n", ""},
+        {"tabs and trailing blanks kept", "u", "\tx  \nab\tc\t\n \t \n", {"~~~~~~~~x", "ab~~~~~~c", "", ""},
+         "\tx  \nab\tc\t\n \t \n", ""},
         {"UTF-8 stays bytes without --utf8", "u", "caf" + e + "\n", {"caf" + e, ""}, "caf" + e + "\n", ""},
         {"mixed line ends", "u", "a\nb\r\nc", {"a", "b", "c"}, "", "Lines end in both LF and CR LF"},
         // Bytes that a save would change: the file is shown as it is, read-only.
@@ -91,7 +91,7 @@ TEST(LinuxText, LoadAndSaveRoundTrips) {
         {"a C1 control", "8", "\xC2\x85", {"?"}, "", "Line 1 col 1: character qme cannot show"},
         // both
         {"Linux UTF-8 text", "u8", "# \xC3\x9C" "ber\n\tcaf" + e + " \xE2\x94\x80  \n", {"# \x9A" "ber",
-         "~~~~~~~~caf\x82 \xC4", ""}, "# \xC3\x9C" "ber\n\tcaf" + e + " \xE2\x94\x80\n", ""},
+         "~~~~~~~~caf\x82 \xC4", ""}, "# \xC3\x9C" "ber\n\tcaf" + e + " \xE2\x94\x80  \n", ""},
         {"UTF-8 with CR LF", "u8", "caf" + e + "\r\n", {"caf\x82", ""}, "caf" + e + "\r\n", ""},
         {"mixed, with accents", "u8", e + "\r\n" + e + "\n", {"\x82", "\x82", ""}, "",
          "Lines end in both LF and CR LF"},
