@@ -266,9 +266,13 @@ std::string check_invariants() {
         if (record && record->terminator != 0) err << "terminator on line " << index << "; ";
         if (spot_is(spot, editor.top_line)) top_index = index;
         if (spot_is(spot, editor.current_line)) current_index = index;
-        const uint8_t* text = spot_text(spot, scratch);
+        int end = 0;
+        const uint8_t* text = spot_text(spot, scratch, &end);
+        // The line's own columns hold all its text; the record's are blanks.
+        if (end < text_length(text) || end > LINE_WIDTH) err << "own end " << end << " on line " << index << "; ";
         for (int i = 0; i < LINE_WIDTH; ++i) {
             if (text[i] == 0) err << "0 byte on line " << index << "; ";
+            if (i >= end && text[i] != ' ') err << "byte past the own end on line " << index << "; ";
             bool run_ends = text[i] == TAB_FILL && (i + 1 == LINE_WIDTH || text[i + 1] != TAB_FILL);
             if (run_ends && i % TAB_WIDTH != TAB_WIDTH - 1)
                 err << "tab run not on a stop, line " << index << " col " << i + 1 << "; ";

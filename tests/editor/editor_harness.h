@@ -130,7 +130,7 @@ std::string shown(const TextState& s);
 
 // Checks every relation that must hold between commands: the list's links,
 // the window (current_line after top_line, top_line_index), the cursor's
-// limits, scroll_col, tab runs, and the block. Returns "" or what is wrong.
+// limits, scroll_col, tab runs, each line's own end, and the block. Returns "" or what is wrong.
 std::string check_invariants();
 
 // The key sequence `keys` n times over.
