@@ -6,6 +6,7 @@
 // small model; then single cases for the commands the model leaves out.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <sstream>
 
@@ -231,6 +232,87 @@ TEST(LineBlanks, RandomEditsSaveAsTheSameEditsOnTheBytes) {
             std::string fault = edited_text_saves_as_model(options, seed);
             ASSERT_EQ(fault, "") << (options.empty() ? "default" : options[0] + " " + options.back());
         }
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string bytes;      // t.txt
+    Keys keys;              // F2 follows
+    std::string saved;      // t.txt after them
+    std::string other = "";  // o.txt: a block written (expected) or a file read in (given)
+};
+
+Keys file_prompt(const TempDir& dir, const Keys& command) { return command + text_keys(dir.file("o.txt")) + key::Enter; }
+Keys pasted(const std::string& text) { return decoded_keys("\x1b[200~" + text + "\x1b[201~"); }
+
+// The commands that carry whole lines or put text in: the lines keep the
+// blanks and tabs that end them, where the format keeps them.
+TEST(LineBlanks, LinesKeepTheirEndsThroughBlocksFilesPasteAndReplace) {
+    const std::vector<std::string> unix_lines = {"--unix"}, utf8 = {"--utf8"}, dos = {};
+    TempDir dir;
+    const std::string text = "one  \ntwo\t\nthree \n";
+    const Keys mark_two = key::F5 + key::Down + key::F6;  // lines 1 and 2
+    const Case cases[] = {
+        {"untouched", unix_lines, "a  \nb\t\n \n", {}, "a  \nb\t\n \n"},
+        {"untouched UTF-8", utf8, "a  \r\n\xC3\xA9\t \r\n", {}, "a  \r\n\xC3\xA9\t \r\n"},
+        {"untouched DOS text", dos, "a  \r\nb\t\r\n \r\n", {}, "a\r\nb\r\n\r\n"},
+        {"block copy", unix_lines, text, mark_two + key::Down + key::Down + key::F9,
+         "one  \ntwo\t\nthree \none  \ntwo\t\n"},
+        {"block move", unix_lines, text, key::F5 + key::F6 + key::Down + key::Down + key::Down + key::F10,
+         "two\t\nthree \none  \n"},
+        {"block write", unix_lines, text, mark_two + file_prompt(dir, key::AltW), text, "one  \ntwo\t"},
+        {"block write, DOS text", dos, "one  \r\ntwo\t\r\n", mark_two + file_prompt(dir, key::AltW),
+         "one\r\ntwo\r\n", "one\r\ntwo"},
+        {"read in", unix_lines, text, key::Down + key::Down + file_prompt(dir, key::AltR),
+         "one  \ntwo\t\nin  \n\tx\t\nthree \n", "in  \n\tx\t"},
+        {"paste behind the text: the blanks stay on the first line", unix_lines, text,
+         key::Down + key::Down + key::End + pasted("p  \rq\t"), "one  \ntwo\t\nthreep   \nq\t\n"},
+        {"paste before text: it goes to the last line", unix_lines, text, key::Down + pasted("p \r "),
+         "one  \np \n two\t\nthree \n"},
+        {"replace", unix_lines, text,
+         key::ctrl('Q') + text_keys("Aone") + key::Enter + text_keys("1") + key::Enter + text_keys("Y") + key::Esc,
+         "1  \ntwo\t\nthree \n"},
+        {"Enter behind the text leaves the blanks", unix_lines, text, key::Ins + key::End + key::Enter,
+         "one  \n\ntwo\t\nthree \n"},
+        {"Ctrl-E takes them", unix_lines, text, key::End + key::ctrl('E'), "one\ntwo\t\nthree \n"},
+        {"Ctrl-U brings them back", unix_lines, text, key::Down + key::End + text_keys("x") + key::ctrl('E') + key::ctrl('U'),
+         text},
+    };
+    for (const Case& c : cases) {
+        write_file(dir.file("t.txt"), c.bytes);
+        bool reads_in = c.name == std::string("read in");
+        std::remove(dir.file("o.txt").c_str());
+        if (reads_in) write_file(dir.file("o.txt"), c.other);
+        std::vector<std::string> args = c.options;
+        args.push_back(dir.file("t.txt"));
+        run_editor(args, c.keys + key::F2);
+        EXPECT_EQ(escaped(read_file(dir.file("t.txt"))), escaped(c.saved)) << c.name;
+        if (!c.other.empty() && !reads_in) {
+            EXPECT_EQ(escaped(read_file(dir.file("o.txt"))), escaped(c.other)) << c.name;
+        }
+        EXPECT_EQ(check_invariants(), "") << c.name;
+    }
+}
+
+// A line holds 159 columns: where the blanks at its end are its own, an edit
+// that would push them past that is refused with a word; DOS text cuts them
+// and takes it.
+TEST(LineBlanks, OwnBlanksCountTowardTheColumnLimit) {
+    const std::string line = "a" + std::string(157, ' ');  // 158 columns
+    for (bool keeps : {true, false}) {
+        TempDir dir;
+        write_file(dir.file("t.txt"), line + (keeps ? "\n" : "\r\n") + "b");
+        std::vector<std::string> args;
+        if (keeps) args.push_back("--unix");
+        args.push_back(dir.file("t.txt"));
+        run_editor(args, key::Ins + text_keys("x"));
+        EXPECT_EQ(screen_row(1).find("Not done"), std::string::npos) << keeps;
+        more_keys(text_keys("y"));
+        EXPECT_EQ(screen_row(1).find("Not done: a line holds at most 159 columns") != std::string::npos, keeps);
+        more_keys(key::F2);
+        EXPECT_EQ(read_file(dir.file("t.txt")), keeps ? "x" + line + "\nb" : "xya\r\nb") << keeps;
+    }
 }
 
 }  // namespace
