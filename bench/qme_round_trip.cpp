@@ -1,9 +1,13 @@
 // Loads each file named on standard input (one name a line) through the
-// editor's own load, with the given options (--unix, --utf8), saves a copy
-// of it untouched and compares the bytes. Prints one line per file:
+// editor's own load, with the given options (--unix, --utf8), edits every
+// line and takes the edit back by hand (in insert mode a letter typed at the
+// line's start and behind its text, each taken out by Backspace, through
+// the key loop), saves a copy of it and compares the bytes. A line of 159
+// columns, where a letter cannot go, is left as it is. Prints one line per
+// file:
 //   same NAME       the saved bytes are the file's
 //   trimmed NAME    they are the file's but for the blanks and tabs that
-//                   ended lines, which a save always cuts
+//                   ended lines, which a save of DOS text cuts
 //   differs NAME    anything else
 //   read-only NAME: what row 1 said after the load
 //   unreadable NAME
@@ -21,8 +25,10 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "editor_main.h"
 #include "editor_state.h"
+#include "keymap.h"
 #include "line_store.h"
 #include "load_save.h"
 #include "window.h"
@@ -72,6 +78,29 @@ std::string trimmed(const std::string& bytes) {
     }
 }
 
+// The keys run through the key loop's own dispatch, as a test's do.
+void run_keys(const uint8_t* keys, int count) {
+    push_keys(keys, count);
+    while (!editor.exit_requested && !input_ended()) dispatch_key(read_key());
+}
+
+// The edit of each line and its taking back, from the first line down.
+// False when the editor asked for a key, which no edit here should make it do.
+bool edit_and_take_back() {
+    static const uint8_t insert[] = {KEY_EXTENDED, SCAN_INS};
+    static const uint8_t each_line[] = {'x', KEY_BACKSPACE, KEY_EXTENDED, SCAN_END, 'x', KEY_BACKSPACE,
+                                        KEY_EXTENDED, SCAN_HOME};
+    static const uint8_t down[] = {KEY_EXTENDED, SCAN_DOWN};
+    run_keys(insert, 2);
+    for (;;) {
+        TextLine* line = editor.current_line;
+        if (line->end < LINE_WIDTH - 1) run_keys(each_line, sizeof each_line);
+        if (console.end_seen) return false;
+        if (!line->next) return true;
+        run_keys(down, 2);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,9 +132,10 @@ int main(int argc, char** argv) {
         if (editor.read_only) {
             std::printf("read-only %s: %s\n", name.c_str(), first_message().c_str());
         } else {
+            bool quiet = edit_and_take_back();
             set_changed(true);
             std::string saved;
-            bool written = save_file() == 0 && read_all(copy, &saved);
+            bool written = quiet && save_file() == 0 && read_all(copy, &saved);
             const char* outcome = !written ? "differs" : saved == bytes ? "same"
                                 : saved == trimmed(bytes) ? "trimmed" : "differs";
             std::printf("%s %s\n", outcome, name.c_str());

@@ -4,10 +4,10 @@ save back byte for byte: under /usr/share/doc and /usr/include (or the
 folders given), every regular file that is valid UTF-8, holds no wide
 character (East Asian wide or fullwidth) and whose lines all fit in 159
 columns (tabs to the next multiple of 8). Each goes through the editor's own
-load and save (build/qme_round_trip, on a copy) and the outcome is counted:
-the same bytes, or the same but for the blanks and tabs at line ends that
-every save cuts ("trimmed"); anything else is listed. Exit status 0 when
-every file is one of the two.
+load, an edit of every line taken back by hand, and a save
+(build/qme_round_trip, on a copy), and the outcome is counted: the same
+bytes, the blanks and tabs that end lines included, or anything else, which
+is listed. Exit status 0 when every file comes back the same.
 
 Run by hand after a build:  python3 bench/utf8_round_trip.py [FOLDER ...]
 (QME_ROUND_TRIP names another build's qme_round_trip, to compare.)
@@ -72,15 +72,14 @@ def main():
     for line in run.stdout.splitlines():
         outcome = line.split(' ', 1)[0]
         counts[outcome] = counts.get(outcome, 0) + 1
-        if outcome not in ('same', 'trimmed'):
+        if outcome != 'same':
             others.append(line)
     print('files in the target: %d (%d with characters beyond code page 437)' % (len(names), beyond_cp437))
     for outcome in ('same', 'trimmed', 'differs', 'read-only', 'unreadable'):
         print('  %-10s %d' % (outcome, counts.get(outcome, 0)))
     for line in others:
         print('   ', line)
-    kept = counts.get('same', 0) + counts.get('trimmed', 0)
-    return 0 if kept == len(names) else 1
+    return 0 if counts.get('same', 0) == len(names) else 1
 
 
 if __name__ == '__main__':
