@@ -169,7 +169,9 @@ TEST(Find, MatchInsideTheBlockIsRepaintedGreenAfterTheKey) {
 // A line filling column 160 makes a loaded file read-only, so these lines
 // get their text after the load.
 void set_line(long index, const std::string& text) {
-    std::memcpy(line_at(index)->text, text.data(), text.size());
+    TextLine* line = line_at(index);
+    std::memcpy(line->text, text.data(), text.size());
+    line->end = static_cast<uint8_t>(text.size());
 }
 
 TEST(Find, MatchEndingAtColumn160StaysWithinTheLimits) {

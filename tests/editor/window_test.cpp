@@ -22,6 +22,7 @@ std::vector<TextLine*> make_list(int n) {
     for (int i = 0; i < n; ++i) {
         TextLine* line = new_blank_line(true);
         line->text[0] = static_cast<uint8_t>('a' + i % 26);
+        line->end = 1;
         append_line(&last, line);
         lines.push_back(line);
     }
