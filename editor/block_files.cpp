@@ -6,7 +6,6 @@
 
 #include "blocks.h"
 #include "console/console.h"
-#include "cursor.h"
 #include "editor_state.h"
 #include "line_store.h"
 #include "load_save.h"
@@ -134,5 +133,4 @@ void read_in_file() {
     window_to_column(0);
     mark_status(1);
     mark_window();
-    take_undo_copy();
 }

@@ -8,7 +8,6 @@
 
 #include "console/console.h"
 #include "console/key_codes.h"
-#include "cursor.h"
 #include "editor_state.h"
 #include "line_store.h"
 #include "screen.h"
@@ -104,7 +103,6 @@ void delete_block() {
             mark_cursor_line();  // the kept line is the cursor line
             mark_status(1);
             editor.block_begin = editor.block_end = nullptr;
-            take_undo_copy();
             return;
         }
         first = kept->next;
@@ -117,7 +115,6 @@ void delete_block() {
     editor.block_begin = editor.block_end = nullptr;
     mark_window();
     mark_status(1);
-    take_undo_copy();
 }
 
 void copy_block() {
@@ -166,7 +163,6 @@ void copy_block() {
     if (first_copy) {
         editor.block_begin = first_copy;
         editor.block_end = last_copy;
-        take_undo_copy();
     }
 }
 
@@ -188,7 +184,6 @@ void move_block() {
     }
     mark_status(0);
     mark_window();
-    take_undo_copy();
 }
 
 void restore_block(TextLine* begin, TextLine* end, int flagged, int marked) {

@@ -16,11 +16,12 @@ namespace {
 
 uint8_t byte_under_cursor() { return editor.current_line->text[cursor_index()]; }
 
+bool copy_asked = false;
+
 // After landing on another line the cursor may stand inside a tab.
 void arrive() {
     snap_to_tab_start();
     mark_position();
-    take_undo_copy();
 }
 
 // PgUp and PgDn: the cursor goes up to a page of lines back or on and keeps
@@ -36,9 +37,15 @@ void page(long count) {
 
 }  // namespace
 
-void take_undo_copy() {
-    std::memcpy(editor.undo_text, editor.current_line->text, LINE_WIDTH + 1);
-    editor.undo_end = editor.current_line->end;
+void mark_undo_copy() { copy_asked = true; }
+
+void renew_undo_copy(bool lines_changed) {
+    bool arrived = window_take_arrival();
+    if ((arrived || lines_changed || copy_asked) && editor.current_line) {
+        std::memcpy(editor.undo_text, editor.current_line->text, LINE_WIDTH + 1);
+        editor.undo_end = editor.current_line->end;
+    }
+    copy_asked = false;
 }
 
 void snap_to_tab_start() {

@@ -199,7 +199,6 @@ void join_next_line(TextLine* line, int index) {
     remove_lines(next, next);
     mark_status(0);
     mark_window();
-    take_undo_copy();
 }
 
 void delete_at_cursor(TextLine* line, int index) {
@@ -215,20 +214,20 @@ void delete_at_cursor(TextLine* line, int index) {
 }
 
 // After a split or an appended line: the cursor goes to column 1 of the new
-// line below, which is repainted with the whole window, and the undo copy
-// starts from that line.
+// line below, which is repainted with the whole window.
 void enter_new_line() {
     window_to_column(0);
     window_line_down();
     mark_status(0);
     mark_window();
-    take_undo_copy();
 }
 
+// Nothing is changed, but the cursor line's copy for Ctrl-U is taken anew,
+// as after a line that did go in.
 void no_memory_to_add() {
     press_any_key("* Not enough memory to add line * - Press any key...");
     mark_position();
-    take_undo_copy();
+    mark_undo_copy();
 }
 
 void split_at_cursor(TextLine* line, int index) {
@@ -271,7 +270,6 @@ void move_down_to_next_line() {
         if (scrolled) mark_scroll_up();
         mark_position();
     }
-    take_undo_copy();
 }
 
 // What makes a typed byte one that the file would not read back as itself,
@@ -450,7 +448,6 @@ void paste_text(const std::vector<uint8_t>& text) {
     window_to_column(end);
     mark_status(0);
     mark_window();
-    if (n > 1) take_undo_copy();
 }
 
 // Backspace's moves: one column back (a tab is stepped over whole), or from
@@ -534,7 +531,6 @@ void backspace() {
     }
     step_back_to_line_above();
     delete_char(0);
-    take_undo_copy();
 }
 
 bool backspace_cursor_move() {
@@ -576,7 +572,7 @@ void split_line() {
         fresh->in_block = 0;
         enter_new_line();
     } else {
-        take_undo_copy();
+        mark_undo_copy();  // the last line of a read-only file: Enter does only that
     }
 }
 
@@ -592,7 +588,6 @@ void insert_line() {
     window_recount(fresh);  // on the cursor's row; the old line moves one down
     mark_status(0);
     mark_window();
-    take_undo_copy();
 }
 
 void delete_line() {
@@ -616,7 +611,6 @@ void delete_line() {
     snap_to_tab_start();
     mark_status(0);
     mark_window();
-    take_undo_copy();
 }
 
 bool replace_in_text(uint8_t* text, int* end, int at, int count, const uint8_t* with, int length) {
@@ -642,7 +636,6 @@ void follow_step(const StepOutcome& outcome) {
         snap_to_tab_start();
         mark_status(1);
         mark_window();
-        take_undo_copy();
     }
     if (outcome.marked_changed) mark_changed_field();
     if (outcome.message) press_any_key(outcome.message);

@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "console/console.h"
+#include "cursor.h"
 #include "keymap.h"
 #include "editor_state.h"
 #include "line_store.h"
@@ -47,6 +48,7 @@ int qme_run(int argc, char** argv) {
         return 1;
     }
     load_file();
+    renew_undo_copy(false);  // of the first line, where the load put the cursor
     return run_key_loop();
 }
 

@@ -46,7 +46,7 @@ struct EditorState {
     int block_marked;
 
     int insert_mode;                    // editing: toggle_insert
-    uint8_t undo_text[LINE_WIDTH + 1];  // cursor: take_undo_copy
+    uint8_t undo_text[LINE_WIDTH + 1];  // cursor: renew_undo_copy
     int undo_end;                       // and the line's own end (line_store.h)
     long marker_line[4];                // goto_marker: line numbers, 0 = not set
     char find_text[40];                 // find; file_characters carries it to the next file's bytes

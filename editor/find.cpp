@@ -8,7 +8,6 @@
 
 #include "console/character_set.h"
 #include "console/console.h"
-#include "cursor.h"
 #include "editor_state.h"
 #include "find_case.h"
 #include "line_store.h"
@@ -145,6 +144,5 @@ void find_next() {
     // The key that ends the highlight is left for the key loop to carry out.
     wait_key_in_sight();
     mark_cursor_line();
-    take_undo_copy();
     mark_position();
 }

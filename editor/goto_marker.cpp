@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include "cursor.h"
 #include "editor_state.h"
 #include "line_store.h"
 #include "screen.h"
@@ -20,7 +19,6 @@ void goto_line(long n) {
     window_place(line, index, editor.cursor_row);
     mark_status(1);
     mark_window();
-    take_undo_copy();
 }
 
 void goto_line_prompt() {

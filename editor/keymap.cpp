@@ -172,6 +172,7 @@ void run(const KeyBinding* binding, uint8_t key) {
     end_notice();
     if (binding->refused && editor.read_only) {
         if (!binding->read_only_part || binding->read_only_part()) refuse_read_only(binding->refused);
+        renew_undo_copy(false);  // Backspace may have gone up a line
         return;
     }
     // Whatever the command changes in the text is one step of the history.
@@ -188,6 +189,9 @@ void run(const KeyBinding* binding, uint8_t key) {
         outcome = undo_step_abandon();
     }
     follow_step(outcome);
+    // Ctrl-U's copy of the line the cursor came to, or of the line it stands
+    // on when the lines changed.
+    renew_undo_copy(outcome.lines_changed);
 }
 
 // While the terminal shows its size notice instead of the screen, only the

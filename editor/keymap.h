@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-// Carries out one key whose first byte has been read, then brings the screen
-// up to date from what its command marked; an extended key's scan code is
-// read here.
+// Carries out one key whose first byte has been read, takes Ctrl-U's copy of
+// the line when the command put the cursor on a line or changed the lines,
+// then brings the screen up to date from what its command marked; an extended
+// key's scan code is read here.
 void dispatch_key(uint8_t key);

@@ -13,7 +13,6 @@
 #include "blocks.h"
 #include "console/console.h"
 #include "console/key_codes.h"
-#include "cursor.h"
 #include "file_characters.h"
 #include "outside_text.h"
 #include "screen.h"
@@ -240,7 +239,6 @@ void load_file() {
     window_place(editor.first_line, 0, TEXT_TOP);
     mark_status(1);
     mark_window();
-    take_undo_copy();
 }
 
 namespace {

@@ -23,12 +23,12 @@ void click_in_text() {
     if (row < TEXT_TOP || row > text_bottom() || col > editor.text_cols) return;
     long moved = 0;
     TextLine* line = step_lines(editor.top_line, row - TEXT_TOP, &moved);
-    bool other_line = line != editor.current_line;
-    window_place(line, editor.top_line_index + moved, TEXT_TOP + static_cast<int>(moved));
+    // A click on the cursor's own line moves the cursor along it only.
+    if (line != editor.current_line)
+        window_place(line, editor.top_line_index + moved, TEXT_TOP + static_cast<int>(moved));
     cursor_to_column(std::min(editor.scroll_col + col - 1, LINE_WIDTH - 1));
     snap_to_tab_start();
     mark_position();
-    if (other_line) take_undo_copy();
 }
 
 void scroll_window(int lines) {
@@ -46,11 +46,14 @@ void scroll_window(int lines) {
         line = step_lines(top, index - top_index, &passed);
         index = top_index + passed;
     }
-    window_place(line, index, TEXT_TOP + static_cast<int>(index - top_index));
+    int row = TEXT_TOP + static_cast<int>(index - top_index);
+    if (other_line)
+        window_place(line, index, row);
+    else
+        window_scroll_to_row(row);
     mark_window();
     if (other_line) {
         snap_to_tab_start();
         mark_position();
-        take_undo_copy();
     }
 }

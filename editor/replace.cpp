@@ -183,6 +183,7 @@ void replace_prompt() {
     else
         std::snprintf(message, sizeof message, "%ld replaced. Press any key...", r.replaced);
     press_any_key(message);
-    take_undo_copy();
+    // Ctrl-U's copy is taken anew also when no match was shown.
+    mark_undo_copy();
     mark_position();
 }

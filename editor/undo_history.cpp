@@ -84,6 +84,7 @@ struct Step {
     BlockPlace block_before, block_after;
     bool typing = false;
     bool marks_changed = false;  // the text now differs from the file: the end sets `changed`
+    bool lines_changed = false;  // lines added, removed or moved, or the text emptied
     long command = 0;
     size_t bytes = 0;
 };
@@ -456,6 +457,11 @@ void note_text_changed() {
         set_changed(true);
 }
 
+// The lines themselves changed, not only a line's text.
+void note_lines_changed() {
+    if (recording()) history.pending.lines_changed = true;
+}
+
 
 }  // namespace
 
@@ -511,6 +517,7 @@ StepOutcome undo_step_end() {
         set_changed(true);
         outcome.marked_changed = true;
     }
+    outcome.lines_changed = step.lines_changed;
     take_new_text();
     // Only the structure's changes can release a line the block named, so a
     // step of line texts alone can still count its block's lines as they were.
@@ -562,6 +569,7 @@ void blank_line(TextLine* line) {
     uint8_t blanks[LINE_WIDTH];
     std::memset(blanks, ' ', LINE_WIDTH);
     replace_line_text(line, blanks, 0);
+    note_lines_changed();
 }
 
 void restore_line_text(TextLine* line, const uint8_t* text, int end) {
@@ -610,6 +618,7 @@ namespace {
 
 void record_lines_added(long at, TextLine* first, TextLine* last) {
     note_text_changed();
+    note_lines_changed();
     if (!recording()) return;
     long nodes = 0;
     long lines = run_line_count(first, last, &nodes);
@@ -634,6 +643,7 @@ void insert_lines_after(TextLine* at, TextLine* first, TextLine* last) {
 
 void remove_lines(LineNode* first, LineNode* last) {
     note_text_changed();
+    note_lines_changed();
     if (!recording()) {  // no step to keep them in
         detach_run(first, last);
         editor.first_line = list_head();
@@ -654,6 +664,7 @@ void remove_lines(LineNode* first, LineNode* last) {
 
 void move_lines(TextLine* first, TextLine* last, TextLine* before) {
     note_text_changed();
+    note_lines_changed();
     long from = 0;
     if (recording()) {
         keep_block_before();

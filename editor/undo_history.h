@@ -38,6 +38,9 @@ struct StepOutcome {
     const char* notice = nullptr;
     // The step's end set `changed`: the text differs from the file now.
     bool marked_changed = false;
+    // The step added, removed or moved lines, or emptied the text to the one
+    // blank line it keeps: Ctrl-U's copy of the cursor line is taken anew.
+    bool lines_changed = false;
 };
 
 // The frame of one step, around a command: what it records between them is
@@ -66,7 +69,7 @@ void undo_step_fails(const char* message);
 //   (`index`, its 0-based number, when the caller knows it, saves counting it);
 void replace_line_text(TextLine* line, const uint8_t* text, int end, long index = -1);
 // - the line's 160 columns become blanks: the one line a text keeps when
-//   everything else is deleted;
+//   everything else is deleted, which changes the lines as a removal does;
 void blank_line(TextLine* line);
 // - Ctrl-U's: the line gets back the text it had when the cursor came to
 //   it; kept for an undo like any change, but the change mark stays as it is;

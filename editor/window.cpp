@@ -6,9 +6,27 @@
 
 #include <algorithm>
 
+namespace {
+
+bool arrived = false;
+
+// `line` on screen row `row` or higher, as window_place has it.
+void place(TextLine* line, long index, int row) {
+    long above = row - TEXT_TOP;
+    if (above > index) above = index;
+    long moved = 0;
+    editor.current_line = line;
+    editor.top_line = step_lines(line, -above, &moved);
+    editor.cursor_row = TEXT_TOP + static_cast<int>(above);
+    editor.top_line_index = index - above;
+}
+
+}  // namespace
+
 int text_bottom() { return TEXT_TOP + editor.text_rows - 1; }
 
 void window_start() {
+    arrived = false;
     window_to_column(0);
     editor.cursor_row = TEXT_TOP;
 }
@@ -21,10 +39,11 @@ void window_resize(int cols, int rows) {
     int column = cursor_index();
     editor.scroll_col = 0;
     window_to_column(column);
-    window_place(editor.current_line, index, std::min(editor.cursor_row, text_bottom()));
+    place(editor.current_line, index, std::min(editor.cursor_row, text_bottom()));
 }
 
 bool window_line_down() {
+    arrived = true;
     editor.current_line = next_line(editor.current_line);
     if (editor.cursor_row < text_bottom()) {
         ++editor.cursor_row;
@@ -36,6 +55,7 @@ bool window_line_down() {
 }
 
 bool window_line_up() {
+    arrived = true;
     editor.current_line = prev_line(editor.current_line);
     if (editor.cursor_row > TEXT_TOP) {
         --editor.cursor_row;
@@ -47,18 +67,21 @@ bool window_line_up() {
 }
 
 void window_place(TextLine* line, long index, int row) {
-    long above = row - TEXT_TOP;
-    if (above > index) above = index;
-    long moved = 0;
-    editor.current_line = line;
-    editor.top_line = step_lines(line, -above, &moved);
-    editor.cursor_row = TEXT_TOP + static_cast<int>(above);
-    editor.top_line_index = index - above;
+    arrived = true;
+    place(line, index, row);
 }
+
+void window_scroll_to_row(int row) { place(editor.current_line, cursor_line_number() - 1, row); }
 
 void window_recount(TextLine* line) { window_place(line, cursor_line_number() - 1, editor.cursor_row); }
 
 void window_release() { editor.current_line = editor.top_line = nullptr; }
+
+bool window_take_arrival() {
+    bool was = arrived;
+    arrived = false;
+    return was;
+}
 
 int cursor_index() { return editor.cursor_col + editor.scroll_col - 1; }
 

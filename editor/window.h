@@ -40,12 +40,22 @@ bool window_line_up();
 // are never scrolled out of view), and makes it the cursor line.
 void window_place(TextLine* line, long index, int row);
 
+// The window scrolls so that the cursor's line stands on row `row`, as
+// window_place would put it; the cursor stays on its line.
+void window_scroll_to_row(int row);
+
 // After a change of the list: `line` now stands where the cursor line stood,
 // with its number and on its row; the top line is counted again from it.
 void window_recount(TextLine* line);
 
 // The list is released: the window names no line until it is placed again.
 void window_release();
+
+// Whether the cursor was put on a line since the last call: by a move a line
+// down or up, a placing or a recount, also onto the line it stood on. The key
+// loop then takes Ctrl-U's copy of the line. A resize moves the cursor to no
+// other line and puts it nowhere.
+bool window_take_arrival();
 
 // The cursor's index in its line's text: cursor_col + scroll_col - 1.
 int cursor_index();

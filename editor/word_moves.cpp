@@ -84,7 +84,6 @@ void land(const Walk& walk, int index) {
     else if (scrolled == -1)
         mark_scroll_down();
     mark_position();
-    take_undo_copy();
 }
 
 }  // namespace
