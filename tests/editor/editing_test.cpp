@@ -374,6 +374,100 @@ TEST(UndoLine, GivesBackTheLineAsTheCursorFoundIt) {
     EXPECT_EQ(check_invariants(), "");
 }
 
+// Ctrl-U gives back the line as it was when the cursor was last put on a
+// line or the lines last changed. Each case changes the first line first, so
+// that a copy not renewed by the command gives back another text than one
+// renewed; the command is then followed by a change and Ctrl-U.
+TEST(UndoLine, TheCopyIsRenewedByEveryArrivalAndChangeOfTheLines) {
+    struct Case {
+        const char* name;
+        Keys prep;
+        Keys command;
+        bool renews;
+        Lines lines = {"one", "two", "three", "four"};
+        bool no_memory = false;  // for the command's new line
+    };
+    const Keys x = text_keys("x");
+    const Keys paste2 = {KEY_EXTENDED, SCAN_PASTE_BEGIN, 'p', '\r', 'q', KEY_EXTENDED, SCAN_PASTE_END};
+    const Keys paste1 = {KEY_EXTENDED, SCAN_PASTE_BEGIN, 'p', KEY_EXTENDED, SCAN_PASTE_END};
+    const Keys replace = key::ctrl('Q') + text_keys("A");
+    TempDir dir;
+    write_file(dir.file("in.txt"), "in one\r\nin two");
+    const Keys in_name = text_keys(dir.file("in.txt") + "\r");
+    Lines thirty;
+    for (int i = 1; i <= 30; ++i) thirty.push_back("line " + std::to_string(i));
+    const Case cases[] = {
+        {"Down", x, key::Down, true},
+        {"Up", key::Down + x, key::Up, true},
+        {"PgDn", x, key::PgDn, true},
+        {"PgDn on the last line", key::CtrlPgDn + x, key::PgDn, true},
+        {"PgUp", key::Down + key::Down + x, key::PgUp, true},
+        {"Ctrl-PgUp on the first line", x, key::CtrlPgUp, true},
+        {"Ctrl-PgDn", x, key::CtrlPgDn, true},
+        {"F4 to the cursor's own line", x, go(1), true},
+        {"a marker", key::ctrl('K') + text_keys("1") + key::Down + x, key::ctrl('Q') + text_keys("1"), true},
+        {"find", x, key::AltF + text_keys("thr\r"), true},
+        {"find next", key::AltF + text_keys("t\r") + x, key::ctrl('L'), true},
+        {"Ctrl-Right onto the next line", key::End + x, key::CtrlRight, true},
+        {"Ctrl-Left onto the line above", key::Down + x + key::Home, key::CtrlLeft, true},
+        {"Enter in overwrite mode", x, key::Enter, true},
+        {"Enter splitting", x, key::Ins + key::Enter, true},
+        {"Enter on the last line", key::CtrlPgDn + x, key::Enter, true},
+        {"Enter without memory", x, key::Ins + key::Enter + text_keys(" "), true, {"one", "two"}, true},
+        {"Backspace joining", key::Down + x + key::Home, key::Backspace, true},
+        {"Del joining", x + key::End, key::Del, true},
+        {"Ctrl-N", x, key::ctrl('N'), true},
+        {"Ctrl-Y", x, key::ctrl('Y'), true},
+        {"Ctrl-Y on the last line", key::CtrlPgDn + x, key::ctrl('Y'), true},
+        {"Ctrl-Y on the only line", x, key::ctrl('Y'), true, {"one"}},
+        {"a block copy", key::F5 + key::F6 + key::Down + x, key::F9, true},
+        {"a block move", key::F5 + key::F6 + key::Down + key::Down + x, key::F10, true},
+        {"a block delete below the cursor", key::Down + key::F5 + key::F6 + key::Up + x, key::F8 + text_keys("y"),
+         true},
+        {"a block delete of the whole text", key::F5 + key::F6 + x, key::F8 + text_keys("y"), true, {"one"}},
+        {"a read-in", x, key::ctrl('K') + text_keys("R") + in_name, true},
+        {"a paste of two lines", x, paste2, true},
+        {"a replace", x, replace + text_keys("thr\rTHR\ry "), true},
+        {"a replace that finds nothing", x, replace + text_keys("zz\rX\r "), true},
+        {"Alt-U", x + key::Del + key::Down, key::AltU, true},
+        {"Alt-Y", x + key::Del + key::AltU + key::Down, key::AltY, true},
+        {"F3", x, key::F3 + text_keys("n") + in_name, true},
+        {"a click on another line", x, key::click(1, 3), true},
+        {"the wheel taking the cursor along", x, key::WheelDown, true, thirty},
+        // Moves along the line, and edits of the line alone, keep the copy.
+        {"Right, End, Home, Left, Tab", x, key::Right + key::End + key::Home + key::Left + key::Tab, false},
+        {"Up from the first line", x, key::Up, false},
+        {"Down from the last line", key::CtrlPgDn + x, key::Down, false},
+        {"Ctrl-Right inside the line", x, key::CtrlRight, false, {"one two", "three"}},
+        {"typing, Del and Ctrl-E", x, text_keys("yz") + key::Left + key::Del + key::ctrl('E'), false},
+        {"a paste of one line", x, paste1, false},
+        {"a find that finds nothing", x, key::AltF + text_keys("zz\r "), false},
+        {"F4 with no number", x, go(0), false},
+        {"a replace given up at its prompt", x, replace + text_keys("o\r") + key::Esc, false},
+        {"a click on the cursor's own line", x, key::click(3, 2), false},
+        {"the wheel with the cursor's line kept in view", repeat_keys(key::Down, 5) + x, key::WheelDown, false,
+         thirty},
+        {"a block delete not confirmed", key::Down + key::F5 + key::F6 + key::Up + x, key::F8 + text_keys("n"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_text(dir, crlf(c.lines), c.prep);
+        std::string kept(reinterpret_cast<const char*>(editor.undo_text), LINE_WIDTH);
+        {
+            LineLimit limit(c.no_memory ? live_line_count() : 0);
+            more_keys(c.command);
+        }
+        long line = cursor_line_number();
+        std::string now(reinterpret_cast<const char*>(editor.current_line->text), LINE_WIDTH);
+        ASSERT_NE(now, kept) << "the case cannot tell a renewed copy from the one before";
+        more_keys(text_keys("Z") + key::ctrl('U'));
+        EXPECT_EQ(cursor_line_number(), line);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(editor.current_line->text), LINE_WIDTH),
+                  c.renews ? now : kept);
+    }
+}
+
 // A line holds at most 159 columns. Every path that makes a line longer
 // either fits what it brings into them, or refuses it whole, leaving the
 // text and the cursor as they were and saying so on row 1.
