@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "console/console.h"
 #include "cursor.h"
+#include "journal.h"
 #include "keymap.h"
 #include "editor_state.h"
 #include "line_store.h"
@@ -56,6 +57,7 @@ int run_key_loop() {
     while (!editor.exit_requested && !records_ran_out()) {
         follow_host_size();
         redisplay();  // what the load or the last resize marked
+        journal_between_keys();
         if (input_ended()) break;
         // A resize that came while the loop waited for a key is laid out at once.
         if (editor.fit_window && !wait_key_or_resize()) continue;
@@ -73,6 +75,9 @@ int run_key_loop() {
     } else if (!editor.exit_requested && console.input_closed) {
         emergency_save();
     }
+    // Left as the user chose: the journal goes. Ended otherwise: it stays
+    // for the next editor of the file, beside any emergency copy.
+    journal_end(!editor.exit_requested || editor.exit_code != 0);
     if (editor.exit_code != 0 || !editor.exit_requested) return editor.exit_code;
     leave_screen();
     return 0;

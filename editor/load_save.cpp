@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "file_characters.h"
+#include "journal.h"
 #include "outside_text.h"
 #include "screen.h"
 #include "undo_history.h"
@@ -117,8 +118,13 @@ void tell_of_save_leftover() {
     static char path[NAME_SIZE * 2 + 64];
     SaveLeftover left = find_save_leftover(editor.disk_name, path, sizeof path);
     if (left == SaveLeftover::None) return;
-    const char* head = left == SaveLeftover::Copy ? "Copy from an interrupted save: " : "Left by an interrupted save: ";
-    const char* tail = ". Press any key...";
+    show_path_message(left == SaveLeftover::Copy ? "Copy from an interrupted save: " : "Left by an interrupted save: ",
+                      path, ". Press any key...");
+}
+
+}  // namespace
+
+void show_path_message(const char* head, const char* path, const char* tail) {
     // The message stays on row 1, from column 2 on: the home folder is
     // written ~, and a path still too long loses its start, as its end is
     // what tells it.
@@ -130,7 +136,7 @@ void tell_of_save_leftover() {
     constexpr int WIDTH = SCREEN_COLS - 1;
     int room = WIDTH - static_cast<int>(std::strlen(head) + std::strlen(tail)) - (in_home ? 1 : 0);
     int length = static_cast<int>(std::strlen(shown));
-    static char text[sizeof path + 64];
+    static char text[NAME_SIZE * 2 + 128];
     if (length > room)
         std::snprintf(text, sizeof text, "%s...%s%s", head, shown + length - (room - 3), tail);
     else
@@ -138,9 +144,8 @@ void tell_of_save_leftover() {
     press_any_key(text);
 }
 
-}  // namespace
-
 void load_file() {
+    journal_end(false);
     undo_forget();
     if (editor.file_loaded) {
         release_list();
@@ -176,6 +181,7 @@ void load_file() {
             set_read_only(error ? std::strerror(error) : "no write permission");
         }
     }
+    uint64_t loaded_hash = hash_of(nullptr, 0);
     if (!opened) {
         // Nothing to read: a new file is made, but none where a foreign link
         // leads, which leaves an empty text that cannot be saved.
@@ -216,6 +222,7 @@ void load_file() {
             set_read_only("not read whole");
         }
         bool read_failed = reader.file.failed;
+        loaded_hash = hash_value(reader.file.hash);
         close_text_reader(&reader);
         if (read_failed) {
             // What was read stays on screen, but the file on disk must not be
@@ -239,6 +246,46 @@ void load_file() {
     window_place(editor.first_line, 0, TEXT_TOP);
     mark_status(1);
     mark_window();
+    if (editor.read_only || !known_file.exists) return;
+    switch (journal_start(known_file, loaded_hash)) {
+    case JournalStart::Edit: break;
+    case JournalStart::ReadOnly:
+        set_read_only("open in another qme");
+        mark_status(1);
+        break;
+    case JournalStart::Reload: {
+        static char head[REPLY_SIZE], path[2 * NAME_SIZE];
+        JournalMessage message = journal_recovered_message();
+        std::snprintf(head, sizeof head, "%s", message.head);
+        std::snprintf(path, sizeof path, "%s", message.path);
+        load_file();
+        show_path_message(head, path, ". Press any key...");
+        break;
+    }
+    }
+}
+
+bool read_text_of(const char* name, uint64_t* hash) {
+    static TextReader reader;
+    if (!open_text_reader(&reader, name, OpenMode::ReadOnly, editor.format, ReadInto::LineStore)) return false;
+    undo_forget();
+    release_list();
+    window_release();
+    LineNode* last = nullptr;
+    TextScan scan;
+    ++scan.line;
+    TextLine* line = new_blank_line(true);
+    LineEnd end = read_text_line(&reader, line, &scan);
+    append_line(&last, line);
+    editor.first_line = list_head();
+    bool long_lines = false;
+    bool whole = end == LineEnd::EndOfFile || read_rest_of_file(&reader, &last, &scan, &long_lines);
+    whole = whole && !reader.file.failed;
+    *hash = hash_value(reader.file.hash);
+    close_text_reader(&reader);
+    window_to_column(0);
+    window_place(editor.first_line, 0, TEXT_TOP);
+    return whole;
 }
 
 namespace {
@@ -287,6 +334,7 @@ int save_file() {
     }
     editor.new_file = 0;
     undo_note_saved();
+    journal_saved(writer.stamp, hash_value(writer.hash));
     mark_status(1);
     return 0;
 }
@@ -319,11 +367,7 @@ void load_another_file() {
     mark_status(1);
 }
 
-namespace {
-
-// Writes the text as BASE.save (BASE.save.1, .2 ... when taken) and puts the
-// name it chose into path. 0 when written, else the errno.
-int write_copy(const char* base, char* path, size_t size) {
+int write_text_copy(const char* base, char* path, size_t size) {
     free_copy_name(base, path, size);
     static SafeWriter writer;
     if (!safe_writer_open_private(&writer, path)) return writer.error;
@@ -331,22 +375,20 @@ int write_copy(const char* base, char* path, size_t size) {
     return safe_writer_commit(&writer) ? 0 : writer.error;
 }
 
-}  // namespace
-
 int emergency_save() {
     static char beside[NAME_SIZE + 32], folder[NAME_SIZE], base[2 * NAME_SIZE];
     static char kept[2 * NAME_SIZE + 32];
     static std::string note;
     int error = 0;
     if (editor.changed) {
-        error = write_copy(editor.disk_name, beside, sizeof beside);
+        error = write_text_copy(editor.disk_name, beside, sizeof beside);
         const char* where = beside;
         if (error) {
             int folder_error = make_state_folder(folder, sizeof folder);
             const char* slash = std::strrchr(editor.disk_name, '/');
             std::snprintf(base, sizeof base, "%s/%s", folder, slash ? slash + 1 : editor.disk_name);
             int beside_error = error;
-            error = folder_error ? folder_error : write_copy(base, kept, sizeof kept);
+            error = folder_error ? folder_error : write_text_copy(base, kept, sizeof kept);
             if (error) {
                 note = "unsaved changes lost: cannot write " + shown_text(beside, SHOWN_PATH_MAX) + " (" +
                        std::strerror(beside_error) + "), nor in " + shown_text(folder, SHOWN_PATH_MAX) + " (" +

@@ -24,6 +24,17 @@ void load_another_file();
 // editor.exit_note says where or why not. A new file never saved is removed
 // unless its text could not be kept. 0 when nothing was lost.
 int emergency_save();
+// Writes the text as BASE.save (BASE.save.1, .2 ... when taken), for its
+// owner alone, and puts the name it chose into path. 0 when written, else the errno.
+int write_text_copy(const char* base, char* path, size_t size);
+// The text of file `name` in place of the editor's, as the load reads it but
+// without a word to the user (the journal's copy of a text it replays); the
+// window on its first line, the history empty. *hash: of the bytes read.
+// False when it could not be read whole.
+bool read_text_of(const char* name, uint64_t* hash);
+// A message of row 1: `head`, a path shortened to fit (~ for the home
+// folder, its start cut), then `tail`; waits for a key.
+void show_path_message(const char* head, const char* path, const char* tail);
 // The message for scan's first character problem, ending in `tail`.
 struct ProblemMessage {
     char text[160];

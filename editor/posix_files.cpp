@@ -94,6 +94,7 @@ bool links_may_be_followed(const char* name) {
 bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode) {
     stream->failed = false;
     stream->stamp = {};
+    stream->hash = {};
     struct stat info;
     if (mode == OpenMode::Update && !links_may_be_followed(name)) {
         errno = EACCES;
@@ -126,6 +127,7 @@ size_t read_stream(ReadStream* stream, uint8_t* into, size_t count) {
     while (done < count && stream->fd >= 0 && !stream->failed) {
         ssize_t n = read(stream->fd, into + done, count - done);
         if (n > 0) {
+            hash_bytes(&stream->hash, into + done, static_cast<size_t>(n));
             done += static_cast<size_t>(n);
             continue;
         }
@@ -338,6 +340,7 @@ bool open_writer(SafeWriter* writer, const char* name, mode_t new_mode) {
     writer->failed = false;
     writer->error = 0;
     writer->used = writer->written = 0;
+    writer->hash = {};
     release_texts(writer);
     if (!links_may_be_followed(name)) {
         writer->error = EACCES;
@@ -398,6 +401,7 @@ bool safe_writer_open_private(SafeWriter* writer, const char* name) { return ope
 
 void safe_writer_put(SafeWriter* writer, const void* bytes, size_t count) {
     const auto* p = static_cast<const uint8_t*>(bytes);
+    hash_bytes(&writer->hash, p, count);
     while (count > 0 && !writer->failed) {
         size_t room = sizeof writer->buffer - writer->used;
         size_t n = count < room ? count : room;

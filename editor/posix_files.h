@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "byte_hash.h"
 #include "host_new_file.h"
 
 // Which file a name reached when it was made: device and inode.
@@ -35,6 +36,7 @@ struct ReadStream {
     int fd = -1;
     bool failed = false;  // a read error, as opposed to the end of the file
     FileStamp stamp;      // the file as it was opened
+    ByteHash hash;        // of the bytes read so far, in order
 };
 
 // Whether every symbolic link on the way to the file that a name reaches may
@@ -81,6 +83,7 @@ struct SafeWriter {
     int error = 0;       // errno of the first failure, for the caller's message
     size_t used = 0;
     size_t written = 0;  // bytes of the new text in the file so far
+    ByteHash hash;       // of the new text put so far
     // Unnamed: a file without a name in the target's folder, named only once
     // complete and then renamed over the target, so that nothing of it can
     // outlive the editor. Named: the same where the file system has no

@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "editor_state.h"
+#include "journal.h"
 #include "window.h"
 
 namespace {
@@ -102,6 +103,8 @@ struct History {
     const char* failed = nullptr;  // why the step cannot be done whole
     long command = 0;
     Step pending;
+    bool as_recorded = false;  // the journal's replay gave the cursor after the step
+    CursorPlace recorded_after{0, 0};
     TextLine* block_begin_was = nullptr;
     TextLine* block_end_was = nullptr;
     int block_marked_was = 0;
@@ -179,7 +182,10 @@ void keep_room() {
 void take_new_text() {
     if (history.pending.changes.empty()) return;
     Change& last = history.pending.changes.back();
-    if (last.kind == ChangeKind::Text) last.changing = nullptr;
+    if (last.kind != ChangeKind::Text || !last.changing) return;
+    // The line's text is final once another change comes: the journal takes it now.
+    journal_text(last.at, last.changing->text);
+    last.changing = nullptr;
 }
 
 // The block as the command found it, counted before the first change of the
@@ -473,6 +479,7 @@ void undo_step_begin(bool typing) {
     history.pending.typing = typing;
     history.pending.command = history.command;
     history.pending.cursor_before = cursor_now();
+    history.as_recorded = false;
     history.block_begin_was = editor.block_begin;
     history.block_end_was = editor.block_end;
     history.block_marked_was = editor.block_marked;
@@ -483,6 +490,7 @@ void undo_step_begin(bool typing) {
 StepOutcome undo_step_abandon() {
     StepOutcome outcome;
     history.depth = 0;
+    journal_step_dropped();
     const char* message = history.failed;
     history.failed = nullptr;
     Step& step = history.pending;
@@ -507,11 +515,21 @@ StepOutcome undo_step_abandon() {
 
 void undo_step_fails(const char* message) { history.failed = message; }
 
+void undo_step_as_recorded(long command, long line_before, int col_before, long line_after, int col_after) {
+    history.command = history.pending.command = command;
+    history.pending.cursor_before = {line_before, col_before};
+    history.as_recorded = true;
+    history.recorded_after = {line_after, col_after};
+}
+
 StepOutcome undo_step_end() {
     if (history.depth == 0 || --history.depth > 0) return {};
     if (history.failed) return undo_step_abandon();
     Step& step = history.pending;
-    if (step.changes.empty()) return {};
+    if (step.changes.empty()) {
+        journal_step_dropped();
+        return {};
+    }
     StepOutcome outcome;
     if (step.marks_changed && !editor.changed) {
         set_changed(true);
@@ -527,7 +545,9 @@ StepOutcome undo_step_end() {
                          flagged(editor.block_begin, editor.block_end) != history.block_flagged_was;
     if (block_changed) keep_block_before();
     if (step.has_block) step.block_after = block_now();
-    step.cursor_after = cursor_now();
+    step.cursor_after = history.as_recorded ? history.recorded_after : cursor_now();
+    journal_step_end(step.command, step.typing, step.cursor_before.line, step.cursor_before.column,
+                     step.cursor_after.line, step.cursor_after.column);
     if (push_step(&step)) outcome.notice = "Undo history full: its oldest steps are dropped";
     history.pending = Step{};
     return outcome;
@@ -609,6 +629,7 @@ bool replace_packed_line(LineSpot* spot, long index, const uint8_t* bytes, int l
         return false;
     }
     ++change.lines;
+    journal_packed(index, bytes, length);
     history.pending.bytes += static_cast<size_t>(length) + sizeof(uint32_t);
     keep_room();
     return true;
@@ -624,6 +645,7 @@ void record_lines_added(long at, TextLine* first, TextLine* last) {
     long lines = run_line_count(first, last, &nodes);
     keep_block_before(at, lines);
     note_run_change(ChangeKind::Added, at, 0, lines, nodes);
+    journal_added(at, first, lines);
 }
 
 }  // namespace
@@ -657,6 +679,7 @@ void remove_lines(LineNode* first, LineNode* last) {
     long nodes = 0;
     long lines = set_aside_run(first, last, &nodes);
     note_run_change(ChangeKind::Removed, at, 0, lines, nodes);
+    journal_removed(at, lines);
     Change& change = history.pending.changes.back();
     change.first = first;
     change.last = last;
@@ -676,17 +699,23 @@ void move_lines(TextLine* first, TextLine* last, TextLine* before) {
     if (!recording()) return;
     long nodes = 0;
     long lines = run_line_count(first, last, &nodes);
-    note_run_change(ChangeKind::Moved, from, line_index(first), lines, 0);
+    long to = line_index(first);
+    note_run_change(ChangeKind::Moved, from, to, lines, 0);
+    journal_moved(from, to, lines);
 }
 
 StepOutcome undo_step() {
     if (history.done == 0) return {};
-    return replay(&history.steps[static_cast<size_t>(history.done - 1)], false);
+    StepOutcome outcome = replay(&history.steps[static_cast<size_t>(history.done - 1)], false);
+    if (outcome.moved) journal_undo(false);
+    return outcome;
 }
 
 StepOutcome redo_step() {
     if (history.done == static_cast<long>(history.steps.size())) return {};
-    return replay(&history.steps[static_cast<size_t>(history.done)], true);
+    StepOutcome outcome = replay(&history.steps[static_cast<size_t>(history.done)], true);
+    if (outcome.moved) journal_undo(true);
+    return outcome;
 }
 
 void undo_note_saved() {

@@ -60,6 +60,9 @@ StepOutcome undo_step_abandon();
 // its frame: the frame's end takes back what it changed (undo_step_abandon)
 // and its outcome carries `message` ("... Press any key...").
 void undo_step_fails(const char* message);
+// The journal's replay of a step, before its end: the step is the one the
+// journal recorded, with its command's count and the cursor before and after it.
+void undo_step_as_recorded(long command, long line_before, int col_before, long line_after, int col_after);
 
 // The text's changes: these verbs alone change the lines of the text, each
 // keeping in the step what the undo needs and noting that the text now

@@ -252,6 +252,13 @@ bool wait_key_or_resize() {
     return !console.keys.empty() || input_ended();
 }
 
+bool wait_key_for(int timeout_ms) {
+    if (!console.keys.empty()) return true;
+    console_present();
+    poll_terminal(timeout_ms);
+    return !console.keys.empty();
+}
+
 uint8_t read_key() {
     if (!wait_key_available()) return KEY_ESC;
     uint8_t code = console.keys.front();

@@ -107,6 +107,9 @@ bool wait_key_available(); // waits until a key is there; false when input has e
 // then when no key is there (and the input has not ended).
 bool wait_key_or_resize();
 bool input_ended();
+// Waits at most timeout_ms for a key (0: looks only); true when one is there.
+// The screen goes out first, as before any wait for a key.
+bool wait_key_for(int timeout_ms);
 // Long commands ask this between pieces of their work and stop at a whole
 // text when it is true: a signal asked the program to end. The input counts
 // as ended from then on, and the keys typed ahead go.

@@ -36,7 +36,23 @@ int run_editor(const std::vector<std::string>& args, const Keys& keys) {
     return run_editor_sized(SCREEN_COLS, SCREEN_ROWS, args, keys);
 }
 
+namespace {
+std::string run_state_path;
+
+}  // namespace
+
+void forget_journals() {
+    const char* state = getenv("XDG_STATE_HOME");
+    if (!state || run_state_path != state) return;
+    std::string folder = run_state_path + "/qme";
+    for (const std::string& name : folder_entries(folder)) {
+        bool journal = name.size() > 8 && (name.ends_with(".journal") || name.ends_with(".base"));
+        if (journal) unlink((folder + "/" + name).c_str());
+    }
+}
+
 int run_editor_sized(int cols, int rows, const std::vector<std::string>& args, const Keys& keys) {
+    forget_journals();
     console_reset_queue();
     console_host_resized(cols, rows);
     push_keys(keys.data(), static_cast<int>(keys.size()));
@@ -217,6 +233,7 @@ struct RunStateHome {
     RunStateHome() {
         chmod(dir.path.c_str(), 01777);
         setenv("XDG_STATE_HOME", dir.path.c_str(), 1);
+        run_state_path = dir.path;
     }
 } run_state_home;
 }  // namespace

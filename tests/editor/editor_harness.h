@@ -44,6 +44,11 @@ inline const Keys WheelUp = ext(SCAN_WHEEL_UP), WheelDown = ext(SCAN_WHEEL_DOWN)
 // added) and keys; returns its exit code. The state stays for inspection, and
 // `more_keys` goes on from where the run stopped.
 int run_editor(const std::vector<std::string>& args, const Keys& keys);
+// A run ends when its keys do, which to the journal looks like an editor
+// killed: run_editor and start_qme_in start as after a clean end, the
+// journals of earlier runs in the run's own state folder gone. Tests of the
+// journal give the editor a state folder of their own.
+void forget_journals();
 void more_keys(const Keys& keys);
 // more_keys through the key loop's own end, as qme runs it: a changed text is
 // kept when the input was closed (an ending signal). The exit code.

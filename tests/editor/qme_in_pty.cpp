@@ -5,6 +5,7 @@
 #include "pty_harness.h"
 
 bool start_qme_in(PtyRun& run, const TempDir& dir, const std::string& name) {
+    forget_journals();
     PtyOptions options;
     options.cwd = dir.path;
     return pty_start(run, {QME_BINARY, name}, options) && pty_wait_text(run, "QM Editor");
