@@ -32,6 +32,7 @@ void reset_editor() {
 int qme_run(int argc, char** argv) {
     reset_editor();
     CommandLine line = parse_command_line(argc, argv);
+    console_before_wait = journal_before_wait;
     editor.format = line.format;
     editor.fit_window = line.fit_window;
     editor.start_cursor_shape = set_cursor_shape(0);

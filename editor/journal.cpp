@@ -30,7 +30,9 @@ constexpr uint8_t VERSION = 1;
 constexpr int64_t SYNC_DELAY_MS = 1000;
 
 // Record kinds, and the changes within a step.
-constexpr uint8_t HEAD = 'H', STEP = 'S', UNDO = 'U', REDO = 'Y';
+// OPEN: a step's changes before a wait for a key, its STEP (or DROPPED,
+// when it was taken back) to follow.
+constexpr uint8_t HEAD = 'H', STEP = 'S', OPEN = 'O', DROPPED = 'X', UNDO = 'U', REDO = 'Y';
 constexpr uint8_t TEXT = 'T', PACKED = 'P', NEXT_PACKED = 'p', ADDED = 'A', REMOVED = 'R', MOVED = 'M';
 
 struct Journal {
@@ -39,6 +41,7 @@ struct Journal {
     JournalFile file;
     std::vector<uint8_t> changes;  // the step being recorded
     long packed_at = -2;           // the last packed line changed in it
+    bool open_written = false;     // the step has an OPEN record
     bool dirty = false;            // written, not yet synced
     int64_t dirty_since = 0;
     std::vector<uint8_t> head;     // the head's record, for its process id
@@ -383,11 +386,31 @@ struct Place {
     int column = 0;
 };
 
-// One step's record, replayed as one step of the history; *last gets the
-// cursor after it. False when it does not fit the text.
-bool replay_step(const Record& record, Place* last) {
+// A step of the replay, open from its OPEN record to its STEP.
+struct OpenStep {
+    bool open = false;
+    long command = 0;
+    Place before;
+};
+
+void end_open_step(OpenStep* step, const Place& after) {
+    if (!step->open) return;
+    undo_step_as_recorded(step->command, step->before.line, step->before.column, after.line, after.column);
+    undo_step_end();
+    step->open = false;
+}
+
+// One record, replayed as one step of the history (an OPEN record leaves it
+// open); *last gets the cursor after it. False when it does not fit the text.
+bool replay_step(const Record& record, Place* last, OpenStep* open) {
     Reader reader{record.bytes, record.bytes + record.size};
     uint8_t kind = static_cast<uint8_t>(reader.unsigned_number(1));
+    if (kind == DROPPED) {
+        if (open->open) undo_step_abandon();
+        open->open = false;
+        return true;
+    }
+    if (kind != STEP && kind != OPEN) end_open_step(open, open->before);
     if (kind == UNDO || kind == REDO) {
         // The cursor on a line that is surely there, as the history's replay starts from it.
         place_cursor(0, 0);
@@ -396,28 +419,35 @@ bool replay_step(const Record& record, Place* last) {
         *last = {outcome.cursor_index, outcome.cursor_column};
         return true;
     }
-    if (kind != STEP) return false;
+    if (kind != STEP && kind != OPEN) return false;
     long command = static_cast<long>(reader.number(8));
     bool typing = reader.unsigned_number(1) != 0;
     long line_before = static_cast<long>(reader.number(8));
     int col_before = static_cast<int>(reader.number(4));
-    long line_after = static_cast<long>(reader.number(8));
-    int col_after = static_cast<int>(reader.number(4));
+    Place after;
+    if (kind == STEP) {
+        after.line = static_cast<long>(reader.number(8));
+        after.column = static_cast<int>(reader.number(4));
+    }
     if (!reader.ok) return false;
     // The window on the first line, which every change can count from.
     place_cursor(0, 0);
     finger_to_start();
-    undo_step_begin(typing);
+    if (open->open && open->command != command) end_open_step(open, open->before);
+    if (!open->open) {
+        undo_step_begin(typing);
+        *open = {true, command, {line_before, col_before}};
+    }
     long packed_at = -2;
     bool whole = true;
     while (whole && !reader.done()) whole = replay_change(&reader, &packed_at) && reader.ok;
     if (!whole || records_ran_out()) {
         undo_step_abandon();
+        open->open = false;
         return false;
     }
-    undo_step_as_recorded(command, line_before, col_before, line_after, col_after);
-    undo_step_end();
-    *last = {line_after, col_after};
+    *last = kind == STEP ? after : open->before;
+    if (kind == STEP) end_open_step(open, after);
     return true;
 }
 
@@ -426,7 +456,10 @@ bool replay(const std::vector<Record>& records) {
     show_message_now("Recovering unsaved changes...");
     bool whole = true;
     Place last;
-    for (size_t i = 1; i < records.size() && whole; ++i) whole = replay_step(records[i], &last);
+    OpenStep open;
+    for (size_t i = 1; i < records.size() && whole; ++i) whole = replay_step(records[i], &last, &open);
+    // A step that waited for a key when its editor died is the text at that key.
+    end_open_step(&open, open.before);
     place_cursor(last.line, last.column);
     set_changed(true);
     take_undo_copy();
@@ -561,6 +594,7 @@ void journal_saved(const FileStamp& stamp, uint64_t hash) {
 
 void journal_end(bool keep) {
     journal.changes.clear();
+    journal.open_written = false;
     base_wanted = false;
     if (journal.file.fd < 0 && !journal.active) return;
     if (keep) {
@@ -641,20 +675,45 @@ void journal_moved(long from, long to, long lines) {
     put_number(&journal.changes, lines, 8);
 }
 
-void journal_step_end(long command, bool typing, long line_before, int col_before, long line_after,
-                      int col_after) {
-    journal.packed_at = -2;
-    if (!journal.active || journal.changes.empty()) {
-        journal.changes.clear();
-        return;
-    }
+namespace {
+
+std::vector<uint8_t> step_record(uint8_t kind, long command, bool typing, long line_before, int col_before) {
     std::vector<uint8_t> step;
     step.reserve(journal.changes.size() + 40);
-    put_u8(&step, STEP);
+    put_u8(&step, kind);
     put_number(&step, command, 8);
     put_u8(&step, typing ? 1 : 0);
     put_number(&step, line_before, 8);
     put_number(&step, col_before, 4);
+    return step;
+}
+
+}  // namespace
+
+void journal_before_wait() {
+    if (journal.active) undo_step_open_to_journal();
+}
+
+void journal_step_open(long command, bool typing, long line_before, int col_before) {
+    journal.packed_at = -2;
+    if (!journal.active || journal.changes.empty()) return;
+    std::vector<uint8_t> step = step_record(OPEN, command, typing, line_before, col_before);
+    step.insert(step.end(), journal.changes.begin(), journal.changes.end());
+    journal.changes.clear();
+    journal.open_written = true;
+    append(step);
+}
+
+void journal_step_end(long command, bool typing, long line_before, int col_before, long line_after,
+                      int col_after) {
+    journal.packed_at = -2;
+    bool open = journal.open_written;
+    journal.open_written = false;
+    if (!journal.active || (journal.changes.empty() && !open)) {
+        journal.changes.clear();
+        return;
+    }
+    std::vector<uint8_t> step = step_record(STEP, command, typing, line_before, col_before);
     put_number(&step, line_after, 8);
     put_number(&step, col_after, 4);
     step.insert(step.end(), journal.changes.begin(), journal.changes.end());
@@ -665,6 +724,8 @@ void journal_step_end(long command, bool typing, long line_before, int col_befor
 void journal_step_dropped() {
     journal.changes.clear();
     journal.packed_at = -2;
+    if (journal.open_written && journal.active) append({DROPPED});
+    journal.open_written = false;
 }
 
 void journal_undo(bool redo) {

@@ -33,6 +33,9 @@ void journal_saved(const FileStamp& stamp, uint64_t hash);
 // The text is left: the journal goes, or, kept, waits for the next editor
 // (an emergency end).
 void journal_end(bool keep);
+// Before any wait for a key (console_before_wait): the changes of a step
+// that waits are written.
+void journal_before_wait();
 // Between keys: the wait for the next key that lasts until the journal's
 // sync is due, then the sync.
 void journal_between_keys();
@@ -43,6 +46,9 @@ void journal_packed(long at, const uint8_t* bytes, int length);
 void journal_added(long at, const LineNode* first, long lines);
 void journal_removed(long at, long lines);
 void journal_moved(long from, long to, long lines);
+// A step that waits for a key before it ends (a question, a message): its
+// changes so far are written, and its end writes the rest.
+void journal_step_open(long command, bool typing, long line_before, int col_before);
 // The step ends (kept: written as one record) or is taken back.
 void journal_step_end(long command, bool typing, long line_before, int col_before, long line_after,
                       int col_after);

@@ -515,6 +515,17 @@ StepOutcome undo_step_abandon() {
 
 void undo_step_fails(const char* message) { history.failed = message; }
 
+bool undo_step_open_to_journal() {
+    if (!recording()) return false;
+    if (!history.pending.changes.empty()) {
+        const Change& last = history.pending.changes.back();
+        if (last.kind == ChangeKind::Text && last.changing) journal_text(last.at, last.changing->text);
+    }
+    const Step& step = history.pending;
+    journal_step_open(step.command, step.typing, step.cursor_before.line, step.cursor_before.column);
+    return true;
+}
+
 void undo_step_as_recorded(long command, long line_before, int col_before, long line_after, int col_after) {
     history.command = history.pending.command = command;
     history.pending.cursor_before = {line_before, col_before};

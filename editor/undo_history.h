@@ -62,6 +62,10 @@ StepOutcome undo_step_abandon();
 void undo_step_fails(const char* message);
 // The journal's replay of a step, before its end: the step is the one the
 // journal recorded, with its command's count and the cursor before and after it.
+// The journal before a wait for a key inside a step: what the step has
+// changed so far goes to the journal (journal_step_open); false when no
+// step is open.
+bool undo_step_open_to_journal();
 void undo_step_as_recorded(long command, long line_before, int col_before, long line_after, int col_after);
 
 // The text's changes: these verbs alone change the lines of the text, each

@@ -234,8 +234,17 @@ bool console_quit_asked() {
 
 void console_quit_at_poll(long n) { console.quit_at_poll = n; }
 
+void (*console_before_wait)() = nullptr;
+
+namespace {
+void before_wait() {
+    if (console_before_wait) console_before_wait();
+}
+}  // namespace
+
 bool wait_key_available() {
     if (!console.keys.empty()) return true;
+    before_wait();
     console_present();
     while (console.keys.empty() && !input_ended()) poll_terminal(-1);
     if (!console.keys.empty()) return true;
@@ -247,6 +256,7 @@ bool wait_key_available() {
 
 bool wait_key_or_resize() {
     if (!console.keys.empty()) return true;
+    before_wait();
     console_present();
     while (console.keys.empty() && !input_ended() && !console.host_resized) poll_terminal(-1);
     return !console.keys.empty() || input_ended();
@@ -254,6 +264,7 @@ bool wait_key_or_resize() {
 
 bool wait_key_for(int timeout_ms) {
     if (!console.keys.empty()) return true;
+    before_wait();
     console_present();
     poll_terminal(timeout_ms);
     return !console.keys.empty();

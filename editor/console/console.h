@@ -110,6 +110,9 @@ bool input_ended();
 // Waits at most timeout_ms for a key (0: looks only); true when one is there.
 // The screen goes out first, as before any wait for a key.
 bool wait_key_for(int timeout_ms);
+// Called before any wait for a key that finds none there: the program puts
+// its work where a kill cannot take it. Null: nothing.
+extern void (*console_before_wait)();
 // Long commands ask this between pieces of their work and stop at a whole
 // text when it is true: a signal asked the program to end. The input counts
 // as ended from then on, and the keys typed ahead go.
