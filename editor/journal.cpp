@@ -95,10 +95,14 @@ void stop_journal(int error) {
     journal.changes.clear();
     if (journal.told) return;
     journal.told = true;
-    static char text[REPLY_SIZE + 64];
-    std::snprintf(text, sizeof text, "No journal of the changes: %s: %s", shown_folder().c_str(), std::strerror(error));
-    text[SCREEN_COLS - 1] = 0;
-    show_notice(text);
+    // The folder's end is what tells it: a long path loses its start.
+    std::string head = std::string("No journal of the changes (") + std::strerror(error) + "): ";
+    std::string folder = shown_folder();
+    size_t room = SCREEN_COLS - 1 > head.size() + 3 ? SCREEN_COLS - 1 - head.size() : 3;
+    if (folder.size() > room) folder = "..." + folder.substr(folder.size() - (room - 3));
+    static std::string text;
+    text = (head + folder).substr(0, SCREEN_COLS - 1);
+    show_notice(text.c_str());
 }
 
 void append(const std::vector<uint8_t>& payload) {

@@ -20,7 +20,7 @@
 #include "posix_files.h"
 #include "test_hooks.h"
 
-bool journal_tear_next_write = false;
+bool (*journal_tears_write)() = nullptr;
 
 namespace {
 
@@ -118,8 +118,7 @@ int journal_continue(JournalFile* file, const char* path, int64_t end) {
 bool journal_append(JournalFile* file, const void* bytes, size_t count) {
     if (file->fd < 0) return false;
     const auto* p = static_cast<const uint8_t*>(bytes);
-    if (journal_tear_next_write) {
-        journal_tear_next_write = false;
+    if (journal_tears_write && journal_tears_write()) {
         // Half of the record reaches the file, and the writer is gone.
         write_all_at(file->fd, p, count / 2, file->end);
         close(file->fd);

@@ -33,6 +33,7 @@ long undo_steps_held();
 // line unchanged, when the realigned run would push a character to column 160.
 bool realign_tab_run(TextLine* line, int p, int old_width);
 
-// The journal (journal_file.cpp): the next record is written half and the
-// journal closed, as a process killed inside the write leaves it.
-extern bool journal_tear_next_write;
+// The journal (journal_file.cpp): asked before each record is written; on
+// true the record is written half and the journal closed, as a process
+// killed inside the write leaves it.
+extern bool (*journal_tears_write)();
