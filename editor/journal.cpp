@@ -42,6 +42,7 @@ struct Journal {
     std::vector<uint8_t> changes;  // the step being recorded
     long packed_at = -2;           // the last packed line changed in it
     bool open_written = false;     // the step has an OPEN record
+    bool has_steps = false;        // a record after the head
     bool dirty = false;            // written, not yet synced
     int64_t dirty_since = 0;
     std::vector<uint8_t> head;     // the head's record, for its process id
@@ -112,6 +113,7 @@ void append(const std::vector<uint8_t>& payload) {
         return;
     }
     if (!journal.dirty) journal.dirty_since = journal_clock_ms();
+    journal.has_steps = payload[0] != HEAD;
     journal.dirty = true;
 }
 
@@ -488,7 +490,8 @@ std::string base_path(const char* journal_path) {
     return path + ".base";
 }
 
-// The copy is made between keys, once none waits: the open is not slowed.
+// The copy is made between keys, once none waits and the journal holds a
+// step: neither the open nor a file only read is slowed.
 bool base_wanted = false;
 FileStamp base_stamp;
 
@@ -614,7 +617,7 @@ void journal_end(bool keep) {
 
 void journal_between_keys() {
     if (!journal.active) return;
-    if (base_wanted && !wait_key_for(0)) {
+    if (base_wanted && journal.has_steps && !wait_key_for(0)) {
         // The copy is the text the journal starts from only while the file is as it was loaded.
         base_wanted = false;
         std::string base = base_path(journal.file.path);
