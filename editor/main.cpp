@@ -52,6 +52,12 @@ void print_usage() {
         "with a shell alias (in ~/.bashrc; \\qme FILE then runs it plain):\n"
         "  alias qme='qme --unix --utf8 --fit'\n"
         "\n"
+        "Every change goes to a journal in $XDG_STATE_HOME/qme/ (~/.local/state/qme/) before\n"
+        "the next key is read: after a kill or a crash, the next qme of the file asks to\n"
+        "recover the text as at the last key, with its undo steps back to the file on disk\n"
+        "(not the block, the markers or the history from before the last save). While one qme\n"
+        "edits a file, another asks to open it read-only. Leaving the editor removes the journal.\n"
+        "\n"
         "One file at a time; options may also follow it. A file named like an option\n"
         "opens as: qme ./--help (or qme -- --help)\n");
 }
