@@ -65,8 +65,18 @@ bool start_editor(PtyRun& run, const TempDir& dir, const StateHome& state) {
     return pty_start(run, {QME_BINARY, "f.txt"}, options);
 }
 
+// Started with no question: its first screen shows.
+bool editor_started(PtyRun& run, const TempDir& dir, const StateHome& state) {
+    return start_editor(run, dir, state) && pty_wait_text(run, "QM Editor");
+}
+
 const std::string F2 = "\x1bOQ", F5 = "\x1b[15~", F6 = "\x1b[17~", F8 = "\x1b[19~", F9 = "\x1b[20~",
                   DOWN = "\x1b[B", INS = "\x1b[2~", ALT_U = "\x1bu", ALT_Y = "\x1by", ALT_X = "\x1bx";
+
+Keys replace_keys_for_test() {
+    return key::ctrl('Q') + text_keys("A") + text_keys("line 2") + key::Enter + text_keys("row") + key::Enter +
+           text_keys("A ");
+}
 
 std::string times(const std::string& bytes, int n) {
     std::string out;
@@ -100,8 +110,7 @@ TEST(Journal, AKilledEditorsTextComesBackOnYesAndTheFileStaysOnNo) {
             write_file(dir.file("f.txt"), START);
             {
                 PtyRun run;
-                ASSERT_TRUE(start_editor(run, dir, state));
-                ASSERT_TRUE(pty_wait_text(run, "QM Editor"));
+                ASSERT_TRUE(editor_started(run, dir, state)) << pty_screen(run);
                 pty_send(run, c.bytes);
                 pty_settle(run, 200);
                 pty_signal(run, SIGKILL);
@@ -138,6 +147,44 @@ TEST(Journal, AKilledEditorsTextComesBackOnYesAndTheFileStaysOnNo) {
             EXPECT_EQ(state.journals(), std::vector<std::string>{});
             EXPECT_EQ(folder_entries(dir.path), std::vector<std::string>{"f.txt"});
         }
+    }
+}
+
+// In-process, on a text long enough that most of its lines stay packed: the
+// changes that take, put and move runs of lines, replayed on such lines.
+TEST(Journal, ChangesOfLongRunsOfLinesComeBack) {
+    const std::string text = numbered(3000, "line ");
+    std::vector<std::string> loaded;
+    for (int i = 1; i <= 3000; ++i) loaded.push_back("line " + std::to_string(i));
+    struct Case {
+        const char* what;
+        Keys keys;
+    };
+    const Case cases[] = {
+        {"typing at the end", key::CtrlEnd + text_keys("end") + key::Enter + text_keys("more")},
+        {"a block deleted", key::F5 + go(2500) + key::F6 + key::F8 + text_keys("y")},
+        {"a block copied and moved", key::F5 + go(1200) + key::F6 + go(2000) + key::F9 + go(2800) + key::F10},
+        {"a replace", replace_keys_for_test()},
+        {"a block deleted, undone and done again", key::F5 + go(2500) + key::F6 + key::F8 + text_keys("y") +
+                                                       key::AltU + key::AltY + key::AltU},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StateHome state;
+        TempDir dir;
+        write_file(dir.file("expected.txt"), text);
+        run_editor({dir.file("expected.txt")}, c.keys + key::F2);
+        write_file(dir.file("f.txt"), text);
+        run_editor({dir.file("f.txt")}, c.keys);
+        TextState at_the_end = text_state();
+        run_editor({dir.file("f.txt")}, text_keys("y"));
+        EXPECT_EQ(all_lines(), at_the_end.lines);
+        EXPECT_EQ(editor.changed, 1);
+        more_keys(key::F2);
+        EXPECT_EQ(read_file(dir.file("f.txt")), read_file(dir.file("expected.txt")));
+        // Undone to the file as loaded.
+        more_keys(repeat_keys(key::AltU, 10));
+        EXPECT_EQ(all_lines(), loaded);
     }
 }
 
@@ -203,8 +250,7 @@ TEST(Journal, ASecondEditorIsAskedToOpenTheFileReadOnly) {
     TempDir dir;
     write_file(dir.file("f.txt"), START);
     PtyRun first;
-    ASSERT_TRUE(start_editor(first, dir, state));
-    ASSERT_TRUE(pty_wait_text(first, "QM Editor"));
+    ASSERT_TRUE(editor_started(first, dir, state)) << pty_screen(first);
     pty_send(first, INS + "one ");
     ASSERT_TRUE(pty_wait_text(first, "Chng"));
     for (bool yes : {true, false}) {
