@@ -40,7 +40,7 @@ inline void hash_bytes(ByteHash* hash, const void* bytes, size_t count) {
         state = mix_word(state, word);
     }
     hash->state = state;
-    std::memcpy(hash->tail, p, count);
+    if (count) std::memcpy(hash->tail, p, count);
     hash->held = static_cast<unsigned>(count);
 }
 
