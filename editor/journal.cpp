@@ -117,7 +117,9 @@ void append(const std::vector<uint8_t>& payload) {
     journal.dirty = true;
 }
 
-std::vector<uint8_t> head_of(const FileStamp& stamp, uint64_t hash) {
+// The hash of the file's bytes, when known (`hashed`): a new journal has it
+// from the save that wrote the file, or gets it between keys.
+std::vector<uint8_t> head_of(const FileStamp& stamp, uint64_t hash, bool hashed) {
     std::vector<uint8_t> head;
     put_u8(&head, HEAD);
     put_u8(&head, VERSION);
@@ -130,18 +132,26 @@ std::vector<uint8_t> head_of(const FileStamp& stamp, uint64_t hash) {
     put_number(&head, stamp.modified_s, 8);
     put_number(&head, stamp.modified_ns, 8);
     put_number(&head, static_cast<int64_t>(hash), 8);
+    put_u8(&head, hashed ? 1 : 0);
     return head;
 }
-constexpr size_t PID_AT = 4;  // in the head's bytes
+// In the head's bytes.
+constexpr size_t PID_AT = 4, HASH_AT = 48;
+
+// The hash is wanted between keys, of the file as the journal started from it.
+bool hash_wanted = false;
+FileStamp hash_stamp;
 
 // A journal that starts from this stamp and hash, and no step yet.
-bool begin_journal(const char* path, const FileStamp& stamp, uint64_t hash) {
+bool begin_journal(const char* path, const FileStamp& stamp, uint64_t hash, bool hashed) {
     if (int error = journal_create(&journal.file, path)) {
         stop_journal(error);
         return false;
     }
     journal.active = true;
-    journal.head = head_of(stamp, hash);
+    journal.head = head_of(stamp, hash, hashed);
+    hash_wanted = !hashed;
+    hash_stamp = stamp;
     append(journal.head);
     return journal.active;
 }
@@ -214,6 +224,7 @@ struct Head {
     int pid;
     FileStamp stamp;
     uint64_t hash;
+    bool hashed;
 };
 
 bool read_head(const Record& record, Head* head) {
@@ -229,6 +240,7 @@ bool read_head(const Record& record, Head* head) {
     head->stamp.modified_s = reader.number(8);
     head->stamp.modified_ns = reader.number(8);
     head->hash = reader.unsigned_number(8);
+    head->hashed = reader.unsigned_number(1) != 0;
     return reader.ok && reader.done();
 }
 
@@ -513,8 +525,9 @@ Recovered recovered;
 bool recover_elsewhere(const char* path, const std::vector<Record>& records, const Head& head, Recovered* message) {
     std::string base = base_path(path);
     uint64_t hash = 0;
-    bool replayed = head.format == editor.format && read_text_of(base.c_str(), &hash) && hash == head.hash &&
-                    (replay(records), true);
+    FileStamp read;
+    bool replayed = head.format == editor.format && head.hashed && journal_hash_file(base.c_str(), &hash, &read) &&
+                    hash == head.hash && read_text_of(base.c_str()) && (replay(records), true);
     char kept[NAME_SIZE + 64];
     const char* slash = std::strrchr(editor.disk_name, '/');
     std::string copy_base = std::string(journal.folder) + "/" + (slash ? slash + 1 : editor.disk_name);
@@ -534,7 +547,17 @@ bool recover_elsewhere(const char* path, const std::vector<Record>& records, con
 
 }  // namespace
 
-JournalStart journal_start(const FileStamp& stamp, uint64_t hash) {
+// The file on disk is the text the journal started from: the same file,
+// unchanged, and when the journal knows their hash, the same bytes.
+bool same_text(const Head& head, const FileStamp& stamp) {
+    if (!same_stamp(head.stamp, stamp) || !(head.format == editor.format)) return false;
+    if (!head.hashed) return true;
+    uint64_t hash = 0;
+    FileStamp read;
+    return journal_hash_file(editor.disk_name, &hash, &read) && same_stamp(read, stamp) && hash == head.hash;
+}
+
+JournalStart journal_start(const FileStamp& stamp) {
     journal_end(true);
     journal.told = false;
     char path[sizeof journal.file.path];
@@ -557,8 +580,7 @@ JournalStart journal_start(const FileStamp& stamp, uint64_t hash) {
             return answered_yes(question) ? JournalStart::ReadOnly : JournalStart::Edit;
         }
         if (known && records.size() > 1 && answered_yes("Recover unsaved changes? (Y,n): ")) {
-            bool same_text = same_stamp(head.stamp, stamp) && head.hash == hash && head.format == editor.format;
-            if (same_text) {
+            if (same_text(head, stamp)) {
                 bool whole = replay(records);
                 // The journal goes on from its last whole record, as this editor's.
                 if (int error = journal_continue(&journal.file, path, valid)) {
@@ -570,6 +592,8 @@ JournalStart journal_start(const FileStamp& stamp, uint64_t hash) {
                 std::vector<uint8_t> pid;
                 put_number(&pid, journal_process_id(), 4);
                 std::memcpy(journal.head.data() + PID_AT, pid.data(), 4);
+                hash_wanted = !head.hashed;
+                hash_stamp = head.stamp;
                 std::vector<uint8_t> record = framed(journal.head);
                 if (!journal_put_at_start(&journal.file, record.data(), record.size())) stop_journal(errno);
                 if (!whole) press_any_key("Only part of the changes could be recovered. Press any key...");
@@ -580,7 +604,7 @@ JournalStart journal_start(const FileStamp& stamp, uint64_t hash) {
         }
         remove_journal(path);
     }
-    if (begin_journal(path, stamp, hash)) {
+    if (begin_journal(path, stamp, 0, false)) {
         base_wanted = true;
         base_stamp = stamp;
     }
@@ -593,7 +617,7 @@ void journal_saved(const FileStamp& stamp, uint64_t hash) {
     if (!journal.active) return;
     std::string path = journal.file.path;
     journal.changes.clear();
-    if (begin_journal(path.c_str(), stamp, hash)) {
+    if (begin_journal(path.c_str(), stamp, hash, true)) {
         base_wanted = true;
         base_stamp = stamp;
     }
@@ -617,6 +641,21 @@ void journal_end(bool keep) {
 
 void journal_between_keys() {
     if (!journal.active) return;
+    if (hash_wanted && !wait_key_for(0)) {
+        hash_wanted = false;
+        uint64_t hash = 0;
+        FileStamp read;
+        if (journal_hash_file(editor.disk_name, &hash, &read) && same_stamp(read, hash_stamp) &&
+            same_stamp(stamp_of(editor.disk_name), hash_stamp)) {
+            std::vector<uint8_t> bytes;
+            put_number(&bytes, static_cast<int64_t>(hash), 8);
+            put_u8(&bytes, 1);
+            std::memcpy(journal.head.data() + HASH_AT, bytes.data(), bytes.size());
+            std::vector<uint8_t> record = framed(journal.head);
+            if (!journal_put_at_start(&journal.file, record.data(), record.size())) stop_journal(errno);
+            if (!journal.active) return;
+        }
+    }
     if (base_wanted && journal.has_steps && !wait_key_for(0)) {
         // The copy is the text the journal starts from only while the file is as it was loaded.
         base_wanted = false;

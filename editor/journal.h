@@ -15,14 +15,13 @@
 
 enum class JournalStart { Edit, ReadOnly, Reload };
 
-// After the load of a file that may be changed: `stamp` and `hash` of the
-// bytes it read. A journal that another editor left asks to be recovered
+// After the load of a file that may be changed, `stamp` the file it read. A journal that another editor left asks to be recovered
 // (or, while that editor runs, whether to open the file read-only), and a
 // new journal starts. ReadOnly: the user chose to open it read-only.
 // Reload: the file on disk was not the text the journal started from; the
 // recovered text went elsewhere (journal_recovered_message says where), and
 // the file is to be loaded again as it is.
-JournalStart journal_start(const FileStamp& stamp, uint64_t hash);
+JournalStart journal_start(const FileStamp& stamp);
 struct JournalMessage {
     const char* head;
     const char* path;
@@ -36,8 +35,10 @@ void journal_end(bool keep);
 // Before any wait for a key (console_before_wait): the changes of a step
 // that waits are written.
 void journal_before_wait();
-// Between keys: the wait for the next key that lasts until the journal's
-// sync is due, then the sync.
+// Between keys, while none waits: the hash of the file the journal starts
+// from (read again, so that the load is not slowed), the copy of it once
+// there is a step; then the wait for the next key that lasts until the
+// journal's sync is due, and the sync.
 void journal_between_keys();
 
 // The undo history's changes, as its verbs make them within a step.

@@ -152,6 +152,19 @@ void journal_close(JournalFile* file, bool remove) {
 
 void journal_remove(const char* path) { unlink(path); }
 
+bool journal_hash_file(const char* path, uint64_t* hash, FileStamp* stamp) {
+    ReadStream stream;
+    if (!open_read_stream(&stream, path, OpenMode::ReadOnly)) return false;
+    *stamp = stream.stamp;
+    ByteHash bytes;
+    static uint8_t piece[1 << 16];
+    for (size_t got; (got = read_stream(&stream, piece, sizeof piece)) > 0;) hash_bytes(&bytes, piece, got);
+    bool whole = !stream.failed;
+    close_read_stream(&stream);
+    *hash = hash_value(bytes);
+    return whole;
+}
+
 int journal_copy_file(const char* from, const char* to) {
     int in = open(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) return errno;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "posix_files.h"
+
 struct JournalFile {
     int fd = -1;
     int64_t end = 0;  // where the next record goes
@@ -40,6 +42,9 @@ void journal_close(JournalFile* file, bool remove);
 // Removes a journal by its path (one not open here).
 void journal_remove(const char* path);
 
+// The hash of a file's bytes (byte_hash), and in *stamp the file as it was
+// read; false when it could not be read whole.
+bool journal_hash_file(const char* path, uint64_t* hash, FileStamp* stamp);
 // A copy of file `from` as `to`, 0600. 0, or the errno.
 int journal_copy_file(const char* from, const char* to);
 

@@ -181,7 +181,6 @@ void load_file() {
             set_read_only(error ? std::strerror(error) : "no write permission");
         }
     }
-    uint64_t loaded_hash = hash_of(nullptr, 0);
     if (!opened) {
         // Nothing to read: a new file is made, but none where a foreign link
         // leads, which leaves an empty text that cannot be saved.
@@ -222,7 +221,6 @@ void load_file() {
             set_read_only("not read whole");
         }
         bool read_failed = reader.file.failed;
-        loaded_hash = hash_value(reader.file.hash);
         close_text_reader(&reader);
         if (read_failed) {
             // What was read stays on screen, but the file on disk must not be
@@ -247,7 +245,7 @@ void load_file() {
     mark_status(1);
     mark_window();
     if (editor.read_only || !known_file.exists) return;
-    switch (journal_start(known_file, loaded_hash)) {
+    switch (journal_start(known_file)) {
     case JournalStart::Edit: break;
     case JournalStart::ReadOnly:
         set_read_only("open in another qme");
@@ -265,7 +263,7 @@ void load_file() {
     }
 }
 
-bool read_text_of(const char* name, uint64_t* hash) {
+bool read_text_of(const char* name) {
     static TextReader reader;
     if (!open_text_reader(&reader, name, OpenMode::ReadOnly, editor.format, ReadInto::LineStore)) return false;
     undo_forget();
@@ -281,7 +279,6 @@ bool read_text_of(const char* name, uint64_t* hash) {
     bool long_lines = false;
     bool whole = end == LineEnd::EndOfFile || read_rest_of_file(&reader, &last, &scan, &long_lines);
     whole = whole && !reader.file.failed;
-    *hash = hash_value(reader.file.hash);
     close_text_reader(&reader);
     window_to_column(0);
     window_place(editor.first_line, 0, TEXT_TOP);

@@ -29,9 +29,9 @@ int emergency_save();
 int write_text_copy(const char* base, char* path, size_t size);
 // The text of file `name` in place of the editor's, as the load reads it but
 // without a word to the user (the journal's copy of a text it replays); the
-// window on its first line, the history empty. *hash: of the bytes read.
-// False when it could not be read whole.
-bool read_text_of(const char* name, uint64_t* hash);
+// window on its first line, the history empty. False when it could not be
+// read whole.
+bool read_text_of(const char* name);
 // A message of row 1: `head`, a path shortened to fit (~ for the home
 // folder, its start cut), then `tail`; waits for a key.
 void show_path_message(const char* head, const char* path, const char* tail);

@@ -94,7 +94,6 @@ bool links_may_be_followed(const char* name) {
 bool open_read_stream(ReadStream* stream, const char* name, OpenMode mode) {
     stream->failed = false;
     stream->stamp = {};
-    stream->hash = {};
     struct stat info;
     if (mode == OpenMode::Update && !links_may_be_followed(name)) {
         errno = EACCES;
@@ -127,7 +126,6 @@ size_t read_stream(ReadStream* stream, uint8_t* into, size_t count) {
     while (done < count && stream->fd >= 0 && !stream->failed) {
         ssize_t n = read(stream->fd, into + done, count - done);
         if (n > 0) {
-            hash_bytes(&stream->hash, into + done, static_cast<size_t>(n));
             done += static_cast<size_t>(n);
             continue;
         }

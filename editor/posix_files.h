@@ -36,7 +36,6 @@ struct ReadStream {
     int fd = -1;
     bool failed = false;  // a read error, as opposed to the end of the file
     FileStamp stamp;      // the file as it was opened
-    ByteHash hash;        // of the bytes read so far, in order
 };
 
 // Whether every symbolic link on the way to the file that a name reaches may
