@@ -58,12 +58,10 @@ void put_number(std::vector<uint8_t>* out, int64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out->push_back(static_cast<uint8_t>(bits >> (8 * i)));
 }
 
-// A line's 160 columns without the blanks at their end.
-void put_text(std::vector<uint8_t>* out, const uint8_t* text) {
-    int length = LINE_WIDTH;
-    while (length > 0 && text[length - 1] == ' ') --length;
-    put_number(out, length, 2);
-    out->insert(out->end(), text, text + length);
+// A line's own columns text[0 .. end): the rest of its 160 are blanks.
+void put_text(std::vector<uint8_t>* out, const uint8_t* text, int end) {
+    put_number(out, end, 2);
+    out->insert(out->end(), text, text + end);
 }
 
 uint32_t checksum(const uint8_t* bytes, size_t count) {
@@ -187,12 +185,13 @@ struct Reader {
         return start;
     }
     // A line's text, its blanks put back.
-    bool text(uint8_t* out) {
+    bool text(uint8_t* out, int* own_end) {
         auto length = static_cast<size_t>(unsigned_number(2));
         const uint8_t* p = bytes(length);
         if (!ok || length > LINE_WIDTH) return ok = false;
         std::memset(out, ' ', LINE_WIDTH);
         std::memcpy(out, p, length);
+        *own_end = static_cast<int>(length);
         return true;
     }
     bool done() const { return at == end; }
@@ -278,10 +277,12 @@ bool new_run(Reader* reader, long lines, TextLine** first, TextLine** last) {
     for (long i = 0; i < lines; ++i) {
         TextLine* line = new_blank_line();
         if (!line) return false;
-        if (!reader->text(line->text)) {
+        int end = 0;
+        if (!reader->text(line->text, &end)) {
             release_line(line);
             return false;
         }
+        line->end = static_cast<uint8_t>(end);
         line->prev = *last;
         line->next = nullptr;
         if (*last) (*last)->next = line;
@@ -299,10 +300,11 @@ bool replay_change(Reader* reader, long* packed_at) {
     case TEXT: {
         long at = static_cast<long>(reader->number(8));
         uint8_t text[LINE_WIDTH];
-        if (!reader->text(text)) return false;
+        int end = 0;
+        if (!reader->text(text, &end)) return false;
         TextLine* line = record_at(at);
         if (!line) return false;
-        replace_line_text(line, text, at);
+        replace_line_text(line, text, end, at);
         return true;
     }
     case PACKED:
@@ -317,8 +319,8 @@ bool replay_change(Reader* reader, long* packed_at) {
         if (spot_as_record(spot)) {
             // A line the replay made a record on its way: the same text as a record.
             uint8_t text[LINE_WIDTH];
-            expand_tabs(bytes, length, text);
-            replace_line_text(spot_record(spot), text, at);
+            int end = expand_tabs(bytes, length, text);
+            replace_line_text(spot_record(spot), text, end, at);
             finger.spot = spot;
             return true;
         }
@@ -480,7 +482,7 @@ bool replay(const std::vector<Record>& records) {
     end_open_step(&open, open.before);
     place_cursor(last.line, last.column);
     set_changed(true);
-    take_undo_copy();
+    mark_undo_copy();
     mark_status(1);
     mark_window();
     return whole;
@@ -673,11 +675,11 @@ void journal_between_keys() {
     journal.dirty = false;
 }
 
-void journal_text(long at, const uint8_t* text) {
+void journal_text(long at, const uint8_t* text, int end) {
     if (!journal.active) return;
     put_u8(&journal.changes, TEXT);
     put_number(&journal.changes, at, 8);
-    put_text(&journal.changes, text);
+    put_text(&journal.changes, text, end);
 }
 
 void journal_packed(long at, const uint8_t* bytes, int length) {
@@ -701,7 +703,9 @@ void journal_added(long at, const LineNode* first, long lines) {
     LineSpot spot{const_cast<LineNode*>(first), 0};
     uint8_t scratch[LINE_WIDTH];
     for (long i = 0; i < lines; ++i) {
-        put_text(&journal.changes, spot_text(spot, scratch));
+        int end = 0;
+        const uint8_t* text = spot_text(spot, scratch, &end);
+        put_text(&journal.changes, text, end);
         spot_next(&spot);
     }
 }

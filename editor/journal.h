@@ -42,7 +42,7 @@ void journal_before_wait();
 void journal_between_keys();
 
 // The undo history's changes, as its verbs make them within a step.
-void journal_text(long at, const uint8_t* text);
+void journal_text(long at, const uint8_t* text, int end);
 void journal_packed(long at, const uint8_t* bytes, int length);
 void journal_added(long at, const LineNode* first, long lines);
 void journal_removed(long at, long lines);

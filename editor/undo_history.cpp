@@ -184,7 +184,7 @@ void take_new_text() {
     Change& last = history.pending.changes.back();
     if (last.kind != ChangeKind::Text || !last.changing) return;
     // The line's text is final once another change comes: the journal takes it now.
-    journal_text(last.at, last.changing->text);
+    journal_text(last.at, last.changing->text, last.changing->end);
     last.changing = nullptr;
 }
 
@@ -519,7 +519,7 @@ bool undo_step_open_to_journal() {
     if (!recording()) return false;
     if (!history.pending.changes.empty()) {
         const Change& last = history.pending.changes.back();
-        if (last.kind == ChangeKind::Text && last.changing) journal_text(last.at, last.changing->text);
+        if (last.kind == ChangeKind::Text && last.changing) journal_text(last.at, last.changing->text, last.changing->end);
     }
     const Step& step = history.pending;
     journal_step_open(step.command, step.typing, step.cursor_before.line, step.cursor_before.column);

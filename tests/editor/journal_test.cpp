@@ -188,6 +188,21 @@ TEST(Journal, ChangesOfLongRunsOfLinesComeBack) {
     }
 }
 
+// The Linux formats keep a line's own blanks and tabs at its end: so does the replay.
+TEST(Journal, ALinesOwnBlanksAtItsEndComeBack) {
+    const std::string text = "blanks after   \ntab after\t\nplain\n";
+    const Keys keys = decoded_keys(INS + "x" + DOWN + "\x1b[F" + "y" + DOWN + "\r" + "z   ") + key::ctrl('N');
+    StateHome state;
+    TempDir dir;
+    write_file(dir.file("expected.txt"), text);
+    run_editor({"--unix", "--utf8", dir.file("expected.txt")}, keys + key::F2);
+    write_file(dir.file("f.txt"), text);
+    run_editor({"--unix", "--utf8", dir.file("f.txt")}, keys);
+    run_editor({"--unix", "--utf8", dir.file("f.txt")}, text_keys("y") + key::F2);
+    EXPECT_EQ(read_file(dir.file("f.txt")), read_file(dir.file("expected.txt")));
+    EXPECT_NE(read_file(dir.file("f.txt")), text);
+}
+
 // In-process: the text after the first keys, the second keys' step then torn
 // in its write as a kill inside it leaves it: the replay ends before it.
 TEST(Journal, ATornLastRecordIsPassedOver) {
