@@ -33,9 +33,15 @@ b=$(awk '{ print $1 }' before.txt | median)
 a=$(awk '{ print $1 }' after.txt | median)
 bk=$(awk '{ print $3 }' before.txt | median)
 ak=$(awk '{ print $3 }' after.txt | median)
-awk -v b="$b" -v a="$a" -v bk="$bk" -v ak="$ak" 'BEGIN {
-  printf "open and quit, before   %8.1f ms  %7.1f MiB\n", b, bk / 1024
-  printf "open and quit, journal  %8.1f ms  %7.1f MiB  x%.3f\n", a, ak / 1024, a / b
+bm=$(awk '{ print $6 }' before.txt | median)
+am=$(awk '{ print $6 }' after.txt | median)
+# The open ends when the first screen shows; the journal's hash of the file
+# comes after it, while no key waits, and before the quit is read.
+awk -v b="$b" -v a="$a" -v bk="$bk" -v ak="$ak" -v bm="$bm" -v am="$am" 'BEGIN {
+  printf "open to the first screen, before   %8.1f ms\n", bm
+  printf "open to the first screen, journal  %8.1f ms  x%.3f\n", am, am / bm
+  printf "open and quit, before              %8.1f ms  %7.1f MiB\n", b, bk / 1024
+  printf "open and quit, journal             %8.1f ms  %7.1f MiB  x%.3f\n", a, ak / 1024, a / b
 }'
 printf 'first line\r\nsecond line\r\nthird line\r\n' >small.txt
 cd "$here"

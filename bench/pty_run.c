@@ -1,7 +1,8 @@
 /* Runs a program in an 80 x 25 pseudo-terminal, as a user's terminal would:
  * its output is read (and thrown away) as it comes; once MARK has appeared in
  * it, KEYS are typed; then it is waited for. Prints the wall time from the
- * start to the end of the program in milliseconds, and its peak memory in KiB.
+ * start to the end of the program in milliseconds, its peak memory in KiB, and
+ * after "mark" the milliseconds from the start until the mark appeared.
  * Usage: pty_run MARK KEYS PROGRAM [ARG ...] */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     char seen[8192];
     size_t kept = 0;
     int typed = 0;
+    double marked = 0; /* when the mark first appeared */
     for (;;) {
         char buffer[4096];
         ssize_t n = read(master, buffer, sizeof buffer);
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
         memcpy(seen + kept, buffer, take);
         kept += take;
         if (memmem(seen, kept, mark, mark_len)) {
+            if (!typed) marked = now_ms();
             if (write(master, keys, strlen(keys)) < 0) perror("write");
             typed = 1;
         }
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
     struct rusage usage;
     wait4(pid, &status, 0, &usage);
     double end = now_ms();
-    printf("%.2f ms %ld KiB%s\n", end - start, usage.ru_maxrss,
+    printf("%.2f ms %ld KiB mark %.2f%s\n", end - start, usage.ru_maxrss, marked - start,
            WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : " (failed)");
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && typed ? 0 : 1;
 }

@@ -139,6 +139,7 @@ constexpr size_t PID_AT = 4, HASH_AT = 48;
 // The hash is wanted between keys, of the file as the journal started from it.
 bool hash_wanted = false;
 FileStamp hash_stamp;
+FileHashing hashing;
 
 // A journal that starts from this stamp and hash, and no step yet.
 bool begin_journal(const char* path, const FileStamp& stamp, uint64_t hash, bool hashed) {
@@ -150,6 +151,7 @@ bool begin_journal(const char* path, const FileStamp& stamp, uint64_t hash, bool
     journal.head = head_of(stamp, hash, hashed);
     hash_wanted = !hashed;
     hash_stamp = stamp;
+    journal_hashing_stop(&hashing);
     append(journal.head);
     return journal.active;
 }
@@ -626,6 +628,8 @@ void journal_saved(const FileStamp& stamp, uint64_t hash) {
 }
 
 void journal_end(bool keep) {
+    journal_hashing_stop(&hashing);
+    hash_wanted = false;
     journal.changes.clear();
     journal.open_written = false;
     base_wanted = false;
@@ -643,12 +647,19 @@ void journal_end(bool keep) {
 
 void journal_between_keys() {
     if (!journal.active) return;
-    if (hash_wanted && !wait_key_for(0)) {
+    // A megabyte at a time while no key waits; a key puts it off to the next wait.
+    if (hash_wanted && !hashing.reading && !wait_key_for(0)) {
+        if (!journal_hashing_start(&hashing, editor.disk_name) || !same_stamp(hashing.stream.stamp, hash_stamp)) {
+            journal_hashing_stop(&hashing);
+            hash_wanted = false;
+        }
+    }
+    bool hashed = false, whole = false;
+    while (hash_wanted && hashing.reading && !wait_key_for(0)) hashed = journal_hashing_step(&hashing, 1 << 20, &whole);
+    if (hashed) {
         hash_wanted = false;
-        uint64_t hash = 0;
-        FileStamp read;
-        if (journal_hash_file(editor.disk_name, &hash, &read) && same_stamp(read, hash_stamp) &&
-            same_stamp(stamp_of(editor.disk_name), hash_stamp)) {
+        uint64_t hash = hash_value(hashing.hash);
+        if (whole && same_stamp(stamp_of(editor.disk_name), hash_stamp)) {
             std::vector<uint8_t> bytes;
             put_number(&bytes, static_cast<int64_t>(hash), 8);
             put_u8(&bytes, 1);

@@ -152,16 +152,41 @@ void journal_close(JournalFile* file, bool remove) {
 
 void journal_remove(const char* path) { unlink(path); }
 
-bool journal_hash_file(const char* path, uint64_t* hash, FileStamp* stamp) {
-    ReadStream stream;
-    if (!open_read_stream(&stream, path, OpenMode::ReadOnly)) return false;
-    *stamp = stream.stamp;
-    ByteHash bytes;
+bool journal_hashing_start(FileHashing* hashing, const char* path) {
+    journal_hashing_stop(hashing);
+    hashing->hash = {};
+    hashing->reading = open_read_stream(&hashing->stream, path, OpenMode::ReadOnly);
+    return hashing->reading;
+}
+
+bool journal_hashing_step(FileHashing* hashing, size_t count, bool* whole) {
     static uint8_t piece[1 << 16];
-    for (size_t got; (got = read_stream(&stream, piece, sizeof piece)) > 0;) hash_bytes(&bytes, piece, got);
-    bool whole = !stream.failed;
-    close_read_stream(&stream);
-    *hash = hash_value(bytes);
+    for (size_t done = 0; done < count;) {
+        size_t got = read_stream(&hashing->stream, piece, sizeof piece);
+        hash_bytes(&hashing->hash, piece, got);
+        done += got;
+        if (got < sizeof piece) {
+            *whole = !hashing->stream.failed;
+            journal_hashing_stop(hashing);
+            return true;
+        }
+    }
+    return false;
+}
+
+void journal_hashing_stop(FileHashing* hashing) {
+    if (hashing->reading) close_read_stream(&hashing->stream);
+    hashing->reading = false;
+}
+
+bool journal_hash_file(const char* path, uint64_t* hash, FileStamp* stamp) {
+    FileHashing hashing;
+    if (!journal_hashing_start(&hashing, path)) return false;
+    *stamp = hashing.stream.stamp;
+    bool whole = false;
+    while (!journal_hashing_step(&hashing, size_t{1} << 30, &whole)) {
+    }
+    *hash = hash_value(hashing.hash);
     return whole;
 }
 

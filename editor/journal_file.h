@@ -45,6 +45,17 @@ void journal_remove(const char* path);
 // The hash of a file's bytes (byte_hash), and in *stamp the file as it was
 // read; false when it could not be read whole.
 bool journal_hash_file(const char* path, uint64_t* hash, FileStamp* stamp);
+// The same a piece at a time, so that a key can come between the pieces.
+struct FileHashing {
+    ReadStream stream;
+    ByteHash hash;
+    bool reading = false;
+};
+bool journal_hashing_start(FileHashing* hashing, const char* path);
+// The next piece of at most `count` bytes; true once the file is read to its
+// end (*whole: without a read error), and the stream is closed then.
+bool journal_hashing_step(FileHashing* hashing, size_t count, bool* whole);
+void journal_hashing_stop(FileHashing* hashing);
 // A copy of file `from` as `to`, 0600. 0, or the errno.
 int journal_copy_file(const char* from, const char* to);
 
