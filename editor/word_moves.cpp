@@ -14,19 +14,10 @@
 #include "word_characters.h"
 
 bool is_word_char(char32_t code_point) {
-    if (code_point > 0x10FFFF) return false;
-    // Runs alternate from one of other characters: the index of the last run
-    // that starts at or before the code point says which kind it is.
-    int low = 0, high = word_run_count - 1;
-    if (code_point < word_run_starts[0]) return false;
-    while (low < high) {
-        int mid = (low + high + 1) / 2;
-        if (word_run_starts[mid] <= code_point)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return low % 2 == 0;
+    // Runs alternate from one of other characters at 0, before the first
+    // entry: the entry that starts the code point's run says which it is.
+    long run = std::upper_bound(word_run_starts, word_run_starts + word_run_count, code_point) - word_run_starts;
+    return code_point <= 0x10FFFF && run % 2 == 1;
 }
 
 bool is_word_byte(uint8_t byte) { return byte != TAB_FILL && is_word_char(charset.glyph[byte]); }

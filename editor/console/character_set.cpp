@@ -3,6 +3,7 @@
 // it is free, that is while no text holds it, so no text changes its meaning.
 #include "console/character_set.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,16 +14,9 @@ CharacterSet charset;
 
 CellWidth cell_width(char32_t code_point) {
     if (code_point > 0x10FFFF) return CellWidth::Unshown;
-    // The last run that starts at or before the code point.
-    int low = 0, high = cell_width_run_count - 1;
-    while (low < high) {
-        int mid = (low + high + 1) / 2;
-        if (cell_width_runs[mid] >> 3 <= code_point)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return static_cast<CellWidth>(cell_width_runs[low] & 7);
+    // The last run that starts at or before the code point (code point * 8 + kind).
+    const uint32_t* run = std::upper_bound(cell_width_runs, cell_width_runs + cell_width_run_count, code_point * 8 + 7);
+    return static_cast<CellWidth>(run[-1] & 7);
 }
 
 namespace {

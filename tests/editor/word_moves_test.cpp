@@ -12,6 +12,7 @@
 #include "editor_harness.h"
 #include "pty_harness.h"
 #include "window.h"
+#include "word_characters.h"
 
 namespace {
 
@@ -72,6 +73,21 @@ TEST(WordMoves, LandOnTheStartOfAWord) {
         EXPECT_EQ(check_window(), "") << c.name;
         EXPECT_FALSE(editor.changed) << c.name;
     }
+}
+
+// The table's edges: before its first entry, at a run's first and last code
+// point, after its last entry, and beyond Unicode.
+TEST(WordMoves, WordCharactersAtTheTablesEdges) {
+    const struct {
+        char32_t code_point;
+        bool word;
+    } cases[] = {
+        {0, false},        {U'/', false},      {U'0', true},        {U'9', true},      {U':', false},
+        {U'@', false},     {U'A', true},       {U'_', true},        {U'`', false},     {U'\u00E9', true},
+        {U'\u00D7', false}, {U'\U000E0100', true}, {U'\U000E01EF', true}, {U'\U000E01F0', false},
+        {0x10FFFF, false}, {0x110000, false},  {0xFFFFFFFF, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_word_char(c.code_point), c.word) << std::hex << static_cast<uint32_t>(c.code_point);
 }
 
 // The window follows as the other moves make it: sideways in bands of 8, one
