@@ -618,7 +618,8 @@ JournalStart journal_start(const FileStamp& stamp) {
 JournalMessage journal_recovered_message() { return {recovered.head, recovered.path}; }
 
 void journal_saved(const FileStamp& stamp, uint64_t hash) {
-    if (!journal.active) return;
+    // One that stopped is tried again: the text it followed is on disk now.
+    if (!journal.active && !journal.file.path[0]) return;
     std::string path = journal.file.path;
     journal.changes.clear();
     if (begin_journal(path.c_str(), stamp, hash, true)) {
@@ -633,10 +634,13 @@ void journal_end(bool keep) {
     journal.changes.clear();
     journal.open_written = false;
     base_wanted = false;
-    if (journal.file.fd < 0 && !journal.active) return;
+    // A journal stopped by a failed write still holds its first steps, and goes too.
+    if (journal.file.fd < 0 && !journal.active && !journal.file.path[0]) return;
     if (keep) {
         if (journal.dirty) journal_sync(&journal.file);
         journal_close(&journal.file, false);
+        // Left for the next editor: no longer this one's to remove.
+        journal.file.path[0] = 0;
     } else {
         std::string base = base_path(journal.file.path);
         journal_close(&journal.file, true);

@@ -6,6 +6,7 @@
 // a file that is being edited is asked to open it read-only.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,6 +312,37 @@ TEST(Journal, WithoutAStateFolderTheEditorSaysSoAndEditsOn) {
     more_keys(key::F2 + text_keys("y") + key::F2);
     EXPECT_EQ(screen_row(1).substr(0, 10), " QM Editor");
     EXPECT_EQ(read_file(dir.file("f.txt")).substr(0, 10), "xyrst line");
+}
+
+// A journal stopped by a write past the file-size limit holds only the first
+// steps: a clean end takes it away, and a save starts it again from the
+// saved text, so that no old steps wait for the next editor.
+TEST(Journal, AJournalThatStoppedGoesAtACleanEndAndASaveStartsItAgain) {
+    const Keys typed = decoded_keys(INS + times("x", 40));
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved, typed on and killed" : "left without a save");
+        StateHome state;
+        TempDir dir;
+        write_file(dir.file("f.txt"), START);
+        struct rlimit saved_limit;
+        getrlimit(RLIMIT_FSIZE, &saved_limit);
+        struct rlimit limit = saved_limit;
+        limit.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+        run_editor({dir.file("f.txt")}, typed + (save ? key::F2 + text_keys("y") : key::AltX + text_keys("n")));
+        setrlimit(RLIMIT_FSIZE, &saved_limit);
+        signal(SIGXFSZ, old_handler);
+        if (!save) {
+            EXPECT_EQ(state.journals(), std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(read_file(dir.file("f.txt")).substr(0, 45), times("x", 40) + "first");
+        // Ended by the input's end, as a killed editor: the step after the save comes back.
+        run_editor({dir.file("f.txt")}, text_keys("y"));
+        EXPECT_EQ(editor.changed, 1);
+        EXPECT_EQ(all_lines()[0], times("x", 40) + "yfirst line");
+    }
 }
 
 // The journal and its copy of the text are the user's alone.
