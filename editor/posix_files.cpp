@@ -273,6 +273,7 @@ bool open_in_place(SafeWriter* writer) {
     }
     writer->file.fd = fd;
     writer->way = WriteWay::InPlace;
+    writer->mode = info.st_mode & 07777;
     writer->old_text = old;
     writer->old_size = got;
     return true;
@@ -464,6 +465,9 @@ bool commit_in_place(SafeWriter* writer) {
     if (!writer->failed && fsync(writer->file.fd) != 0) note_failure(writer, errno);
     // A file that could not be made whole again keeps its copy.
     bool whole = !writer->failed || put_back_old_text(writer);
+    // An ordinary user's writes cleared the file's set-id bits; its owner
+    // may give them back, anyone else's file keeps them lost.
+    if (writer->mode & (S_ISUID | S_ISGID)) host_new_file_keep_mode(&writer->file, writer->mode);
     writer->stamp = stamp_of_fd(writer->file.fd);
     if (close(writer->file.fd) != 0) note_failure(writer, errno);
     writer->file.fd = -1;

@@ -173,22 +173,31 @@ TEST(SafeWriter, SaveKeepsOwnerAndMode) {
 }
 
 // An ordinary user's write clears a file's set-user-id and set-group-id bits
-// (a root writer keeps them), so the saver's own file must take them again.
+// (a root writer keeps them), so the saver's own file must take them again,
+// and so must the file itself when its owner writes it in place (here in a
+// folder the owner may not write).
 TEST(SafeWriter, SaveByAnOrdinaryUserKeepsSetIdBits) {
-    for (mode_t mode : {04755, 02755, 06750}) {
-        TempDir dir;
-        chmod(dir.path.c_str(), 0777);
-        std::string path = dir.file("tool.sh");
-        write_file(path, "old");
-        if (geteuid() == 0) {
-            ASSERT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0);
+    for (bool in_place : {false, true}) {
+        for (mode_t mode : {04755, 02755, 06750}) {
+            TempDir dir;
+            chmod(dir.path.c_str(), in_place ? 0755 : 0777);
+            std::string path = dir.file("tool.sh");
+            write_file(path, "old");
+            if (geteuid() == 0) {
+                ASSERT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0);
+            } else if (in_place) {
+                chmod(dir.path.c_str(), 0555);
+            }
+            chmod(path.c_str(), mode);  // after the chown, which clears the bits
+            struct stat before, after;
+            stat(path.c_str(), &before);
+            EXPECT_EQ(in_child(true, RLIM_INFINITY, [&] { return edit_and_save(path, 1, {"new"}); }), 0);
+            chmod(dir.path.c_str(), 0755);
+            EXPECT_EQ(read_file(path), "new");
+            stat(path.c_str(), &after);
+            EXPECT_EQ(after.st_ino == before.st_ino, in_place) << "in place " << in_place;
+            EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode << " in place " << in_place;
         }
-        chmod(path.c_str(), mode);  // after the chown, which clears the bits
-        EXPECT_EQ(in_child(true, RLIM_INFINITY, [&] { return edit_and_save(path, 1, {"new"}); }), 0);
-        EXPECT_EQ(read_file(path), "new");
-        struct stat after;
-        stat(path.c_str(), &after);
-        EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode;
     }
 }
 
