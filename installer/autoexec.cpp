@@ -224,7 +224,16 @@ int update_autoexec()
     int edited = edit_autoexec(drive);
     if (edited == EDIT_DONE) return 0;
     if (host_input_ended()) return -1;
-    if (edited != EDIT_TOO_LONG) return show_manual_edit();
+    if (edited != EDIT_TOO_LONG) {
+        // A headless run has no one to read the notice.
+        if (host.options.headless) {
+            std::fprintf(stderr,
+                         "qminst: %c:\\AUTOEXEC.BAT was left as it was: it could not be edited; the changes must "
+                         "be made by hand\n",
+                         drive);
+        }
+        return show_manual_edit();
+    }
     // DOS would cut the line and lose the PATH's last entries.
     if (host.options.headless) {
         std::fprintf(stderr,

@@ -413,11 +413,14 @@ TEST_F(FlowRun, ManualScreensAfterNoAndAfterAFailedEdit)
     EXPECT_TRUE(s.text_at(125, 80, "Make sure that you make these changes yourself and", 0, 7));
     EXPECT_TRUE(s.text_at(135 + 24, 140, "Make 'QM.BAT' the last line in AUTOEXEC.BAT", 1, 7));
     EXPECT_EQ(tree.read("c/AUTOEXEC.BAT"), OLD_AUTOEXEC);
+    EXPECT_EQ(r.err, "");  // the user's own choice, no failure
 
     // Drive E does not exist: no file can be made there.
     r = run(INSTALL + "key Y\ntext E\nkey ENTER\nscreenshot failed.png\nkey ENTER\n");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, ADVICE);
+    EXPECT_EQ(r.err, "qminst: E:\\AUTOEXEC.BAT was left as it was: it could not be edited; the changes must be made "
+                     "by hand\n");
     EXPECT_TRUE(shot("failed.png").text_at(125, 80, "Unable to edit the AUTOEXEC.BAT file. Changes must be", 0, 7));
 }
 
@@ -443,6 +446,9 @@ TEST_F(FlowRun, AutoexecReplacementIsSafe)
         RunResult r = run(INSTALL + "key Y\ntext D\nkey ENTER\nscreenshot failed.png\nkey ENTER\n");
         EXPECT_EQ(r.code, 0) << c.name;
         EXPECT_EQ(r.out, ADVICE) << c.name;
+        EXPECT_EQ(r.err, "qminst: D:\\AUTOEXEC.BAT was left as it was: it could not be edited; the changes must be "
+                         "made by hand\n")
+            << c.name;
         EXPECT_TRUE(shot("failed.png").text_at(125, 80, "Unable to edit the AUTOEXEC.BAT file. Changes must be", 0, 7))
             << c.name;
         EXPECT_EQ(tree.read("d/AUTOEXEC.BAT"), old_text) << c.name;
