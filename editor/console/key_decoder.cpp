@@ -206,20 +206,18 @@ Step mouse_step(int consumed, int b, int col, int row, bool press) {
     return step;
 }
 
-// ESC [ < b ; x ; y M (a press) or m (a release), the SGR form; p[2] is the '<'.
-Step decode_sgr_mouse(const uint8_t* p, int len, bool final) {
-    int i = 3;
+// ESC [ < b ; x ; y M (a press) or m (a release), the SGR form: a private
+// sequence, whose parameters from the '<' on are `params`. Any other shape
+// of it is no key.
+Step sgr_mouse(int consumed, const uint8_t* params, int len, bool press) {
+    int i = 1;
     int numbers[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {
-        numbers[k] = number_at(p, len, i);
-        if (i < len && k < 2 && p[i] == ';') ++i;
+        if (k > 0 && (i >= len || params[i++] != ';')) return Step{consumed, NO_KEY};
+        numbers[k] = number_at(params, len, i);
     }
-    if (i >= len) {
-        if (len >= KEY_DECODER_MAX_PENDING) return too_long;
-        return final ? Step{len, NO_KEY} : need_more;
-    }
-    if (p[i] != 'M' && p[i] != 'm') return Step{i + 1, NO_KEY};
-    return mouse_step(i + 1, numbers[0], numbers[1], numbers[2], p[i] == 'M');
+    if (i != len) return Step{consumed, NO_KEY};
+    return mouse_step(consumed, numbers[0], numbers[1], numbers[2], press);
 }
 
 // ESC [ M b x y, the first form, each number a byte of 32 more; for a
@@ -232,7 +230,6 @@ Step decode_x10_mouse(const uint8_t* p, int len, bool final) {
 
 // ESC [ ...: a control sequence, the most common form of function and cursor keys.
 Step decode_csi(const KeyDecoder& decoder, const uint8_t* p, int len, bool final) {
-    if (decoder.mouse && len >= 3 && p[2] == '<') return decode_sgr_mouse(p, len, final);
     if (decoder.mouse && len >= 3 && p[2] == 'M') return decode_x10_mouse(p, len, final);
     if (len >= 3 && p[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
         if (len == 3) return final ? Step{3, NO_KEY} : need_more;
@@ -259,7 +256,11 @@ Step decode_csi(const KeyDecoder& decoder, const uint8_t* p, int len, bool final
     int consumed = i + 1;
     int first = 1, second = 1;
     read_params(p + 2, params_end - 2, first, second);
-    if (params_end > 2 && p[2] >= 0x3C) return Step{consumed, NO_KEY};  // private: not a key
+    if (params_end > 2 && p[2] >= 0x3C) {  // private: not a key, but for a mouse report
+        if (decoder.mouse && p[2] == '<' && (last == 'M' || last == 'm') && i == params_end)
+            return sgr_mouse(consumed, p + 2, params_end - 2, last == 'M');
+        return Step{consumed, NO_KEY};
+    }
     switch (last) {
     case '~':
         if (first == 200) return Step{consumed, extended(SCAN_PASTE_BEGIN)};

@@ -56,6 +56,10 @@ TEST(Mouse, ReportsBecomeKeysOnlyWhenAskedFor) {
         {"the far corner of a large screen", "\x1b[<0;160;256M", key::click(160, 256)},
         {"past it goes", "\x1b[<0;161;300M", {}},
         {"between keys", "a\x1b[<0;2;3Mb", text_keys("a") + key::click(2, 3) + text_keys("b")},
+        // A report of another shape is no key, and goes whole as other sequences do.
+        {"a fourth number", "\x1b[<0;2;3;4Ma", text_keys("a")},
+        {"two numbers", "\x1b[<0;2Mb", text_keys("b")},
+        {"an intermediate byte", "\x1b[<0;2;3 Ma", text_keys("a")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decoded_mouse(c.bytes, true), c.with_mouse) << c.name;
