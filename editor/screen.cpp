@@ -142,10 +142,7 @@ void draw_marked(bool moving = false) {
     Marks m = marks;
     marks = Marks{};
     // A scroll moves the rows as they stand, which only a sideways shift spoils.
-    if (moving)
-        ;
-    else if (m.scroll ? window_shown.scroll_col != editor.scroll_col : window_moved())
-        m.window = true;
+    if (!moving && (m.scroll ? window_shown.scroll_col != editor.scroll_col : window_moved())) m.window = true;
     if (m.scroll > 0) scroll_up_one();
     if (m.scroll < 0) scroll_down_one();
     if (m.window) redraw_window();
