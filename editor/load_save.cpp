@@ -60,6 +60,19 @@ void write_edited_text(SafeWriter* writer) {
     write_text(editor.first_line, editor.format, {editor.lf_line_ends != 0, editor.final_line_end != 0}, writer);
 }
 
+// The open file's lines into the empty line list: the first a record, as
+// the window's lines are, the rest packed. False when only a part was read.
+bool read_lines(TextReader* reader, TextScan* scan, bool* long_lines) {
+    LineNode* last = nullptr;
+    ++scan->line;
+    TextLine* line = new_blank_line(true);
+    LineEnd end = read_text_line(reader, line, scan);
+    if (end == LineEnd::Full) *long_lines = true;
+    append_line(&last, line);
+    editor.first_line = list_head();
+    return end == LineEnd::EndOfFile || read_rest_of_file(reader, &last, scan, long_lines);
+}
+
 // The load opens the file read-only, for the first of the causes it finds.
 void set_read_only(const char* why) {
     if (!editor.read_only) std::snprintf(editor.read_only_why, sizeof editor.read_only_why, "%s", why);
@@ -200,16 +213,9 @@ void load_file() {
     } else {
         known_file = reader.file.stamp;
         show_message_now("Reading file...");
-        // The first line is a record, as the window's lines are.
-        LineNode* last = nullptr;
         TextScan scan;
-        ++scan.line;
-        TextLine* line = new_blank_line(true);
-        LineEnd end = read_text_line(&reader, line, &scan);
-        bool long_lines = end == LineEnd::Full;
-        append_line(&last, line);
-        editor.first_line = list_head();
-        bool read_whole = end == LineEnd::EndOfFile || read_rest_of_file(&reader, &last, &scan, &long_lines);
+        bool long_lines = false;
+        bool read_whole = read_lines(&reader, &scan, &long_lines);
         if (long_lines) {
             set_read_only("long lines");
             editor.long_lines = 1;
@@ -269,16 +275,9 @@ bool read_text_of(const char* name) {
     undo_forget();
     release_list();
     window_release();
-    LineNode* last = nullptr;
     TextScan scan;
-    ++scan.line;
-    TextLine* line = new_blank_line(true);
-    LineEnd end = read_text_line(&reader, line, &scan);
-    append_line(&last, line);
-    editor.first_line = list_head();
     bool long_lines = false;
-    bool whole = end == LineEnd::EndOfFile || read_rest_of_file(&reader, &last, &scan, &long_lines);
-    whole = whole && !reader.file.failed;
+    bool whole = read_lines(&reader, &scan, &long_lines) && !reader.file.failed;
     close_text_reader(&reader);
     window_to_column(0);
     window_place(editor.first_line, 0, TEXT_TOP);
