@@ -649,6 +649,8 @@ void journal_end(bool keep) {
     journal.active = journal.dirty = false;
 }
 
+bool journal_holds_changes() { return journal.active; }
+
 void journal_between_keys() {
     if (!journal.active) return;
     // A megabyte at a time while no key waits; a key puts it off to the next wait.

@@ -32,6 +32,9 @@ void journal_saved(const FileStamp& stamp, uint64_t hash);
 // The text is left: the journal goes, or, kept, waits for the next editor
 // (an emergency end).
 void journal_end(bool keep);
+// Every change of the text so far is in the journal: kept at an emergency
+// end, it gives them to the next editor of the file.
+bool journal_holds_changes();
 // Before any wait for a key (console_before_wait): the changes of a step
 // that waits are written.
 void journal_before_wait();

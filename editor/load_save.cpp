@@ -386,9 +386,11 @@ int emergency_save() {
             int beside_error = error;
             error = folder_error ? folder_error : write_text_copy(base, kept, sizeof kept);
             if (error) {
-                note = "unsaved changes lost: cannot write " + shown_text(beside, SHOWN_PATH_MAX) + " (" +
-                       std::strerror(beside_error) + "), nor in " + shown_text(folder, SHOWN_PATH_MAX) + " (" +
-                       std::strerror(error) + ")";
+                // The journal, kept, still brings the changes back.
+                note = std::string(journal_holds_changes() ? "unsaved changes not copied" : "unsaved changes lost") +
+                       ": cannot write " + shown_text(beside, SHOWN_PATH_MAX) + " (" + std::strerror(beside_error) +
+                       "), nor in " + shown_text(folder, SHOWN_PATH_MAX) + " (" + std::strerror(error) + ")" +
+                       (journal_holds_changes() ? "; the next qme of the file recovers them from its journal" : "");
             }
             where = kept;
         }

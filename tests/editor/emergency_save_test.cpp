@@ -147,6 +147,18 @@ TEST(EmergencySave, FileSizeLimitFailsTheSaveWithoutEndingTheEditor) {
     EXPECT_EQ(read_file(dir.file("big.txt")), old);
     pty_signal(run, SIGTERM);
     EXPECT_EQ(pty_wait_exit(run), 128 + SIGTERM);
+    // The limit stops the copies too, but not the journal's small records:
+    // the closing line says that the change is not lost, and it is not.
+    EXPECT_EQ(closing_line(run), "qme: unsaved changes not copied: cannot write " + dir.file("big.txt.save") +
+                                     " (File too large), nor in " + dir.file("state/qme") +
+                                     " (File too large); the next qme of the file recovers them from its journal");
+    PtyRun again;
+    ASSERT_TRUE(pty_start(again, {QME_BINARY, dir.file("big.txt")}, options));
+    ASSERT_TRUE(pty_wait_text(again, "Recover unsaved changes? (Y,n): ")) << pty_screen(again);
+    pty_send(again, "y");
+    ASSERT_TRUE(pty_wait_text(again, "Noooo")) << pty_screen(again);
+    pty_signal(again, SIGTERM);
+    EXPECT_EQ(pty_wait_exit(again), 128 + SIGTERM);
 }
 
 // Where the file's folder takes no new file, the copy goes to the state
