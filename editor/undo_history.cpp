@@ -604,6 +604,9 @@ void blank_line(TextLine* line) {
 }
 
 void restore_line_text(TextLine* line, const uint8_t* text, int end) {
+    // A line that is as it was changes nothing, so that no step is kept for
+    // an Alt-U that would then seem to do nothing.
+    if (line->end == end && std::memcmp(line->text, text, LINE_WIDTH) == 0) return;
     record_line_change(line, -1);
     std::memcpy(line->text, text, LINE_WIDTH);
     line->end = static_cast<uint8_t>(end);

@@ -79,6 +79,16 @@ TEST(UndoHistory, EachChangingCommandIsUndoneAndRedone) {
     }
 }
 
+TEST(UndoHistory, CtrlUOnAnUntouchedLineKeepsNoStep) {
+    TempDir dir;
+    // The x is the last change; Ctrl-U on the next line, as the cursor found
+    // it, must leave the x for the first Alt-U.
+    open_text(dir, FIVE, text_keys("x") + key::Down + key::ctrl('U') + key::ctrl('U'));
+    more_keys(key::AltU);
+    EXPECT_EQ(all_lines()[0], "one two");
+    EXPECT_EQ(editor.changed, 0);
+}
+
 TEST(UndoHistory, AReadInIsOneStep) {
     TempDir dir;
     write_file(dir.file("r.txt"), "in 1\r\nin 2\r\n");
